@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "layout/drawing_surface.h"
+
+namespace pomeki::layout {
+
+// A surface that keeps every operation with its arguments, in order. Tests compare what a
+// layout drew with the expected figures; benchmarks lay out onto it without a window.
+class RecordingSurface final : public DrawingSurface {
+ public:
+  enum class Kind {
+    FontName,
+    FontSize,
+    FontBold,
+    CurrentX,
+    CurrentY,
+    Print,
+    Line,
+    Circle,
+    Cls,
+    NewPage,
+    EndDoc
+  };
+
+  struct Op {
+    Kind kind;
+    std::u32string text;  // FontName, Print
+    double a = 0;         // CurrentX/CurrentY value, FontSize, FontBold (0/1); Line x1; Circle x
+    double b = 0;         // Line y1; Circle y
+    double c = 0;         // Line x2; Circle radius
+    double d = 0;         // Line y2
+    Rgb colour{};         // Line, Circle
+  };
+
+  // One Print with the state it was drawn in.
+  struct Glyph {
+    std::u32string text;
+    double x = 0;
+    double y = 0;
+    std::u32string fontName;
+    int fontSize = 0;
+    bool bold = false;
+  };
+
+  void FontName(std::u32string_view name) override;
+  void FontSize(int points) override;
+  void FontBold(bool bold) override;
+  void CurrentX(double twips) override;
+  void CurrentY(double twips) override;
+  void Print(std::u32string_view text) override;
+  void Line(double x1, double y1, double x2, double y2, Rgb colour) override;
+  void Circle(double x, double y, double radius, Rgb colour) override;
+  void Cls() override;
+  void NewPage() override;
+  void EndDoc() override;
+
+  const std::vector<Op>& ops() const { return ops_; }
+  // Every Print since the start, with the font and position in force at that moment.
+  std::vector<Glyph> glyphs() const;
+  // Forgets all operations, keeping the storage for reuse.
+  void clear() { ops_.clear(); }
+
+ private:
+  std::vector<Op> ops_;
+};
+
+}  // namespace pomeki::layout

@@ -1,0 +1,345 @@
+#include "layout/card_face.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "layout/recording_surface.h"
+
+using namespace pomeki::layout;
+using pomeki::address::AddressEntry;
+using Glyph = RecordingSurface::Glyph;
+
+namespace {
+
+// One run of the card as the figures give it, in millimetres.
+struct Column {
+  const char* what;
+  std::u32string text;
+  double x;
+  double top;
+  double step;
+  bool horizontal;
+  int printerSize;
+  int previewSize;
+  std::u32string_view font = kMincho;
+};
+
+struct Target {
+  double bai;
+  double dx;
+  double dy;
+};
+
+void PrintTo(const Target& t, std::ostream* os) {
+  *os << "bai " << t.bai << " dx " << t.dx << " dy " << t.dy;
+}
+
+// Checks the glyphs of consecutive runs against the columns, in order, and that nothing else
+// was printed.
+void expectColumns(const std::vector<Glyph>& glyphs, const std::vector<Column>& columns,
+                   const Target& t) {
+  std::size_t g = 0;
+  for (const Column& c : columns) {
+    SCOPED_TRACE(c.what);
+    for (std::size_t i = 0; i < c.text.size(); ++i, ++g) {
+      ASSERT_LT(g, glyphs.size());
+      const Glyph& glyph = glyphs[g];
+      const double along = c.step * static_cast<double>(i);
+      const double xMm = c.x + (c.horizontal ? along : 0) + t.dx;
+      const double yMm = c.top + (c.horizontal ? 0 : along) + t.dy;
+      EXPECT_EQ(glyph.text, c.text.substr(i, 1)) << "character " << i;
+      EXPECT_NEAR(glyph.x, xMm * t.bai, 1e-6) << "character " << i;
+      EXPECT_NEAR(glyph.y, yMm * t.bai, 1e-6) << "character " << i;
+      EXPECT_EQ(glyph.fontSize, t.bai == 56 ? c.printerSize : c.previewSize);
+      EXPECT_EQ(glyph.fontName, c.font);
+    }
+  }
+  EXPECT_EQ(g, glyphs.size()) << "more was printed than the columns hold";
+}
+
+const AddressEntry kAddressee{U"山田太郎", U"花子", U"123-4567", U"東京都千代田区", U"一ノ一"};
+const AddressEntry kSender{U"佐藤一", U"", U"987-6543", U"大阪市北区", U"梅田三丁目"};
+
+class CardFigures : public ::testing::TestWithParam<Target> {};
+
+TEST_P(CardFigures, AddresseeMatchesTheFigureTable) {
+  const Target t = GetParam();
+  RecordingSurface surface;
+
+  atena(surface, kAddressee, FontChoice{}, t.bai, t.dx, t.dy);
+
+  expectColumns(surface.glyphs(),
+                {
+                    {"address1", U"東京都千代田区", 85, 26, 6, false, 16, 12},
+                    {"address2", U"　　　　　一ノ一", 75, 26, 6, false, 16, 12},
+                    {"name", U"山田太郎　様", 55, 34.5, 9.5, false, 26, 19},
+                    {"second name", U"　　花子　様", 45, 34.5, 9.5, false, 26, 19},
+                    {"postcode", U"1234567", 45.25, 12, 7.25, true, 14, 10, kPGothic},
+                },
+                t);
+}
+
+TEST_P(CardFigures, SenderMatchesTheFigureTable) {
+  const Target t = GetParam();
+  RecordingSurface surface;
+
+  sasidasi(surface, kSender, FontChoice{}, true, t.bai, t.dx, t.dy);
+
+  expectColumns(
+      surface.glyphs(),
+      {
+          {"address1", U"大阪市北区", 33, 54.5, 4.5, false, 12, 9},
+          {"address2", U"　梅田三丁目", 28, 54.5, 4.5, false, 12, 9},
+          {"name", U"　　　佐藤一", 18, 72, 7, false, 19, 14},
+          {"second name (drawn although empty)", U"　　　　　　", 10, 72, 7, false, 19, 14},
+          {"postcode", U"9876543", 6.7, 125, 4.2, true, 9, 7, kPGothic},
+      },
+      t);
+}
+
+INSTANTIATE_TEST_SUITE_P(PreviewAndPrinter, CardFigures,
+                         ::testing::Values(Target{40, 0, 0}, Target{56, -4, -4},
+                                           Target{56, -2, -3}),
+                         [](const auto& info) {
+                           return std::string(info.param.bai == 40 ? "preview" : "printer") +
+                                  std::to_string(info.index);
+                         });
+
+struct SizeCase {
+  std::size_t length1;
+  std::size_t length2;
+  double chosen;
+  double expected;
+};
+
+TEST(AddressSize, LaterRulesOverrideEarlierOnes) {
+  const SizeCase cases[] = {
+      {18, 15, 12, 12},   {19, 0, 12, 11}, {0, 16, 12, 11}, {20, 17, 12, 11}, {21, 0, 12, 10},
+      {0, 18, 12, 10},    {0, 20, 12, 9},  {23, 0, 12, 9},  {25, 0, 12, 8},   {0, 22, 12, 8},
+      {27, 0, 12, 7},     {0, 24, 12, 7},  {28, 0, 12, 6},  {0, 26, 12, 6},   {40, 0, 12, 6},
+      {19, 0, 8, 11},  // absolute: a smaller chosen size is raised
+      {0, 0, 10.5, 10.5},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(addressSize(c.chosen, c.length1, c.length2), c.expected)
+        << "L1 " << c.length1 << " L2 " << c.length2 << " S " << c.chosen;
+  }
+}
+
+std::vector<Glyph> columnAt(const std::vector<Glyph>& glyphs, double x) {
+  std::vector<Glyph> out;
+  for (const auto& g : glyphs) {
+    if (std::abs(g.x - x) < 1e-6) out.push_back(g);
+  }
+  return out;
+}
+
+TEST(Atena, ReducedAddressLinesLeaveTheNamesAndTheNextLayoutAlone) {
+  RecordingSurface surface;
+  AddressEntry entry = kAddressee;
+  entry.address1 = std::u32string(19, U'区');  // rule 1: 11 points
+  const FontChoice font;
+
+  atena(surface, entry, font, 40, 0, 0);
+  sasidasi(surface, kSender, font, true, 40, 0, 0);
+
+  const auto glyphs = surface.glyphs();
+  EXPECT_EQ(columnAt(glyphs, 85 * 40).front().fontSize, 11);
+  EXPECT_NEAR(columnAt(glyphs, 85 * 40)[1].y, (20 + 11) * 40, 1e-6);  // step follows the size
+  EXPECT_EQ(columnAt(glyphs, 55 * 40).front().fontSize, 19);
+  EXPECT_EQ(columnAt(glyphs, 33 * 40).front().fontSize, 9);
+  EXPECT_EQ(font.size, 12.0F);
+}
+
+TEST(Atena, AlignmentAndEmptyFields) {
+  struct Case {
+    const char* what;
+    AddressEntry entry;
+    std::u32string address2Column;
+    std::u32string nameColumn;
+    std::u32string secondNameColumn;  // empty: no column at all
+    std::u32string postcode;
+  };
+  const Case cases[] = {
+      {"empty address1 leaves one row for address2",
+       {U"山", U"", U"123-4567", U"", U"梅田"},
+       U"田",
+       U"山　様",
+       U"",
+       U"1234567"},
+      {"a longer address2 loses its first characters",
+       {U"山", U"", U"", U"港区", U"一二三四"},
+       U"二三四",
+       U"山　様",
+       U"",
+       U""},
+      {"more than nineteen longer: twenty blanks and all",
+       {U"", U"", U"", std::u32string(21, U'区'), U"梅"},
+       std::u32string(20, U'　') + U"梅",
+       U"　様",
+       U"",
+       U""},
+      {"empty name1 still draws the honorific",
+       {U"", U"花子", U"", U"", U""},
+       U"　",
+       U"　様",
+       U"　様",
+       U""},
+      {"a longer second name loses its first characters",
+       {U"山", U"長谷川", U"", U"", U""},
+       U"　",
+       U"山　様",
+       U"川　様",
+       U""},
+      {"a seven-digit postcode drops its fourth digit",
+       {U"山", U"", U"1234567", U"", U""},
+       U"　",
+       U"山　様",
+       U"",
+       U"123567"},
+      {"a short postcode draws what it has",
+       {U"山", U"", U"12", U"", U""},
+       U"　",
+       U"山　様",
+       U"",
+       U"12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingSurface surface;
+
+    atena(surface, c.entry, FontChoice{}, 40, 0, 0);
+
+    const auto glyphs = surface.glyphs();
+    auto text = [](const std::vector<Glyph>& column) {
+      std::u32string s;
+      for (const auto& g : column) s += g.text;
+      return s;
+    };
+    EXPECT_EQ(text(columnAt(glyphs, 75 * 40)), c.address2Column);
+    EXPECT_EQ(text(columnAt(glyphs, 55 * 40)), c.nameColumn);
+    EXPECT_EQ(text(columnAt(glyphs, 45 * 40)), c.secondNameColumn);
+    std::u32string postcode;
+    for (const auto& g : glyphs) {
+      if (g.fontName == kPGothic) postcode += g.text;
+    }
+    EXPECT_EQ(postcode, c.postcode);
+  }
+}
+
+TEST(Atena, FractionalChosenSizeAndBoldReachEveryRun) {
+  RecordingSurface surface;
+  const FontChoice font{U"IPA明朝", 10.5F, true};
+
+  atena(surface, kAddressee, font, 56, 0, 0);
+
+  const auto glyphs = surface.glyphs();
+  const auto address1 = columnAt(glyphs, 85 * 56);
+  EXPECT_EQ(address1[0].fontSize, 14);
+  EXPECT_NEAR(address1[1].y - address1[0].y, 5.25 * 56, 1e-6);
+  EXPECT_EQ(address1[0].fontName, U"IPA明朝");
+  const auto name = columnAt(glyphs, 55 * 56);
+  EXPECT_EQ(name[0].fontSize, 23);  // ff 17
+  EXPECT_NEAR(name[1].y - name[0].y, 8.5 * 56, 1e-6);
+  for (const auto& g : glyphs) EXPECT_TRUE(g.bold) << "every run, the postcode included";
+}
+
+TEST(Sasidasi, NothingAtAllWhenTheSenderIsOff) {
+  RecordingSurface surface;
+
+  sasidasi(surface, kSender, FontChoice{}, false, 56, 0, 0);
+
+  EXPECT_TRUE(surface.ops().empty());
+}
+
+TEST(Sasidasi, NamesAreSixRowsEndingOnTheSameRow) {
+  RecordingSurface surface;
+  const AddressEntry sender{U"一二三四五六七八", U"花子", U"", U"", U""};
+
+  sasidasi(surface, sender, FontChoice{U"ＭＳ 明朝", 10.0F, false}, true, 40, 0, 0);
+
+  const auto glyphs = surface.glyphs();
+  const auto name = columnAt(glyphs, 18 * 40);
+  const auto second = columnAt(glyphs, 10 * 40);
+  ASSERT_EQ(name.size(), 6U);
+  ASSERT_EQ(second.size(), 6U);
+  EXPECT_EQ(name[0].text, U"三");
+  EXPECT_EQ(second[4].text, U"花");
+  EXPECT_EQ(second[5].text, U"子");
+  EXPECT_EQ(name[0].fontSize, 11);                         // floor(1.18 * 10)
+  EXPECT_EQ(columnAt(glyphs, 28 * 40).at(0).fontSize, 8);  // floor(0.82 * 10)
+  // The sender's address lines are never reduced, however long.
+  RecordingSurface longLines;
+  sasidasi(longLines, {U"", U"", U"", std::u32string(30, U'区'), U""}, FontChoice{}, true, 40, 0,
+           0);
+  EXPECT_EQ(columnAt(longLines.glyphs(), 33 * 40).at(0).fontSize, 9);
+}
+
+TEST(Yubinwaku, BoxesCornerRectangleAndCircleInRed) {
+  RecordingSurface surface;
+
+  yubinwaku(surface, 40);
+
+  const auto& ops = surface.ops();
+  ASSERT_EQ(ops.size(), 14U * 4U + 4U + 1U);
+  using Kind = RecordingSurface::Kind;
+  auto line = [](double x1, double y1, double x2, double y2) {
+    return std::array<double, 4>{x1 * 40, y1 * 40, x2 * 40, y2 * 40};
+  };
+  auto at = [&](std::size_t i) {
+    return std::array<double, 4>{ops[i].a, ops[i].b, ops[i].c, ops[i].d};
+  };
+  // The rightmost addressee box: right side down, top right to left, left side down, bottom
+  // right to left.
+  EXPECT_EQ(at(0), line(92, 11, 92, 19));
+  EXPECT_EQ(at(1), line(92, 11, 86, 11));
+  EXPECT_EQ(at(2), line(86, 11, 86, 19));
+  EXPECT_EQ(at(3), line(92, 19, 86, 19));
+  // The leftmost addressee box.
+  EXPECT_EQ(at(24), line(50, 11, 50, 19));
+  EXPECT_EQ(at(26), line(44, 11, 44, 19));
+  // The rightmost and the two leftmost sender boxes: neighbours share a side.
+  EXPECT_EQ(at(28), line(35, 124, 35, 130));
+  EXPECT_EQ(at(30), line(31, 124, 31, 130));
+  EXPECT_EQ(at(48), line(15, 124, 15, 130));
+  EXPECT_EQ(at(50), line(11, 124, 11, 130));
+  EXPECT_EQ(at(52), line(11, 124, 11, 130));
+  EXPECT_EQ(at(54), line(7, 124, 7, 130));
+  // The corner rectangle.
+  EXPECT_EQ(at(56), line(28, 6, 28, 31));
+  EXPECT_EQ(at(57), line(28, 6, 8, 6));
+  EXPECT_EQ(at(58), line(28, 31, 8, 31));
+  EXPECT_EQ(at(59), line(8, 6, 8, 31));
+  EXPECT_EQ(ops[60].kind, Kind::Circle);
+  EXPECT_EQ((std::array<double, 3>{ops[60].a, ops[60].b, ops[60].c}),
+            (std::array<double, 3>{18 * 40, 45 * 40, 10 * 40}));
+
+  for (const auto& op : ops) {
+    EXPECT_TRUE(op.kind == Kind::Line || op.kind == Kind::Circle);
+    EXPECT_EQ(op.colour, kRed);
+    const double right = op.kind == Kind::Circle ? op.a + op.c : std::max(op.a, op.c);
+    const double bottom = op.kind == Kind::Circle ? op.b + op.c : std::max(op.b, op.d);
+    const double left = op.kind == Kind::Circle ? op.a - op.c : std::min(op.a, op.c);
+    const double top = op.kind == Kind::Circle ? op.b - op.c : std::min(op.b, op.d);
+    EXPECT_TRUE(left >= 0 && top >= 0 && right <= 4000 && bottom <= 5880) << "inside the panel";
+  }
+}
+
+TEST(Yubinwaku, DrawingTwiceAddsTheSameLinesAndErasesNothing) {
+  RecordingSurface surface;
+  surface.Print(U"x");
+
+  yubinwaku(surface, 40);
+  yubinwaku(surface, 40);
+
+  const auto& ops = surface.ops();
+  ASSERT_EQ(ops.size(), 1U + 2U * 61U);
+  EXPECT_EQ(ops[0].text, U"x");
+  for (std::size_t i = 1; i <= 61; ++i) {
+    EXPECT_EQ(ops[i].a, ops[i + 61].a);
+    EXPECT_EQ(ops[i].d, ops[i + 61].d);
+  }
+}
+
+}  // namespace

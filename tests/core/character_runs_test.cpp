@@ -1,0 +1,108 @@
+#include "layout/character_runs.h"
+
+#include <gtest/gtest.h>
+
+#include "layout/recording_surface.h"
+
+using namespace pomeki::layout;
+using Kind = RecordingSurface::Kind;
+
+namespace {
+
+std::vector<Kind> kinds(const RecordingSurface& surface) {
+  std::vector<Kind> out;
+  for (const auto& op : surface.ops()) out.push_back(op.kind);
+  return out;
+}
+
+TEST(CharacterRuns, FontIsSetBoldNameSizeThenEachCharacterPositionedAndPrinted) {
+  RecordingSurface surface;
+
+  tategaki(surface, U"山田", 56, 85, 20, 12, U"明朝", true);
+
+  EXPECT_EQ(kinds(surface), (std::vector<Kind>{Kind::FontBold, Kind::FontName, Kind::FontSize,
+                                               Kind::CurrentX, Kind::CurrentY, Kind::Print,
+                                               Kind::CurrentX, Kind::CurrentY, Kind::Print}));
+  const auto& ops = surface.ops();
+  EXPECT_EQ(ops[0].a, 1.0);
+  EXPECT_EQ(ops[1].text, U"明朝");
+  EXPECT_EQ(ops[2].a, 16.0);
+  EXPECT_EQ(ops[5].text, U"山");
+  EXPECT_EQ(ops[8].text, U"田");
+}
+
+TEST(CharacterRuns, EmptyTextStillSetsTheFont) {
+  RecordingSurface vertical;
+  RecordingSurface horizontal;
+
+  tategaki(vertical, U"", 40, 0, 0, 12, U"明朝", false);
+  yokogaki(horizontal, U"", 40, 0, 0, 12, 1.2, U"明朝", false);
+
+  const std::vector<Kind> fontOnly{Kind::FontBold, Kind::FontName, Kind::FontSize};
+  EXPECT_EQ(kinds(vertical), fontOnly);
+  EXPECT_EQ(kinds(horizontal), fontOnly);
+}
+
+TEST(CharacterRuns, VerticalRunStepsDownFromOneStepBelowTheReference) {
+  RecordingSurface surface;
+
+  tategaki(surface, U"一二", 56, 85, 20, 12, U"明朝", false);
+
+  const auto glyphs = surface.glyphs();
+  ASSERT_EQ(glyphs.size(), 2U);
+  EXPECT_EQ(glyphs[0].fontSize, 16);
+  EXPECT_DOUBLE_EQ(glyphs[0].x, 85 * 56);
+  EXPECT_DOUBLE_EQ(glyphs[0].y, 26 * 56);
+  EXPECT_DOUBLE_EQ(glyphs[1].x, 85 * 56);
+  EXPECT_DOUBLE_EQ(glyphs[1].y, 32 * 56);
+}
+
+TEST(CharacterRuns, HorizontalRunStepsRightByHabaTimesHalfTheFigure) {
+  RecordingSurface surface;
+
+  yokogaki(surface, U"1234567", 40, 38, 12, 10, 1.45, U"ゴシック", false);
+
+  const auto glyphs = surface.glyphs();
+  ASSERT_EQ(glyphs.size(), 7U);
+  EXPECT_EQ(glyphs[0].fontSize, 10);
+  EXPECT_NEAR(glyphs[0].x, 45.25 * 40, 1e-9);
+  EXPECT_NEAR(glyphs[6].x, 88.75 * 40, 1e-9);
+  EXPECT_DOUBLE_EQ(glyphs[6].y, 12 * 40);
+  EXPECT_EQ(glyphs[6].text, U"7");
+}
+
+TEST(CharacterRuns, OnlyTheFontSizeIsFloored) {
+  RecordingSurface surface;
+
+  tategaki(surface, U"　あ", 56, 10.3, 20, 10.5, U"明朝", false);
+
+  const auto glyphs = surface.glyphs();
+  ASSERT_EQ(glyphs.size(), 2U);
+  EXPECT_EQ(glyphs[0].fontSize, 14);  // floor(14.7)
+  EXPECT_EQ(glyphs[0].text, U"　");   // a blank takes its step like any character
+  EXPECT_NEAR(glyphs[0].x, 10.3 * 56, 1e-9);
+  EXPECT_NEAR(glyphs[0].y, 25.25 * 56, 1e-9);
+  EXPECT_NEAR(glyphs[1].y, 30.5 * 56, 1e-9);
+}
+
+TEST(CharacterRuns, APieceWiseTextIsSetAsOneRun) {
+  RecordingSurface surface;
+
+  tategaki(surface, Pieces(U"ab", U"", U"c").tail(2), 40, 0, 0, 10, U"明朝", false);
+
+  const auto glyphs = surface.glyphs();
+  ASSERT_EQ(glyphs.size(), 2U);
+  EXPECT_EQ(glyphs[0].text, U"b");
+  EXPECT_EQ(glyphs[1].text, U"c");
+  EXPECT_DOUBLE_EQ(glyphs[1].y, 10 * 40);
+}
+
+TEST(CharacterRuns, ASizeBelowOnePointGivesZeroNotAFailure) {
+  RecordingSurface surface;
+
+  tategaki(surface, U"あ", 40, 0, 0, 0.5, U"明朝", false);
+
+  EXPECT_EQ(surface.glyphs().at(0).fontSize, 0);
+}
+
+}  // namespace
