@@ -1,0 +1,52 @@
+#include "address/address_file.h"
+
+#include "text/cp932.h"
+#include "text/numbers.h"
+
+namespace pomeki::address {
+
+AddressFile addressFileFromBytes(std::string_view bytes) {
+  AddressFile file;
+  // CR and LF never occur inside a CP932 character, so the bytes can be cut into lines before
+  // they are decoded.
+  std::size_t lines = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
+      ++lines;
+    }
+  }
+  if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') ++lines;
+  file.entries.reserve(lines);
+
+  text::Cp932Decoder decoder;
+  long long number = -1;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::u32string& entry = file.entries.emplace_back();
+    entry.reserve(end - start + 5);
+    text::appendListNumber(entry, number);
+    entry.push_back(U',');
+    if (decoder.decodeAppend(bytes.substr(start, end - start), entry)) {
+      file.linesWithInvalidBytes.push_back(static_cast<std::size_t>(number) + 2);
+    }
+    ++number;
+    start = end;
+    if (start < bytes.size() && bytes[start] == '\r') ++start;
+    if (start < bytes.size() && bytes[start] == '\n') ++start;
+  }
+  return file;
+}
+
+AddressFile readAddressFile(const std::string& path) {
+  text::FileRead read = text::readWholeFile(path);
+  if (read.error != text::FileError::None) {
+    AddressFile failed;
+    failed.error = read.error;
+    return failed;
+  }
+  return addressFileFromBytes(read.bytes);
+}
+
+}  // namespace pomeki::address

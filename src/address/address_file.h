@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/text_file.h"
+
+namespace pomeki::address {
+
+// A loaded address file as the entries of the list box: entry k is the number k - 1 in the
+// list number format, a comma, and line k + 1 of the file. Entry 0 is the heading line, entry 1
+// the sender, entries from 2 on the addressees.
+struct AddressFile {
+  text::FileError error = text::FileError::None;
+  std::vector<std::u32string> entries;
+  std::vector<std::size_t> linesWithInvalidBytes;  // file line numbers, from 1
+};
+
+// Reads and numbers a CP932 address file. Lines end at CR LF, LF or CR; a line end at the very
+// end adds no entry.
+AddressFile readAddressFile(const std::string& path);
+
+// The same from the file's bytes.
+AddressFile addressFileFromBytes(std::string_view bytes);
+
+// The number of addressees in a list of `entryCount` entries.
+inline std::size_t addresseeCount(std::size_t entryCount) {
+  return entryCount > 2 ? entryCount - 2 : 0;
+}
+
+// The entry that "next" selects after `selected` (-1 for none): the following one, or the
+// first addressee after the last entry.
+inline long long nextEntryIndex(long long selected, std::size_t entryCount) {
+  return selected > static_cast<long long>(entryCount) - 2 ? 2 : selected + 1;
+}
+
+}  // namespace pomeki::address

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "card/window.h"
+
+namespace pomeki::card {
+
+// Messages of the commands, shown in the red message label.
+inline constexpr std::u32string_view kTooManyFields = U"データの項目数が多すぎます";
+inline constexpr std::u32string_view kSenderTooManyFields = U"差出人のデータの項目数が多すぎます";
+inline constexpr std::u32string_view kLoadDataFirst = U"データを読み込んでください";
+
+// The preview scale and the printer scale, in device units per millimetre.
+inline constexpr double kPreviewBai = 40;
+inline constexpr double kPrinterBai = 56;
+
+enum class RefreshOutcome { Drawn, AddresseeRefused, SenderRefused };
+
+// Makes the card follow the list box's current text and the sender line, and redraws the
+// preview. When a line has too many fields the preview stays blank and the label says which.
+RefreshOutcome kosin(Window& window);
+
+// Loads an address file into the list, shows the first addressee and fills the range end.
+// An empty path changes nothing; a file that cannot be read keeps the loaded list.
+void openAddressFile(Window& window, const std::string& path);
+
+// Selects the next entry, from the last addressee back to the first, and refreshes.
+void showNext(Window& window);
+
+// Prints the card as the last refresh left it.
+void printCurrentCard(Window& window);
+
+// Prints the addressees from the range start to the range end, one page each.
+void printRange(Window& window);
+
+// Reads the settings file into the controls; any failure ends the load silently.
+void loadSettings(Window& window, const std::string& path);
+
+// Writes the settings file and hides the save button, or says in the message label why not.
+void saveSettings(Window& window, const std::string& path);
+
+}  // namespace pomeki::card

@@ -1,0 +1,88 @@
+#include <cmath>
+
+#include "card/commands.h"
+#include "card/messages.h"
+#include "layout/card_face.h"
+#include "text/numbers.h"
+
+namespace pomeki::card {
+
+namespace {
+
+// The print adjustments in millimetres: the boxes less 4, read anew for every layout call.
+double adjustmentX(const Window& window) { return text::readNumber(window.text(kRightBox)) - 4; }
+double adjustmentY(const Window& window) { return text::readNumber(window.text(kDownBox)) - 4; }
+
+void drawOnPrinter(Window& window) {
+  layout::DrawingSurface& printer = window.printer();
+  const address::CurrentCard& card = window.card();
+  layout::atena(printer, card.addressee, window.fontChoice(), kPrinterBai, adjustmentX(window),
+                adjustmentY(window));
+  layout::sasidasi(printer, card.sender, window.fontChoice(), window.option(kSenderOn), kPrinterBai,
+                   adjustmentX(window), adjustmentY(window));
+}
+
+// True when the printer can take a job; otherwise the label says why.
+bool printerReady(Window& window) {
+  const std::u32string problem = window.printerProblem();
+  if (problem.empty()) return true;
+  window.setMessage(problem);
+  return false;
+}
+
+}  // namespace
+
+void printCurrentCard(Window& window) {
+  if (!printerReady(window)) return;
+  drawOnPrinter(window);
+  window.printer().EndDoc();
+  printerReady(window);
+}
+
+void printRange(Window& window) {
+  const double start = text::readNumber(window.text(kRangeStartBox));
+  const double end = text::readNumber(window.text(kRangeEndBox));
+  const auto count = static_cast<double>(window.entryCount());
+  if (end < start) {
+    window.setText(kRangeStartBox, U"");
+    window.setText(kRangeEndBox, U"");
+    return;
+  }
+  if (start < 1) {
+    window.setText(kRangeStartBox, U"");
+    return;
+  }
+  if (end > count - 2) {
+    window.setText(kRangeEndBox, U"");
+    return;
+  }
+  if (!printerReady(window)) return;
+
+  // An entry whose line is refused gets no page: printing what the refresh left behind would
+  // put the previous addressee or sender on a new postcard.
+  std::vector<std::size_t> skipped;
+  bool senderRefused = false;
+  for (double i = start; i <= end; i += 1) {
+    const auto index = static_cast<std::size_t>(std::llround(i + 1));
+    window.selectEntry(index);
+    const RefreshOutcome outcome = kosin(window);
+    if (outcome != RefreshOutcome::Drawn) {
+      skipped.push_back(index - 1);
+      senderRefused = senderRefused || outcome == RefreshOutcome::SenderRefused;
+      continue;
+    }
+    drawOnPrinter(window);
+    window.printer().NewPage();
+  }
+  window.printer().EndDoc();
+
+  std::u32string report;
+  if (!skipped.empty()) {
+    report = U"印刷しなかった宛名: " + messages::numberList(skipped) +
+             (senderRefused ? U"（差出人の項目数が多すぎます）" : U"（項目数が多すぎます）");
+  }
+  const std::u32string problem = window.printerProblem();
+  if (!problem.empty() || !report.empty()) window.setMessage(messages::joined(problem, report));
+}
+
+}  // namespace pomeki::card

@@ -1,0 +1,73 @@
+#include <optional>
+
+#include "card/commands.h"
+#include "card/messages.h"
+#include "settings/settings_file.h"
+#include "text/cp932.h"
+#include "text/text_file.h"
+
+namespace pomeki::card {
+
+void loadSettings(Window& window, const std::string& path) {
+  const text::FileRead file = text::readWholeFile(path);
+  if (file.error != text::FileError::None) return;
+  const std::u32string content = text::decodeCp932(file.bytes);
+  settings::FieldReader reader(content);
+
+  // The text boxes are set only when all three values are there, the option buttons only
+  // when all four are, and then one by one until a value is not a boolean.
+  std::optional<std::u32string> boxes[3];
+  for (auto& value : boxes) {
+    value = reader.next();
+    if (!value) return;
+  }
+  window.setText(kTypefaceBox, *boxes[0]);
+  window.setText(kRightBox, *boxes[1]);
+  window.setText(kDownBox, *boxes[2]);
+
+  std::optional<std::u32string> options[4];
+  for (auto& value : options) {
+    value = reader.next();
+    if (!value) return;
+  }
+  for (int i = 0; i < 4; ++i) {
+    const std::optional<bool> selected = settings::toBoolean(*options[i]);
+    if (!selected) return;
+    window.setOption(kSenderOn + i, *selected);
+  }
+}
+
+void saveSettings(Window& window, const std::string& path) {
+  settings::Settings values;
+  values.typeface = window.text(kTypefaceBox);
+  values.right = window.text(kRightBox);
+  values.down = window.text(kDownBox);
+  for (int i = 0; i < 4; ++i)
+    values.options[static_cast<std::size_t>(i)] = window.option(kSenderOn + i);
+
+  // Nothing is written unless every value reads back as it stands; the save button then stays.
+  std::u32string refused;
+  const std::optional<std::u32string> content = settings::settingsText(values, &refused);
+  if (!content) {
+    window.setMessage(U"改行や \" を含む値は保存できません: " + refused);
+    return;
+  }
+  const std::optional<std::string> bytes = text::encodeCp932(*content);
+  if (!bytes) {
+    for (char32_t c : *content) {
+      if (!text::encodeCp932(std::u32string_view(&c, 1))) {
+        window.setMessage(U"保存できない文字があります: " + std::u32string(1, c));
+        break;
+      }
+    }
+    return;
+  }
+  const text::FileError error = text::replaceFile(path, *bytes);
+  if (error != text::FileError::None) {
+    window.setMessage(messages::cannotSave(error));
+    return;
+  }
+  window.setSaveButtonVisible(false);
+}
+
+}  // namespace pomeki::card

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+
+#include "test_files.h"
+#include "text/cp932.h"
+#include "text/numbers.h"
+#include "text/text_file.h"
+#include "text/unicode.h"
+
+using namespace pomeki::text;
+using pomeki::fixtures::TemporaryFolder;
+
+TEST(ReadNumber, ReadsTheLeadingNumberSkippingBlanks) {
+  const std::pair<std::u32string, double> cases[] = {
+      {U"3", 3},
+      {U"1 5", 15},
+      {U"-3.5", -3.5},
+      {U" +2", 2},
+      {U"- 5", -5},
+      {U"\t\n7", 7},
+      {U"12abc", 12},
+      {U"1.2.3", 1.2},
+      {U"1,5", 1},
+      {U".5", 0.5},
+      {U"abc", 0},
+      {U"", 0},
+      {U".", 0},
+      {U"-", 0},
+      {U"3-4", 3},
+      {U"１", 0},  // full-width digits are not a number
+      {U"0." + std::u32string(400, U'0') + U"1", 0},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_DOUBLE_EQ(readNumber(text), expected) << pomeki::text::toUtf8(text);
+  }
+  EXPECT_EQ(readNumber(std::u32string(400, U'9')), HUGE_VAL);
+}
+
+TEST(FormatListNumber, AtLeastThreeDigitsWithTheSignInFront) {
+  const std::pair<long long, std::u32string> cases[] = {
+      {-1, U"-001"}, {0, U"000"}, {7, U"007"}, {42, U"042"}, {1234, U"1234"}, {-12345, U"-12345"},
+  };
+  for (const auto& [number, expected] : cases) EXPECT_EQ(formatListNumber(number), expected);
+}
+
+TEST(Cp932, DecodesAndEncodesTheWindowsCodePage) {
+  // あ, backslash, tilde, the wave dash as Windows maps it, a circled digit (NEC extension)
+  const std::string bytes("\x82\xa0\x5c\x7e\x81\x60\x87\x40", 8);
+  const std::u32string text = U"あ\\~～①";
+
+  EXPECT_EQ(decodeCp932(bytes), text);
+  EXPECT_EQ(encodeCp932(text), bytes);
+}
+
+TEST(Cp932, InvalidBytesBecomeVisibleReplacementCharacters) {
+  Cp932Decoder decoder;
+  std::u32string out;
+
+  EXPECT_TRUE(decoder.decodeAppend(std::string("a\xff"
+                                               "b\x82",
+                                               4),
+                                   out));
+  EXPECT_EQ(out, U"a\uFFFDb\uFFFD");
+
+  // The decoder starts afresh for the next text.
+  out.clear();
+  EXPECT_FALSE(decoder.decodeAppend("\x82\xa0", out));
+  EXPECT_EQ(out, U"あ");
+}
+
+TEST(Cp932, CharactersWithoutACp932FormAreRefused) {
+  EXPECT_EQ(encodeCp932(U"café"), std::nullopt);
+  EXPECT_EQ(encodeCp932(U"𠮷"), std::nullopt);
+}
+
+TEST(ReplaceFile, WritesANewFileOrReplacesTheOldOne) {
+  TemporaryFolder folder;
+  const std::string path = folder.file("a.txt");
+
+  EXPECT_EQ(replaceFile(path, "one"), FileError::None);
+  EXPECT_EQ(replaceFile(path, "two"), FileError::None);
+
+  EXPECT_EQ(pomeki::fixtures::readBytes(path), "two");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("")), {}), 1);
+}
+
+TEST(ReplaceFile, AFailedWriteLeavesThePreviousFileWhole) {
+  TemporaryFolder folder;
+  const std::string path = folder.file("a.txt");
+  pomeki::fixtures::writeBytes(path, "previous");
+  // A file size limit makes the write fail part-way, as a full disk would.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto* const oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved;
+  limit.rlim_cur = 4;
+  setrlimit(RLIMIT_FSIZE, &limit);
+
+  const FileError error = replaceFile(path, std::string(1000, 'x'));
+
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_NE(error, FileError::None);
+  EXPECT_EQ(pomeki::fixtures::readBytes(path), "previous");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("")), {}), 1)
+      << "no temporary file is left behind";
+}
+
+TEST(ReplaceFile, AFolderInTheWayOrAMissingFolderIsReported) {
+  TemporaryFolder folder;
+  std::filesystem::create_directory(folder.file("dir"));
+
+  EXPECT_EQ(replaceFile(folder.file("dir"), "x"), FileError::IsFolder);
+  EXPECT_EQ(replaceFile(folder.file("missing/a.txt"), "x"), FileError::NotFound);
+  EXPECT_TRUE(std::filesystem::is_directory(folder.file("dir")));
+}
+
+TEST(ReadWholeFile, ReportsMissingFilesAndFolders) {
+  TemporaryFolder folder;
+  pomeki::fixtures::writeBytes(folder.file("a"), std::string("x\0y", 3));
+
+  EXPECT_EQ(readWholeFile(folder.file("a")).bytes, std::string("x\0y", 3));
+  EXPECT_EQ(readWholeFile(folder.file("none")).error, FileError::NotFound);
+  EXPECT_EQ(readWholeFile(folder.file("")).error, FileError::IsFolder);
+}
