@@ -34,6 +34,46 @@ void RecordingSurface::Cls() { ops_.push_back(op(Kind::Cls)); }
 void RecordingSurface::NewPage() { ops_.push_back(op(Kind::NewPage)); }
 void RecordingSurface::EndDoc() { ops_.push_back(op(Kind::EndDoc)); }
 
+void RecordingSurface::replay(DrawingSurface& target) const {
+  for (const Op& op : ops_) {
+    switch (op.kind) {
+      case Kind::FontName:
+        target.FontName(op.text);
+        break;
+      case Kind::FontSize:
+        target.FontSize(static_cast<int>(op.a));
+        break;
+      case Kind::FontBold:
+        target.FontBold(op.a != 0);
+        break;
+      case Kind::CurrentX:
+        target.CurrentX(op.a);
+        break;
+      case Kind::CurrentY:
+        target.CurrentY(op.a);
+        break;
+      case Kind::Print:
+        target.Print(op.text);
+        break;
+      case Kind::Line:
+        target.Line(op.a, op.b, op.c, op.d, op.colour);
+        break;
+      case Kind::Circle:
+        target.Circle(op.a, op.b, op.c, op.colour);
+        break;
+      case Kind::Cls:
+        target.Cls();
+        break;
+      case Kind::NewPage:
+        target.NewPage();
+        break;
+      case Kind::EndDoc:
+        target.EndDoc();
+        break;
+    }
+  }
+}
+
 std::vector<RecordingSurface::Glyph> RecordingSurface::glyphs() const {
   std::vector<Glyph> out;
   Glyph state;

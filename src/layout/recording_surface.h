@@ -60,6 +60,8 @@ class RecordingSurface final : public DrawingSurface {
   const std::vector<Op>& ops() const { return ops_; }
   // Every Print since the start, with the font and position in force at that moment.
   std::vector<Glyph> glyphs() const;
+  // Hands every operation, in order, to another surface.
+  void replay(DrawingSurface& target) const;
   // Forgets all operations, keeping the storage for reuse.
   void clear() { ops_.clear(); }
 

@@ -1,0 +1,47 @@
+#include "ui/preview_panel.h"
+
+#include <QPainter>
+
+#include "ui/painter_surface.h"
+
+namespace pomeki::ui {
+
+namespace {
+constexpr double kTwipsPerPixel = 15;
+}
+
+PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void PreviewPanel::Print(std::u32string_view text) {
+  drawn_.Print(text);
+  update();
+}
+
+void PreviewPanel::Line(double x1, double y1, double x2, double y2, layout::Rgb colour) {
+  drawn_.Line(x1, y1, x2, y2, colour);
+  update();
+}
+
+void PreviewPanel::Circle(double x, double y, double radius, layout::Rgb colour) {
+  drawn_.Circle(x, y, radius, colour);
+  update();
+}
+
+void PreviewPanel::Cls() {
+  drawn_.clear();
+  update();
+}
+
+void PreviewPanel::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+  painter.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
+  PainterSurface surface(painter);
+  drawn_.replay(surface);
+}
+
+}  // namespace pomeki::ui
