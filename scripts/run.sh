@@ -4,3 +4,5 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/setup.sh"
 "$here/build.sh" dev
+# The settings file wakuchosei.txt is read from and written to the folder the program starts in.
+exec "$here/../build/dev/src/app/pomeki"

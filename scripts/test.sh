@@ -4,5 +4,6 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/setup.sh"
 "$here/build.sh" dev
+"$here/cups-queue.sh" PomekiPDF
 cd "$here/.."
 ctest --preset dev -j "$(nproc)"

@@ -8,5 +8,6 @@ int main(int argc, char* argv[]) {
   pomeki::ui::installFontSubstitutions();
   pomeki::ui::Form1 window;
   window.show();
+  window.activateWindow();
   return QApplication::exec();
 }

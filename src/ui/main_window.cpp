@@ -106,6 +106,15 @@ void Form1::buildControls() {
   textBox(3, "Text3", QStringLiteral("0"), twips(5760, 840, 375, 270));
   label(8, "Label8", QStringLiteral("mm"), twips(6120, 840, 255, 255));
 
+  // "mm" in the IPA font is wider than the labels of the design: a smaller size, on
+  // one line.
+  for (QLabel* unit : {labels_[6], labels_[7]}) {
+    QFont small = unit->font();
+    small.setPointSizeF(7);
+    unit->setFont(small);
+    unit->setWordWrap(false);
+  }
+
   command5_ = place(new CommandButton(QStringLiteral("設定保存"), client), "Command5",
                     twips(6480, 480, 615, 615));
   command5_->setToolTip(QStringLiteral("変更した設定を保存"));
@@ -332,13 +341,12 @@ std::u32string Form1::printerProblem() {
   if (printerSurface_->takeJobFailure()) {
     return U"印刷できませんでした。プリンタを確かめるか「プリンタの設定」で選び直してください";
   }
-  if (qprinter_.outputFormat() == QPrinter::PdfFormat) {
-    if (qprinter_.outputFileName().isEmpty())
-      return U"「プリンタの設定」でPDFファイル名を入れてください";
-    return {};
-  }
-  if (qprinter_.printerName().isEmpty() ||
-      QPrinterInfo::printerInfo(qprinter_.printerName()).isNull()) {
+  const bool pdfReady =
+      qprinter_.outputFormat() == QPrinter::PdfFormat && !qprinter_.outputFileName().isEmpty();
+  const bool printerReady = qprinter_.outputFormat() == QPrinter::NativeFormat &&
+                            !qprinter_.printerName().isEmpty() &&
+                            !QPrinterInfo::printerInfo(qprinter_.printerName()).isNull();
+  if (!pdfReady && !printerReady) {
     return U"プリンタがありません。「プリンタの設定」でプリンタかPDFファイルを選んでください";
   }
   return {};

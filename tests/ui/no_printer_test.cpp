@@ -1,0 +1,72 @@
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ui/fonts.h"
+#include "ui/main_window.h"
+#include "ui_support.h"
+
+using namespace pomeki;
+using pomeki::uitest::child;
+
+// Runs with a CUPS server address where none listens: the system has no printer.
+class NoPrinterTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir folder_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(folder_.isValid());
+    QVERIFY(QDir::setCurrent(folder_.path()));
+    ui::installFontSubstitutions();
+  }
+
+  void printingSaysWhatToDoAndTheProgramGoesOn() {
+    ui::Form1 window;
+    window.openFile(uitest::exampleFile());
+    const QString noPrinter = QStringLiteral(
+        "プリンタがありません。「プリンタの設定」でプリンタかPDFファイルを選んでください");
+
+    QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(), noPrinter);
+    child<QLabel>(&window, "Label4")->clear();
+    QTest::mouseClick(child<QPushButton>(&window, "Command3"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(), noPrinter);
+
+    // Nothing was lost: the range and the list are as they were, and the next card shows.
+    QCOMPARE(child<QLineEdit>(&window, "Text5")->text(), QStringLiteral("10"));
+    QCOMPARE(child<QComboBox>(&window, "Combo1")->currentIndex(), 2);
+    QTest::mouseClick(child<QPushButton>(&window, "Command2"), Qt::LeftButton);
+    QCOMPARE(child<QComboBox>(&window, "Combo1")->currentIndex(), 3);
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QString());
+  }
+
+  void aPdfFileThatCannotBeWrittenIsReportedAndTheNextJobWorks() {
+    ui::Form1 window;
+    window.openFile(uitest::exampleFile());
+    window.qprinter().setOutputFormat(QPrinter::PdfFormat);
+    window.qprinter().setOutputFileName(
+        folder_.filePath(QStringLiteral("missing/folder/card.pdf")));
+
+    QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
+    QVERIFY(child<QLabel>(&window, "Label4")
+                ->text()
+                .startsWith(QStringLiteral("印刷できませんでした")));
+
+    const QString good = folder_.filePath(QStringLiteral("card.pdf"));
+    window.qprinter().setOutputFileName(good);
+    child<QLabel>(&window, "Label4")->clear();
+    QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QString());
+    QVERIFY(QFileInfo(good).size() > 0);
+  }
+};
+
+QTEST_MAIN(NoPrinterTest)
+#include "no_printer_test.moc"

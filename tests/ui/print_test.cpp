@@ -1,0 +1,246 @@
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "ui/fonts.h"
+#include "ui/main_window.h"
+#include "ui/print_setup_dialog.h"
+#include "ui_support.h"
+
+using namespace pomeki;
+using pomeki::uitest::child;
+
+namespace {
+
+constexpr double kDpi = 300;
+// One layout millimetre on the printer: 56 twips.
+constexpr double kPrintedMmPerLayoutMm = 56.0 * 25.4 / 1440.0;
+
+QString run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+    qWarning() << program << arguments << process.readAllStandardError();
+    return {};
+  }
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int pageCount(const QString& pdf) {
+  for (const QString& line : run(QStringLiteral("pdfinfo"), {pdf}).split(QLatin1Char('\n'))) {
+    if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+  }
+  return -1;
+}
+
+QSizeF pageSizePoints(const QString& pdf) {
+  for (const QString& line : run(QStringLiteral("pdfinfo"), {pdf}).split(QLatin1Char('\n'))) {
+    if (line.startsWith(QStringLiteral("Page size:"))) {
+      const QStringList parts = line.mid(10).simplified().split(QLatin1Char(' '));
+      return {parts.value(0).toDouble(), parts.value(2).toDouble()};
+    }
+  }
+  return {};
+}
+
+// Page 1 of a PDF as a grey image at kDpi.
+QImage firstPage(const QString& pdf, const QString& folder) {
+  const QString base = folder + QStringLiteral("/page");
+  run(QStringLiteral("pdftoppm"),
+      {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"), QStringLiteral("-f"),
+       QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+       QStringLiteral("-singlefile"), pdf, base});
+  return QImage(base + QStringLiteral(".pgm")).convertToFormat(QImage::Format_RGB32);
+}
+
+double pixels(double mm) { return mm / 25.4 * kDpi; }
+
+// One character as the layout places it: the top-left of its cell in layout millimetres.
+struct Placed {
+  QString character;
+  QString family;
+  int points;
+  double xMm;
+  double yMm;
+  double stepMm;  // to the next character of the run
+};
+
+// Draws the character with its cell's top-left at the expected place on a blank page and
+// compares where the ink lands with the printed page, within 0.2 mm.
+void expectPrintedWhereLaidOut(const QImage& page, QPointF originMm, const Placed& placed) {
+  const QPointF cellMm = originMm + QPointF(placed.xMm, placed.yMm) * kPrintedMmPerLayoutMm;
+  QImage reference(page.size(), QImage::Format_RGB32);
+  reference.fill(Qt::white);
+  reference.setDotsPerMeterX(qRound(kDpi / 0.0254));
+  reference.setDotsPerMeterY(qRound(kDpi / 0.0254));
+  {
+    QPainter painter(&reference);
+    QFont font(placed.family);
+    font.setPointSize(placed.points);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const double ascent = QFontMetricsF(font, &reference).ascent();
+    painter.drawText(QPointF(pixels(cellMm.x()), pixels(cellMm.y()) + ascent), placed.character);
+  }
+  // From 1 mm before the cell up to where the next character's cell begins.
+  const double reach = pixels(1 + placed.stepMm * kPrintedMmPerLayoutMm) - 1;
+  const QRect area(qRound(pixels(cellMm.x() - 1)), qRound(pixels(cellMm.y() - 1)), qRound(reach),
+                   qRound(reach));
+  const QRect expected = uitest::inkBox(reference, area);
+  const QRect printed = uitest::inkBox(page, area);
+  const QString what = placed.character + QStringLiteral(" at ") + QString::number(placed.xMm) +
+                       QStringLiteral(", ") + QString::number(placed.yMm);
+  QVERIFY2(!expected.isEmpty(), qPrintable(what));
+  QVERIFY2(!printed.isEmpty(), qPrintable(what + QStringLiteral(": nothing printed")));
+  const double tolerance = pixels(0.2);
+  QVERIFY2(std::abs(printed.left() - expected.left()) <= tolerance &&
+               std::abs(printed.top() - expected.top()) <= tolerance &&
+               std::abs(printed.right() - expected.right()) <= tolerance &&
+               std::abs(printed.bottom() - expected.bottom()) <= tolerance,
+           qPrintable(what + QStringLiteral(": printed %1,%2 %3x%4, expected %5,%6 %7x%8")
+                                 .arg(printed.x())
+                                 .arg(printed.y())
+                                 .arg(printed.width())
+                                 .arg(printed.height())
+                                 .arg(expected.x())
+                                 .arg(expected.y())
+                                 .arg(expected.width())
+                                 .arg(expected.height())));
+}
+
+// The first addressee of the example, printed with the adjustments right 2 mm and down 1 mm:
+// the first character of the address and the seven postcode digits.
+void expectFirstAddresseeOnPage(const QImage& page, QPointF originMm) {
+  const double dx = 2 - 4;
+  const double dy = 1 - 4;
+  expectPrintedWhereLaidOut(
+      page, originMm, {QStringLiteral("北"), QStringLiteral("ＭＳ 明朝"), 16, 85 + dx, 26 + dy, 6});
+  const QString digits = QStringLiteral("0600042");
+  for (int i = 0; i < digits.size(); ++i) {
+    expectPrintedWhereLaidOut(page, originMm,
+                              {digits.mid(i, 1), QStringLiteral("ＭＳ Ｐゴシック"), 14,
+                               45.25 + 7.25 * i + dx, 12 + dy, 7.25});
+  }
+}
+
+}  // namespace
+
+class PrintTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir folder_;
+
+  static void printFirstThree(ui::Form1& window) {
+    window.openFile(uitest::exampleFile());
+    child<QLineEdit>(&window, "Text2")->setText(QStringLiteral("2"));
+    child<QLineEdit>(&window, "Text3")->setText(QStringLiteral("1"));
+    child<QLineEdit>(&window, "Text4")->setText(QStringLiteral("1"));
+    child<QLineEdit>(&window, "Text5")->setText(QStringLiteral("3"));
+    QTest::mouseClick(child<QPushButton>(&window, "Command3"), Qt::LeftButton);
+  }
+
+  static QPointF printableOriginMm(QPrinter& printer) {
+    return printer.pageLayout().paintRect(QPageLayout::Millimeter).topLeft();
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(folder_.isValid());
+    QVERIFY(QDir::setCurrent(folder_.path()));
+    ui::installFontSubstitutions();
+  }
+
+  void aRangeOfThreeThroughTheCupsQueue() {
+    ui::Form1 window;
+    window.qprinter().setOutputFormat(QPrinter::NativeFormat);
+    window.qprinter().setPrinterName(QStringLiteral("PomekiPDF"));
+    QCOMPARE(window.qprinter().printerName(), QStringLiteral("PomekiPDF"));
+    const QString title = QStringLiteral("pomeki-range-%1").arg(QCoreApplication::applicationPid());
+    window.qprinter().setDocName(title);
+    const QDir output(QString::fromLocal8Bit(getpwuid(getuid())->pw_dir) + QStringLiteral("/PDF"));
+    for (const QString& old : output.entryList({title + QStringLiteral("*")}))
+      QFile::remove(output.filePath(old));
+
+    printFirstThree(window);
+
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QString());
+    QCOMPARE(child<QComboBox>(&window, "Combo1")->currentIndex(), 4);
+    // cups-pdf writes the file when the job has gone through the queue.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        run(QStringLiteral("lpstat"), {QStringLiteral("-o"), QStringLiteral("PomekiPDF")})
+            .trimmed()
+            .isEmpty(),
+        60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!output.entryList({title + QStringLiteral("*.pdf")}).isEmpty(), 30000);
+    const QString pdf =
+        output.filePath(output.entryList({title + QStringLiteral("*.pdf")}).constFirst());
+    QTRY_COMPARE_WITH_TIMEOUT(pageCount(pdf), 3, 10000);
+
+    expectFirstAddresseeOnPage(firstPage(pdf, folder_.path()),
+                               printableOriginMm(window.qprinter()));
+    QFile::remove(pdf);
+  }
+
+  void aPdfFileChosenInThePrintSetup() {
+    ui::Form1 window;
+    const QString pdf = folder_.filePath(QStringLiteral("cards.pdf"));
+    QTimer::singleShot(0, &window, [pdf] {
+      auto* dialog = qobject_cast<ui::PrintSetupDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      auto* destination = child<QComboBox>(dialog, "destination");
+      destination->setCurrentIndex(destination->count() - 1);
+      child<QLineEdit>(dialog, "pdfFile")->setText(pdf);
+      QCOMPARE(child<QComboBox>(dialog, "paper")->currentData().value<QPageSize>().id(),
+               QPageSize::Postcard);
+      dialog->accept();
+    });
+    child<QAction>(&window, "mnpset")->trigger();
+    QCOMPARE(window.qprinter().outputFormat(), QPrinter::PdfFormat);
+
+    printFirstThree(window);
+
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QString());
+    QCOMPARE(pageCount(pdf), 3);
+    const QSizeF size = pageSizePoints(pdf);
+    QVERIFY(std::abs(size.width() - 100 / 25.4 * 72) < 1 &&
+            std::abs(size.height() - 148 / 25.4 * 72) < 1);
+    QVERIFY(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+                .contains(QStringLiteral("青")));
+    expectFirstAddresseeOnPage(firstPage(pdf, folder_.path()),
+                               printableOriginMm(window.qprinter()));
+  }
+
+  void aCancelledPrintSetupKeepsThePrinter() {
+    ui::Form1 window;
+    window.qprinter().setOutputFormat(QPrinter::NativeFormat);
+    window.qprinter().setPrinterName(QStringLiteral("PomekiPDF"));
+    QTimer::singleShot(0, &window, [] {
+      auto* dialog = qobject_cast<ui::PrintSetupDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      auto* destination = child<QComboBox>(dialog, "destination");
+      destination->setCurrentIndex(destination->count() - 1);
+      dialog->reject();
+    });
+    child<QAction>(&window, "mnpset")->trigger();
+    QCOMPARE(window.qprinter().outputFormat(), QPrinter::NativeFormat);
+    QCOMPARE(window.qprinter().printerName(), QStringLiteral("PomekiPDF"));
+  }
+};
+
+QTEST_MAIN(PrintTest)
+#include "print_test.moc"
