@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgtest-dev libbenchmark-dev
   fonts-ipafont-mincho fonts-ipafont-gothic
   cups cups-client printer-driver-cups-pdf
-  xvfb xauth poppler-utils
+  xvfb xauth poppler-utils python3
 )
 
 missing=()

@@ -19,18 +19,21 @@ AddressFile addressFileFromBytes(std::string_view bytes) {
   file.entries.reserve(lines);
 
   text::Cp932Decoder decoder;
+  // Each line is decoded into one buffer and then copied into an entry of its exact size: a
+  // list of many entries keeps no room to spare.
+  std::u32string line;
   long long number = -1;
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = bytes.size();
-    std::u32string& entry = file.entries.emplace_back();
-    entry.reserve(end - start + 5);
-    text::appendListNumber(entry, number);
-    entry.push_back(U',');
-    if (decoder.decodeAppend(bytes.substr(start, end - start), entry)) {
+    line.clear();
+    text::appendListNumber(line, number);
+    line.push_back(U',');
+    if (decoder.decodeAppend(bytes.substr(start, end - start), line)) {
       file.linesWithInvalidBytes.push_back(static_cast<std::size_t>(number) + 2);
     }
+    file.entries.emplace_back(line);
     ++number;
     start = end;
     if (start < bytes.size() && bytes[start] == '\r') ++start;

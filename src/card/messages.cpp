@@ -29,11 +29,19 @@ std::u32string fileName(const std::string& path) {
 }  // namespace
 
 std::u32string cannotOpen(const std::string& path, text::FileError error) {
-  return U"「" + fileName(path) + U"」を開けませんでした（" + std::u32string(reason(error)) + U"）";
+  std::u32string out = U"「";
+  out += fileName(path);
+  out += U"」を開けませんでした（";
+  out += reason(error);
+  out += U"）";
+  return out;
 }
 
 std::u32string cannotSave(text::FileError error) {
-  return U"設定を保存できませんでした（" + std::u32string(reason(error)) + U"）";
+  std::u32string out = U"設定を保存できませんでした（";
+  out += reason(error);
+  out += U"）";
+  return out;
 }
 
 std::u32string numberList(const std::vector<std::size_t>& numbers) {

@@ -6,24 +6,25 @@ namespace {
 
 RecordingSurface::Op op(RecordingSurface::Kind kind, double a = 0, double b = 0, double c = 0,
                         double d = 0, Rgb colour = {}) {
-  RecordingSurface::Op out{kind, {}, a, b, c, d, colour};
-  return out;
+  return RecordingSurface::Op{kind, 0, 0, a, b, c, d, colour};
 }
 
 }  // namespace
 
-void RecordingSurface::FontName(std::u32string_view name) {
-  ops_.push_back(op(Kind::FontName));
-  ops_.back().text.assign(name);
+void RecordingSurface::pushText(Kind kind, std::u32string_view text) {
+  Op entry = op(kind);
+  entry.textStart = static_cast<std::uint32_t>(texts_.size());
+  entry.textLength = static_cast<std::uint32_t>(text.size());
+  texts_.append(text);
+  ops_.push_back(entry);
 }
+
+void RecordingSurface::FontName(std::u32string_view name) { pushText(Kind::FontName, name); }
 void RecordingSurface::FontSize(int points) { ops_.push_back(op(Kind::FontSize, double(points))); }
 void RecordingSurface::FontBold(bool bold) { ops_.push_back(op(Kind::FontBold, bold ? 1.0 : 0.0)); }
 void RecordingSurface::CurrentX(double twips) { ops_.push_back(op(Kind::CurrentX, twips)); }
 void RecordingSurface::CurrentY(double twips) { ops_.push_back(op(Kind::CurrentY, twips)); }
-void RecordingSurface::Print(std::u32string_view text) {
-  ops_.push_back(op(Kind::Print));
-  ops_.back().text.assign(text);
-}
+void RecordingSurface::Print(std::u32string_view text) { pushText(Kind::Print, text); }
 void RecordingSurface::Line(double x1, double y1, double x2, double y2, Rgb colour) {
   ops_.push_back(op(Kind::Line, x1, y1, x2, y2, colour));
 }
@@ -38,7 +39,7 @@ void RecordingSurface::replay(DrawingSurface& target) const {
   for (const Op& op : ops_) {
     switch (op.kind) {
       case Kind::FontName:
-        target.FontName(op.text);
+        target.FontName(text(op));
         break;
       case Kind::FontSize:
         target.FontSize(static_cast<int>(op.a));
@@ -53,7 +54,7 @@ void RecordingSurface::replay(DrawingSurface& target) const {
         target.CurrentY(op.a);
         break;
       case Kind::Print:
-        target.Print(op.text);
+        target.Print(text(op));
         break;
       case Kind::Line:
         target.Line(op.a, op.b, op.c, op.d, op.colour);
@@ -80,7 +81,7 @@ std::vector<RecordingSurface::Glyph> RecordingSurface::glyphs() const {
   for (const Op& op : ops_) {
     switch (op.kind) {
       case Kind::FontName:
-        state.fontName = op.text;
+        state.fontName = text(op);
         break;
       case Kind::FontSize:
         state.fontSize = static_cast<int>(op.a);
@@ -96,7 +97,7 @@ std::vector<RecordingSurface::Glyph> RecordingSurface::glyphs() const {
         break;
       case Kind::Print:
         out.push_back(state);
-        out.back().text = op.text;
+        out.back().text = text(op);
         break;
       default:
         break;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layout/drawing_surface.h"
@@ -27,12 +29,13 @@ class RecordingSurface final : public DrawingSurface {
 
   struct Op {
     Kind kind;
-    std::u32string text;  // FontName, Print
-    double a = 0;         // CurrentX/CurrentY value, FontSize, FontBold (0/1); Line x1; Circle x
-    double b = 0;         // Line y1; Circle y
-    double c = 0;         // Line x2; Circle radius
-    double d = 0;         // Line y2
-    Rgb colour{};         // Line, Circle
+    std::uint32_t textStart = 0;  // FontName, Print: the text's place in the surface's text store
+    std::uint32_t textLength = 0;
+    double a = 0;  // CurrentX/CurrentY value, FontSize, FontBold (0/1); Line x1; Circle x
+    double b = 0;  // Line y1; Circle y
+    double c = 0;  // Line x2; Circle radius
+    double d = 0;  // Line y2
+    Rgb colour{};  // Line, Circle
   };
 
   // One Print with the state it was drawn in.
@@ -58,15 +61,27 @@ class RecordingSurface final : public DrawingSurface {
   void EndDoc() override;
 
   const std::vector<Op>& ops() const { return ops_; }
+  // The text of a FontName or Print operation.
+  std::u32string_view text(const Op& op) const {
+    return std::u32string_view(texts_).substr(op.textStart, op.textLength);
+  }
   // Every Print since the start, with the font and position in force at that moment.
   std::vector<Glyph> glyphs() const;
   // Hands every operation, in order, to another surface.
   void replay(DrawingSurface& target) const;
   // Forgets all operations, keeping the storage for reuse.
-  void clear() { ops_.clear(); }
+  void clear() {
+    ops_.clear();
+    texts_.clear();
+  }
 
  private:
+  void pushText(Kind kind, std::u32string_view text);
+
   std::vector<Op> ops_;
+  // The texts of all operations one after another, so that recording allocates nothing once
+  // the storage has grown.
+  std::u32string texts_;
 };
 
 }  // namespace pomeki::layout

@@ -1,7 +1,8 @@
 #include "ui/painter_surface.h"
 
-#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPen>
+#include <algorithm>
 
 #include "ui/qt_text.h"
 
@@ -21,54 +22,100 @@ QPen thinPen(layout::Rgb colour) {
 
 }  // namespace
 
+const FontCache::Entry& FontCache::get(const QString& name, int twips, bool bold) {
+  auto key = std::make_tuple(name, twips, bold);
+  auto found = entries_.find(key);
+  if (found != entries_.end()) return found->second;
+  Entry entry;
+  entry.font = QFont(name);
+  // The painter works in twips, so the size is given in twips as a pixel size.
+  entry.font.setPixelSize(twips);
+  entry.font.setBold(bold);
+  entry.font.setHintingPreference(QFont::PreferNoHinting);
+  entry.raw = QRawFont::fromFont(entry.font);
+  entry.ascent = entry.raw.isValid() ? entry.raw.ascent() : 0;
+  return entries_.emplace(std::move(key), std::move(entry)).first->second;
+}
+
 void PainterSurface::FontName(std::u32string_view name) {
   QString qname = toQString(name);
   if (qname != name_) {
+    fontChanging();
     name_ = std::move(qname);
-    fontDirty_ = true;
   }
 }
 
 void PainterSurface::FontSize(int points) {
   if (points != points_) {
+    fontChanging();
     points_ = points;
-    fontDirty_ = true;
   }
 }
 
 void PainterSurface::FontBold(bool bold) {
   if (bold != bold_) {
+    fontChanging();
     bold_ = bold;
-    fontDirty_ = true;
   }
 }
 
-void PainterSurface::applyFont() {
-  fontDirty_ = false;
-  if (points_ <= 0) return;
-  QFont font(name_);
-  // The painter works in twips, so the size is given in twips as a pixel size.
-  font.setPixelSize(points_ * kTwipsPerPoint);
-  font.setBold(bold_);
-  font.setHintingPreference(QFont::PreferNoHinting);
-  painter_.setFont(font);
-  ascent_ = QFontMetricsF(font).ascent();
+void PainterSurface::fontChanging() {
+  finish();  // the glyphs waiting are drawn with the font they were printed in
+  font_ = nullptr;
+}
+
+const FontCache::Entry& PainterSurface::font() {
+  if (font_ == nullptr) font_ = &fonts_.get(name_, points_ * kTwipsPerPoint, bold_);
+  return *font_;
 }
 
 void PainterSurface::Print(std::u32string_view text) {
-  if (fontDirty_) applyFont();
-  if (points_ <= 0) return;  // a size of 0 points draws nothing
-  painter_.setPen(Qt::black);
+  if (points_ <= 0 || text.empty()) return;  // a size of 0 points draws nothing
+  const QString qtext = toQString(text);
+  // Blanks, such as the ideographic spaces that align the columns, leave no ink: only their
+  // step counts, and the layout has already taken it.
+  if (std::all_of(qtext.begin(), qtext.end(), [](QChar c) { return c.isSpace(); })) return;
+  const FontCache::Entry& entry = font();
+  QList<quint32> indexes =
+      entry.raw.isValid() ? entry.raw.glyphIndexesForString(qtext) : QList<quint32>();
   // The top-left of the character cell goes to (x, y): the baseline lies one ascent lower.
-  painter_.drawText(QPointF(x_, y_ + ascent_), toQString(text));
+  if (indexes.isEmpty() || indexes.contains(0U)) {
+    // A character the font lacks: let Qt find a font that has it.
+    finish();
+    painter_.setFont(entry.font);
+    painter_.setPen(Qt::black);
+    painter_.drawText(QPointF(x_, y_ + entry.ascent), qtext);
+    return;
+  }
+  const QList<QPointF> advances = entry.raw.advancesForGlyphIndexes(indexes);
+  QPointF position(x_, y_ + entry.ascent);
+  for (qsizetype i = 0; i < indexes.size(); ++i) {
+    glyphs_.append(indexes[i]);
+    positions_.append(position);
+    position += advances.value(i);
+  }
+}
+
+void PainterSurface::finish() {
+  if (glyphs_.isEmpty() || font_ == nullptr) return;
+  QGlyphRun run;
+  run.setRawFont(font_->raw);
+  run.setGlyphIndexes(glyphs_);
+  run.setPositions(positions_);
+  painter_.setPen(Qt::black);
+  painter_.drawGlyphRun(QPointF(0, 0), run);
+  glyphs_.clear();
+  positions_.clear();
 }
 
 void PainterSurface::Line(double x1, double y1, double x2, double y2, layout::Rgb colour) {
+  finish();
   painter_.setPen(thinPen(colour));
   painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
 void PainterSurface::Circle(double x, double y, double radius, layout::Rgb colour) {
+  finish();
   painter_.setPen(thinPen(colour));
   painter_.setBrush(Qt::NoBrush);
   painter_.drawEllipse(QPointF(x, y), radius, radius);

@@ -1,19 +1,46 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QPainter>
+#include <QPointF>
+#include <QRawFont>
 #include <QString>
+#include <map>
+#include <tuple>
 
 #include "layout/drawing_surface.h"
 
 namespace pomeki::ui {
 
+// The fonts a surface has drawn with, resolved once: a card uses the same few fonts for every
+// character, and a print job the same ones on every page.
+class FontCache {
+ public:
+  struct Entry {
+    QFont font;
+    QRawFont raw;
+    double ascent = 0;
+  };
+
+  // The font of a name, a size in twips and a weight. The reference stays valid as long as the
+  // cache does.
+  const Entry& get(const QString& name, int twips, bool bold);
+
+ private:
+  std::map<std::tuple<QString, int, bool>, Entry> entries_;
+};
+
 // Draws the layouts' operations with a QPainter whose coordinates are twips. Serves the preview
-// (replaying its recorded operations) and the printer. Page and job control belong to the
-// owner: Cls, NewPage and EndDoc do nothing here.
+// (replaying its recorded operations) and the printer. Characters printed in a row with the
+// same font are drawn as one glyph run, which keeps both painting and the PDF small. Page and
+// job control belong to the owner, which calls finish() before it ends a page.
 class PainterSurface final : public layout::DrawingSurface {
  public:
-  explicit PainterSurface(QPainter& painter) : painter_(painter) {}
+  PainterSurface(QPainter& painter, FontCache& fonts) : painter_(painter), fonts_(fonts) {}
+  ~PainterSurface() override { finish(); }
+  PainterSurface(const PainterSurface&) = delete;
+  PainterSurface& operator=(const PainterSurface&) = delete;
 
   void FontName(std::u32string_view name) override;
   void FontSize(int points) override;
@@ -27,17 +54,24 @@ class PainterSurface final : public layout::DrawingSurface {
   void NewPage() override {}
   void EndDoc() override {}
 
+  // Draws what is still waiting to be drawn.
+  void finish();
+
  private:
-  void applyFont();
+  void fontChanging();
+  const FontCache::Entry& font();
 
   QPainter& painter_;
+  FontCache& fonts_;
   QString name_;
   int points_ = 0;
   bool bold_ = false;
-  bool fontDirty_ = true;
-  double ascent_ = 0;
+  const FontCache::Entry* font_ = nullptr;  // resolved for name_, points_, bold_
   double x_ = 0;
   double y_ = 0;
+  // Glyphs printed with font_ and not drawn yet.
+  QList<quint32> glyphs_;
+  QList<QPointF> positions_;
 };
 
 }  // namespace pomeki::ui

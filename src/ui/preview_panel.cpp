@@ -40,8 +40,9 @@ void PreviewPanel::paintEvent(QPaintEvent* /*event*/) {
   painter.fillRect(rect(), Qt::white);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
   painter.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
-  PainterSurface surface(painter);
+  PainterSurface surface(painter, fonts_);
   drawn_.replay(surface);
+  surface.finish();
 }
 
 }  // namespace pomeki::ui

@@ -45,7 +45,7 @@ bool PrinterSurface::readyToDraw() {
     const double scale = printer_.resolution() / kTwipsPerInch;
     painter_.scale(scale, scale);
     painter_.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    surface_ = std::make_unique<PainterSurface>(painter_);
+    surface_ = std::make_unique<PainterSurface>(painter_, fonts_);
     surface_->FontName(fontName_);
     surface_->FontSize(fontSize_);
     surface_->FontBold(bold_);
@@ -54,6 +54,7 @@ bool PrinterSurface::readyToDraw() {
     pageWanted_ = false;
   } else if (pageWanted_) {
     pageWanted_ = false;
+    surface_->finish();
     if (!printer_.newPage()) {
       jobFailed_ = true;
       return false;
@@ -81,7 +82,7 @@ void PrinterSurface::NewPage() {
 void PrinterSurface::EndDoc() {
   bool failed = jobFailed_;
   if (painter_.isActive()) {
-    surface_.reset();
+    surface_.reset();  // draws what is still waiting
     if (!painter_.end()) failed = true;
   }
   if (printer_.printerState() == QPrinter::Error || printer_.printerState() == QPrinter::Aborted) {

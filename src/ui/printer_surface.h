@@ -40,6 +40,7 @@ class PrinterSurface final : public layout::DrawingSurface {
 
   QPrinter& printer_;
   QPainter painter_;
+  FontCache fonts_;
   std::unique_ptr<PainterSurface> surface_;
   bool jobFailed_ = false;
   bool lastJobFailed_ = false;

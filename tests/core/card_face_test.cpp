@@ -335,7 +335,7 @@ TEST(Yubinwaku, DrawingTwiceAddsTheSameLinesAndErasesNothing) {
 
   const auto& ops = surface.ops();
   ASSERT_EQ(ops.size(), 1U + 2U * 61U);
-  EXPECT_EQ(ops[0].text, U"x");
+  EXPECT_EQ(surface.text(ops[0]), U"x");
   for (std::size_t i = 1; i <= 61; ++i) {
     EXPECT_EQ(ops[i].a, ops[i + 61].a);
     EXPECT_EQ(ops[i].d, ops[i + 61].d);

@@ -25,10 +25,10 @@ TEST(CharacterRuns, FontIsSetBoldNameSizeThenEachCharacterPositionedAndPrinted) 
                                                Kind::CurrentX, Kind::CurrentY, Kind::Print}));
   const auto& ops = surface.ops();
   EXPECT_EQ(ops[0].a, 1.0);
-  EXPECT_EQ(ops[1].text, U"明朝");
+  EXPECT_EQ(surface.text(ops[1]), U"明朝");
   EXPECT_EQ(ops[2].a, 16.0);
-  EXPECT_EQ(ops[5].text, U"山");
-  EXPECT_EQ(ops[8].text, U"田");
+  EXPECT_EQ(surface.text(ops[5]), U"山");
+  EXPECT_EQ(surface.text(ops[8]), U"田");
 }
 
 TEST(CharacterRuns, EmptyTextStillSetsTheFont) {

@@ -35,8 +35,9 @@ std::vector<std::u32string> pageNames(const layout::RecordingSurface& surface) {
   for (const auto& op : surface.ops()) {
     if (op.kind == Kind::NewPage) pages.emplace_back();
     if (op.kind == Kind::CurrentX) nameX = op.a;
-    if (op.kind == Kind::Print && nameX == (55 - 4) * 56 && op.text != U"　" && op.text != U"様") {
-      pages.back() += op.text;
+    if (op.kind == Kind::Print && nameX == (55 - 4) * 56 && surface.text(op) != U"　" &&
+        surface.text(op) != U"様") {
+      pages.back() += surface.text(op);
     }
   }
   if (pages.back().empty()) pages.pop_back();

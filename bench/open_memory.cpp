@@ -1,0 +1,56 @@
+// Opens an address file in the window, as the menu does, and prints the peak memory the open
+// added, in megabytes. The file is made beforehand by another process, so that the peak
+// measured here belongs to the open alone.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QFile>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "ui/fonts.h"
+#include "ui/main_window.h"
+
+namespace {
+
+// The resident set now, in kilobytes.
+long residentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+long peakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: open_memory ADDRESS_FILE\n");
+    return 2;
+  }
+  pomeki::ui::installFontSubstitutions();
+  pomeki::ui::Form1 window;
+  window.show();
+  QApplication::processEvents();
+  const long before = residentKilobytes();
+  if (peakKilobytes() > before) {
+    // The peak so far lies above the present: the open's own peak could hide below it.
+    std::fprintf(stderr, "note: start-up peak %ld kB above the resident %ld kB\n", peakKilobytes(),
+                 before);
+  }
+  window.openFile(QString::fromLocal8Bit(argv[1]));
+  QApplication::processEvents();
+  std::printf("%.1f\n", static_cast<double>(peakKilobytes() - before) / 1024.0);
+  return 0;
+}

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds in release mode, runs every benchmark and prints a table of median figures next to
+# the goals. Usage: bench/run.sh [repetitions]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+repetitions=${1:-5}
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" release >/dev/null
+bin="$root/build/release/bench"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen
+
+for b in core_bench ui_bench; do
+  "$bin/$b" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$work/$b.json" --benchmark_out_format=json >/dev/null 2>&1
+done
+
+"$bin/generate_addresses" 100000 "$work/addresses.csv"
+peaks=()
+for _ in $(seq "$repetitions"); do
+  peaks+=("$("$bin/open_memory" "$work/addresses.csv" 2>/dev/null)")
+done
+
+startup() {  # prints milliseconds from just before the process starts until its window shows
+  python3 - "$@" <<'PY'
+import subprocess, sys, time
+start = time.monotonic_ns()
+out = subprocess.run(sys.argv[1:], capture_output=True, text=True).stdout.split()
+print((int(out[-1]) - start) / 1e6)
+PY
+}
+offscreen=()
+xvfb=()
+for _ in $(seq "$repetitions"); do
+  offscreen+=("$(startup "$bin/startup_probe")")
+done
+if command -v xvfb-run >/dev/null; then
+  # One X server for all runs, so that its own start is not counted.
+  Xvfb :97 -screen 0 1024x768x24 >/dev/null 2>&1 &
+  xpid=$!
+  sleep 1
+  for _ in $(seq "$repetitions"); do
+    xvfb+=("$(QT_QPA_PLATFORM=xcb DISPLAY=:97 startup "$bin/startup_probe")")
+  done
+  kill "$xpid"
+fi
+
+python3 - "$work" "${peaks[*]}" "${offscreen[*]}" "${xvfb[*]:-}" <<'PY'
+import json, statistics, sys
+work, peaks, offscreen, xvfb = sys.argv[1], sys.argv[2].split(), sys.argv[3].split(), sys.argv[4].split()
+rows = {}
+for name in ("core_bench", "ui_bench"):
+    for b in json.load(open(f"{work}/{name}.json"))["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            rows[b["run_name"]] = b
+def ms(name):
+    b = rows[name]
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+    return b["real_time"] * scale
+med = lambda values: statistics.median(float(v) for v in values)
+table = [
+    ("one refresh, core work (split, convert, lay out)", f"{ms('BM_RefreshCore') * 1000:.2f} µs", "< 5 µs"),
+    ("one refresh as seen, device pixel ratio 1", f"{ms('BM_RefreshAsSeen/1'):.3f} ms", "< 2 ms"),
+    ("one refresh as seen, device pixel ratio 2", f"{ms('BM_RefreshAsSeen/2'):.3f} ms", "< 5 ms"),
+    ("つぎを表示確認 on 100,000 entries", f"{ms('BM_NextOnALongList'):.3f} ms", "< 2 ms"),
+    ("open a 100,000-line file (%.1f MB)" % rows["BM_OpenALongFile"]["MB"], f"{ms('BM_OpenALongFile'):.1f} ms", "< 300 ms"),
+    ("  peak memory added by that open", f"{med(peaks):.1f} MB", "< 100 MB"),
+    ("  core part: cut, decode, number", f"{ms('BM_NumberAddressFile/100000'):.1f} ms", ""),
+    ("range print of 1,000 cards to PDF", f"{ms('BM_PrintARangeToPdf') / 1000:.3f} s", "< 0.3 s"),
+    ("  file size per card", f"{rows['BM_PrintARangeToPdf']['bytes_per_card']:.0f} B", "< 1 KB"),
+    ("start until the window shows (offscreen)", f"{med(offscreen):.0f} ms", "< 500 ms"),
+]
+if xvfb:
+    table.append(("start until the window shows (Xvfb)", f"{med(xvfb):.0f} ms", "< 500 ms"))
+width = max(len(r[0]) for r in table)
+print(f"{'work':<{width}}  {'median':>12}  goal")
+for work_, figure, goal in table:
+    print(f"{work_:<{width}}  {figure:>12}  {goal}")
+PY

@@ -1,0 +1,50 @@
+// Starts the program as its main does and prints, on standard output, the monotonic clock in
+// nanoseconds at the moment the window is first shown on the screen; then quits. The bench
+// script compares it with the clock just before the process was started.
+#include <time.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+
+#include "ui/fonts.h"
+#include "ui/main_window.h"
+
+namespace {
+
+long long monotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+class ShownWatcher final : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && !reported_) {
+      reported_ = true;
+      std::printf("%lld\n", monotonicNanoseconds());
+      std::fflush(stdout);
+      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool reported_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  pomeki::ui::installFontSubstitutions();
+  pomeki::ui::Form1 window;
+  ShownWatcher watcher;
+  window.show();
+  window.windowHandle()->installEventFilter(&watcher);
+  window.activateWindow();
+  return QApplication::exec();
+}
