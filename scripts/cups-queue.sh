@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Starts the CUPS scheduler when it is not running and adds the PDF queue the printing tests
-# print to (cups-pdf writes each job to the PDF folder in the printing user's home).
+# Starts the CUPS scheduler when it is not running and adds the queues the printing tests use,
+# all cups-pdf queues (cups-pdf writes each job to the PDF folder in the printing user's home):
+#   PomekiPDF      takes jobs and prints them
+#   PomekiRejects  refuses every job
+#   PomekiStopped  takes jobs but is stopped
 set -euo pipefail
-queue=${1:-PomekiPDF}
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -17,8 +19,19 @@ if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
   done
 fi
 
-if ! lpstat -p "$queue" >/dev/null 2>&1; then
-  "${sudo[@]}" lpadmin -p "$queue" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
-fi
-"${sudo[@]}" cupsenable "$queue"
-"${sudo[@]}" cupsaccept "$queue"
+add_queue() {
+  if ! lpstat -p "$1" >/dev/null 2>&1; then
+    "${sudo[@]}" lpadmin -p "$1" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
+  fi
+}
+add_queue PomekiPDF
+"${sudo[@]}" cupsenable PomekiPDF
+"${sudo[@]}" cupsaccept PomekiPDF
+add_queue PomekiRejects
+"${sudo[@]}" cupsenable PomekiRejects
+"${sudo[@]}" cupsreject PomekiRejects
+add_queue PomekiStopped
+"${sudo[@]}" cupsaccept PomekiStopped
+"${sudo[@]}" cupsdisable PomekiStopped
+# Jobs left waiting in the stopped queue by earlier runs are of no use.
+"${sudo[@]}" cancel -a PomekiStopped 2>/dev/null || true

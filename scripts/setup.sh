@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgtest-dev libbenchmark-dev
   fonts-ipafont-mincho fonts-ipafont-gothic
-  cups cups-client printer-driver-cups-pdf
+  cups cups-client printer-driver-cups-pdf libcups2-dev
   xvfb xauth poppler-utils python3
 )
 

@@ -4,6 +4,6 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/setup.sh"
 "$here/build.sh" dev
-"$here/cups-queue.sh" PomekiPDF
+"$here/cups-queue.sh"
 cd "$here/.."
 ctest --preset dev -j "$(nproc)"

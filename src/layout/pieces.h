@@ -34,11 +34,14 @@ class Pieces {
     return out;
   }
 
-  // Calls f with each character as a one-character view, first to last.
+  // Calls f with each character as a one-character view, first to last, until f returns
+  // false.
   template <typename F>
   constexpr void forEachChar(F&& f) const {
     for (const auto& part : parts_) {
-      for (std::size_t i = 0; i < part.size(); ++i) f(part.substr(i, 1));
+      for (std::size_t i = 0; i < part.size(); ++i) {
+        if (!f(part.substr(i, 1))) return;
+      }
     }
   }
 

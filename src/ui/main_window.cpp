@@ -22,6 +22,7 @@
 #include "ui/address_list_model.h"
 #include "ui/app_icon.h"
 #include "ui/command_button.h"
+#include "ui/cups_queue.h"
 #include "ui/font_select_dialog.h"
 #include "ui/option_button.h"
 #include "ui/preview_panel.h"
@@ -341,15 +342,12 @@ std::u32string Form1::printerProblem() {
   if (printerSurface_->takeJobFailure()) {
     return U"印刷できませんでした。プリンタを確かめるか「プリンタの設定」で選び直してください";
   }
-  const bool pdfReady =
-      qprinter_.outputFormat() == QPrinter::PdfFormat && !qprinter_.outputFileName().isEmpty();
-  const bool printerReady = qprinter_.outputFormat() == QPrinter::NativeFormat &&
-                            !qprinter_.printerName().isEmpty() &&
-                            !QPrinterInfo::printerInfo(qprinter_.printerName()).isNull();
-  if (!pdfReady && !printerReady) {
-    return U"プリンタがありません。「プリンタの設定」でプリンタかPDFファイルを選んでください";
+  if (qprinter_.outputFormat() == QPrinter::PdfFormat) {
+    if (!qprinter_.outputFileName().isEmpty()) return {};
+  } else if (!qprinter_.printerName().isEmpty()) {
+    return cupsQueueProblem(qprinter_.printerName());
   }
-  return {};
+  return U"プリンタがありません。「プリンタの設定」でプリンタかPDFファイルを選んでください";
 }
 
 }  // namespace pomeki::ui

@@ -97,12 +97,34 @@ TEST(CharacterRuns, APieceWiseTextIsSetAsOneRun) {
   EXPECT_DOUBLE_EQ(glyphs[1].y, 10 * 40);
 }
 
-TEST(CharacterRuns, ASizeBelowOnePointGivesZeroNotAFailure) {
+TEST(CharacterRuns, ASizeBelowOnePointSetsZeroAndPlacesNothing) {
   RecordingSurface surface;
 
-  tategaki(surface, U"あ", 40, 0, 0, 0.5, U"明朝", false);
+  tategaki(surface, U"あい", 40, 0, 0, 0.5, U"明朝", false);
 
-  EXPECT_EQ(surface.glyphs().at(0).fontSize, 0);
+  EXPECT_EQ(kinds(surface), (std::vector<Kind>{Kind::FontBold, Kind::FontName, Kind::FontSize}));
+  EXPECT_EQ(surface.ops()[2].a, 0.0);
+}
+
+TEST(CharacterRuns, CharactersThatCannotLandOnAnySheetAreNotPlaced) {
+  // Ten million characters: only those whose cell starts within 600 mm are placed.
+  const std::u32string longLine(10'000'000, U'区');
+  RecordingSurface vertical;
+  RecordingSurface horizontal;
+  RecordingSurface farAbove;
+  RecordingSurface farRight;
+
+  tategaki(vertical, longLine, 56, 85, 20, 6, U"明朝", false);
+  yokogaki(horizontal, longLine, 56, 38, 12, 10, 1.45, U"明朝", false);
+  tategaki(farAbove, U"一二三", 56, 85, -1e9, 12, U"明朝", false);
+  tategaki(farRight, U"一二三", 56, 1e9, 20, 12, U"明朝", false);
+
+  const auto column = vertical.glyphs();
+  ASSERT_EQ(column.size(), 193U);  // 20 + 3 * 193 = 599 mm
+  EXPECT_DOUBLE_EQ(column.back().y, 599 * 56.0);
+  EXPECT_EQ(horizontal.glyphs().size(), 77U);  // 38 + 7.25 * 77 = 596.25 mm
+  EXPECT_TRUE(farAbove.glyphs().empty());
+  EXPECT_TRUE(farRight.glyphs().empty());
 }
 
 }  // namespace
