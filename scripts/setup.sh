@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
   qt6-base-dev libgtest-dev libbenchmark-dev
   fonts-ipafont-mincho fonts-ipafont-gothic
   cups cups-client printer-driver-cups-pdf libcups2-dev

@@ -23,7 +23,8 @@ class AddressFileFaults : public ::testing::Test {
   FakeWindow window;
 
   void SetUp() override {
-    fixtures::writeBytes(folder.file("good.csv"), fixtures::cp932(U"h\r\n差出人,,,,\r\n山田,,123-4567,東京,\r\n"));
+    fixtures::writeBytes(folder.file("good.csv"),
+                         fixtures::cp932(U"h\r\n差出人,,,,\r\n山田,,123-4567,東京,\r\n"));
     card::openAddressFile(window, folder.file("good.csv"));
     ASSERT_EQ(window.entries.size(), 3U);
   }
@@ -43,7 +44,8 @@ TEST_F(AddressFileFaults, BinaryGarbageAndNulBytesLoadVisiblyAndNameTheirLines) 
 
   EXPECT_GT(window.entries.size(), 3U);
   EXPECT_NE(window.label.find(U"読めない文字"), std::u32string::npos);
-  EXPECT_NE(window.label.find(U"ほか"), std::u32string::npos) << "many lines: the first few are named";
+  EXPECT_NE(window.label.find(U"ほか"), std::u32string::npos)
+      << "many lines: the first few are named";
 
   open("nul.csv", std::string("h\r\ns\r\n\0\0,a\0b,,,\r\n", 17));
   ASSERT_EQ(window.entries.size(), 3U);
@@ -74,7 +76,8 @@ TEST_F(AddressFileFaults, CarriageReturnsAloneEndLines) {
 
 TEST_F(AddressFileFaults, AMillionLinesLoad) {
   std::string bytes = "h\r\ns\r\n";
-  const std::string person = fixtures::cp932(U"山田　太郎,花子,123-4567,東京都港区芝公園4-2-8,\r\n");
+  const std::string person =
+      fixtures::cp932(U"山田　太郎,花子,123-4567,東京都港区芝公園4-2-8,\r\n");
   bytes.reserve(bytes.size() + person.size() * 1'000'000);
   for (int i = 0; i < 999'998; ++i) bytes += person;
 

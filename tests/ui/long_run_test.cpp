@@ -52,11 +52,14 @@ class LongRunTest : public QObject {
     QVERIFY(folder_.isValid());
     QVERIFY(QDir::setCurrent(folder_.path()));
     ui::installFontSubstitutions();
-    std::u32string text = U"氏名,連名,郵便番号,住所1,住所2\r\n小松原　誠,和美,184-0013,東京都小金井市前原町3-12-7,\r\n";
+    std::u32string text =
+        U"氏名,連名,郵便番号,住所1,住所2\r\n小松原　誠,和美,184-0013,東京都小金井市前原町3-12-7,"
+        U"\r\n";
     for (int i = 0; i < 300; ++i) {
       text += U"宛名" + std::u32string(static_cast<std::size_t>(1 + i % 7), U'郎') + U"," +
-              (i % 3 == 0 ? U"花子" : U"") + U",123-4567,東京都港区芝公園" + std::u32string(static_cast<std::size_t>(i % 25), U'1') +
-              U"-2," + (i % 4 == 0 ? U"タワー1203号室" : U"") + U"\r\n";
+              (i % 3 == 0 ? U"花子" : U"") + U",123-4567,東京都港区芝公園" +
+              std::u32string(static_cast<std::size_t>(i % 25), U'1') + U"-2," +
+              (i % 4 == 0 ? U"タワー1203号室" : U"") + U"\r\n";
     }
     QFile file(folder_.filePath(QStringLiteral("many.csv")));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -93,7 +96,8 @@ class LongRunTest : public QObject {
 
     QCOMPARE(child<QLabel>(&window, "Label4")->text(), QString());
     QVERIFY(QFileInfo(folder_.filePath(QStringLiteral("range.pdf"))).size() > 0);
-    qInfo("resident after warm-up %ld kB, after 10,000 steps and 100 range prints %ld kB", warm, end);
+    qInfo("resident after warm-up %ld kB, after 10,000 steps and 100 range prints %ld kB", warm,
+          end);
     if (!kSanitized) QVERIFY2(end - warm < 8 * 1024, "memory grows with the work done");
   }
 };

@@ -34,8 +34,10 @@ class PrintFaultsTest : public QObject {
 
     // Nothing was lost and the program goes on.
     if (child<QComboBox>(&window, "Combo1")->count() != 12) return QStringLiteral("list changed");
-    if (child<QLineEdit>(&window, "Text4")->text() != QStringLiteral("2")) return QStringLiteral("range changed");
-    if (child<QLineEdit>(&window, "Text5")->text() != QStringLiteral("10")) return QStringLiteral("range changed");
+    if (child<QLineEdit>(&window, "Text4")->text() != QStringLiteral("2"))
+      return QStringLiteral("range changed");
+    if (child<QLineEdit>(&window, "Text5")->text() != QStringLiteral("10"))
+      return QStringLiteral("range changed");
     return child<QLabel>(&window, "Label4")->text();
   }
 
@@ -55,12 +57,14 @@ class PrintFaultsTest : public QObject {
   void aQueueThatRefusesJobs() {
     QFETCH(QByteArray, button);
     QCOMPARE(printOnQueue(QStringLiteral("PomekiRejects"), button.constData()),
-             QStringLiteral("プリンタ「PomekiRejects」は印刷を受け付けていません。プリンタを確かめるか「プリンタの設定」で選び直してください"));
+             QStringLiteral("プリンタ「PomekiRejects」は印刷を受け付けていません。プリンタを確かめ"
+                            "るか「プリンタの設定」で選び直してください"));
   }
 
   void aStoppedQueue() {
     QCOMPARE(printOnQueue(QStringLiteral("PomekiStopped"), "Command1"),
-             QStringLiteral("プリンタ「PomekiStopped」は停止しています。再開するか「プリンタの設定」で選び直してください"));
+             QStringLiteral("プリンタ「PomekiStopped」は停止しています。再開するか「プリンタの設定"
+                            "」で選び直してください"));
   }
 
   void thePrintSystemGoneBeforeTheJob() {
@@ -76,7 +80,8 @@ class PrintFaultsTest : public QObject {
     const QString message = child<QLabel>(&window, "Label4")->text();
     cupsSetServer(server.constData());
 
-    QVERIFY2(message.startsWith(QStringLiteral("印刷システム（CUPS）に接続できません")), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("印刷システム（CUPS）に接続できません")),
+             qPrintable(message));
     QTest::mouseClick(child<QPushButton>(&window, "Command2"), Qt::LeftButton);
     QCOMPARE(child<QComboBox>(&window, "Combo1")->currentIndex(), 3);
   }

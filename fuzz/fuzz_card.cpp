@@ -1,0 +1,78 @@
+// The entry split, the numeral conversion and the whole card layout, from arbitrary text:
+// every coordinate is finite and nothing is drawn that did not come from the text or from the
+// layout's own blanks and honorific.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string_view>
+
+#include "address/address_entry.h"
+#include "layout/card_face.h"
+#include "layout/henkan.h"
+#include "layout/recording_surface.h"
+#include "text/numbers.h"
+#include "text/unicode.h"
+
+using namespace pomeki;
+
+namespace {
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+bool finite(const layout::RecordingSurface::Op& op) {
+  return std::isfinite(op.a) && std::isfinite(op.b) && std::isfinite(op.c) && std::isfinite(op.d);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const std::uint8_t flags = data[0];
+  const float fontSize = 0.5F * static_cast<float>(data[1] % 160);  // 0 to 79.5 points
+  const std::u32string input =
+      text::fromUtf8(std::string_view(reinterpret_cast<const char*>(data + 3), size - 3));
+  // The first line is the list box's text, the rest the sender line; the adjustment boxes are
+  // read from the same text as the window reads them.
+  const std::size_t newline = input.find(U'\n');
+  const std::u32string addresseeText = input.substr(0, newline);
+  const std::u32string senderText =
+      newline == std::u32string::npos ? std::u32string() : input.substr(newline + 1);
+  const double dx = text::readNumber(senderText) - 4;
+  const double dy = static_cast<double>(static_cast<std::int8_t>(data[2])) - 4;
+
+  address::CurrentCard card;
+  if (address::splitEntry(addresseeText, card.addressee) == address::SplitOutcome::Ok) {
+    layout::henkanInPlace(card.addressee.address1, flags & 1);
+    layout::henkanInPlace(card.addressee.address2, flags & 1);
+  }
+  if (address::splitEntry(senderText, card.sender) == address::SplitOutcome::Ok) {
+    layout::henkanInPlace(card.sender.address1, flags & 1);
+    layout::henkanInPlace(card.sender.address2, flags & 1);
+  }
+  const layout::FontChoice font{U"ＭＳ 明朝", fontSize, (flags & 2) != 0};
+
+  layout::RecordingSurface surface;
+  const double bai = (flags & 4) ? 56 : 40;
+  layout::sasidasi(surface, card.sender, font, (flags & 8) != 0, bai, dx, dy);
+  layout::atena(surface, card.addressee, font, bai, dx, dy);
+  layout::yubinwaku(surface, bai);
+
+  std::set<char32_t> allowed(input.begin(), input.end());
+  const std::u32string converted = layout::henkan(input, true);
+  allowed.insert(converted.begin(), converted.end());
+  allowed.insert(U'　');
+  allowed.insert(U'様');
+  for (const auto& op : surface.ops()) {
+    check(finite(op));
+    if (op.kind == layout::RecordingSurface::Kind::FontSize) check(op.a >= 0);
+    if (op.kind == layout::RecordingSurface::Kind::Print) {
+      const std::u32string_view printed = surface.text(op);
+      check(printed.size() == 1);
+      check(allowed.count(printed[0]) == 1);
+    }
+  }
+  return 0;
+}
