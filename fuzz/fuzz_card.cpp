@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "address/address_entry.h"
+#include "fuzz_check.h"
 #include "layout/card_face.h"
 #include "layout/henkan.h"
 #include "layout/recording_surface.h"
@@ -15,12 +16,9 @@
 #include "text/unicode.h"
 
 using namespace pomeki;
+using pomeki::fuzz::check;
 
 namespace {
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
 
 bool finite(const layout::RecordingSurface::Op& op) {
   return std::isfinite(op.a) && std::isfinite(op.b) && std::isfinite(op.c) && std::isfinite(op.d);

@@ -5,15 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_check.h"
 #include "text/cp932.h"
 
 using namespace pomeki;
-
-namespace {
-void check(bool holds) {
-  if (!holds) std::abort();
-}
-}  // namespace
+using pomeki::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -5,16 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz_check.h"
 #include "text/numbers.h"
 #include "text/unicode.h"
 
 using namespace pomeki;
-
-namespace {
-void check(bool holds) {
-  if (!holds) std::abort();
-}
-}  // namespace
+using pomeki::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::u32string input =

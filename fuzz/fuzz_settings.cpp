@@ -5,16 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "settings/settings_file.h"
 #include "text/cp932.h"
 
 using namespace pomeki;
-
-namespace {
-void check(bool holds) {
-  if (!holds) std::abort();
-}
-}  // namespace
+using pomeki::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::u32string content =

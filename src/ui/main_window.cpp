@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
-#include <QPrinterInfo>
 #include <QPushButton>
 
 #include "card/commands.h"

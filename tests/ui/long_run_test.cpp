@@ -49,9 +49,7 @@ class LongRunTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(folder_.isValid());
-    QVERIFY(QDir::setCurrent(folder_.path()));
-    ui::installFontSubstitutions();
+    QVERIFY(uitest::startInFolder(folder_));
     std::u32string text =
         U"氏名,連名,郵便番号,住所1,住所2\r\n小松原　誠,和美,184-0013,東京都小金井市前原町3-12-7,"
         U"\r\n";

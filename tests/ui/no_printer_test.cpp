@@ -21,11 +21,7 @@ class NoPrinterTest : public QObject {
   QTemporaryDir folder_;
 
  private slots:
-  void initTestCase() {
-    QVERIFY(folder_.isValid());
-    QVERIFY(QDir::setCurrent(folder_.path()));
-    ui::installFontSubstitutions();
-  }
+  void initTestCase() { QVERIFY(uitest::startInFolder(folder_)); }
 
   void printingSaysWhatToDoAndTheProgramGoesOn() {
     ui::Form1 window;

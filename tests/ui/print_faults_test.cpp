@@ -42,11 +42,7 @@ class PrintFaultsTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    QVERIFY(folder_.isValid());
-    QVERIFY(QDir::setCurrent(folder_.path()));
-    ui::installFontSubstitutions();
-  }
+  void initTestCase() { QVERIFY(uitest::startInFolder(folder_)); }
 
   void aQueueThatRefusesJobs_data() {
     QTest::addColumn<QByteArray>("button");

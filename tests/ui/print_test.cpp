@@ -159,11 +159,7 @@ class PrintTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    QVERIFY(folder_.isValid());
-    QVERIFY(QDir::setCurrent(folder_.path()));
-    ui::installFontSubstitutions();
-  }
+  void initTestCase() { QVERIFY(uitest::startInFolder(folder_)); }
 
   void aRangeOfThreeThroughTheCupsQueue() {
     ui::Form1 window;

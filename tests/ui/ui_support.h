@@ -6,9 +6,19 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "ui/fonts.h"
 #include "ui/main_window.h"
 
 namespace pomeki::uitest {
+
+// Makes the temporary folder the current one, where the window reads and writes its settings
+// file, and maps the Japanese typefaces to the installed fonts; false when the folder is not
+// there.
+inline bool startInFolder(const QTemporaryDir& folder) {
+  if (!folder.isValid() || !QDir::setCurrent(folder.path())) return false;
+  ui::installFontSubstitutions();
+  return true;
+}
 
 // The example address file of the repository.
 inline QString exampleFile() { return QStringLiteral(POMEKI_SOURCE_DIR "/examples/nengajo.csv"); }

@@ -68,12 +68,7 @@ class WindowTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    QVERIFY(folder_.isValid());
-    // The settings file lives in the current folder.
-    QVERIFY(QDir::setCurrent(folder_.path()));
-    ui::installFontSubstitutions();
-  }
+  void initTestCase() { QVERIFY(uitest::startInFolder(folder_)); }
 
   void init() {
     QFile::remove(QStringLiteral("wakuchosei.txt"));
