@@ -78,8 +78,9 @@ void printRange(Window& window) {
 
   std::u32string report;
   if (!skipped.empty()) {
-    report = U"印刷しなかった宛名: " + messages::numberList(skipped) +
-             (senderRefused ? U"（差出人の項目数が多すぎます）" : U"（項目数が多すぎます）");
+    report = senderRefused
+                 ? U"差出人の項目数が多すぎて印刷していません"
+                 : U"項目数が多すぎて印刷しなかった宛名: " + messages::numberList(skipped);
   }
   const std::u32string problem = window.printerProblem();
   if (!problem.empty() || !report.empty()) window.setMessage(messages::joined(problem, report));

@@ -49,7 +49,7 @@ void saveSettings(Window& window, const std::string& path) {
   std::u32string refused;
   const std::optional<std::u32string> content = settings::settingsText(values, &refused);
   if (!content) {
-    window.setMessage(U"改行や \" を含む値は保存できません: " + refused);
+    window.setMessage(U"改行や \" を含む値は保存できません: " + refused.substr(0, 20));
     return;
   }
   const std::optional<std::string> bytes = text::encodeCp932(*content);

@@ -23,6 +23,7 @@
 #include "ui/command_button.h"
 #include "ui/cups_queue.h"
 #include "ui/font_select_dialog.h"
+#include "ui/message_label.h"
 #include "ui/option_button.h"
 #include "ui/preview_panel.h"
 #include "ui/print_setup_dialog.h"
@@ -136,7 +137,9 @@ void Form1::buildControls() {
   options_[0]->setChecked(true);
   options_[2]->setChecked(true);
 
-  label(4, "Label4", QString(), twips(4680, 3360, 2175, 375));
+  labels_[3] = place(new MessageLabel(client), "Label4", twips(4680, 3360, 2175, 375));
+  labels_[3]->setWordWrap(true);
+  labels_[3]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   QPalette red = labels_[3]->palette();
   red.setColor(QPalette::WindowText, QColor(192, 0, 0));
   labels_[3]->setPalette(red);
@@ -304,9 +307,7 @@ void Form1::setCurrentText(std::u32string_view text) {
 std::u32string Form1::message() const { return fromQString(labels_[3]->text()); }
 
 void Form1::setMessage(std::u32string_view text) {
-  const QString message = toQString(text);
-  labels_[3]->setText(message);
-  labels_[3]->setToolTip(message);
+  static_cast<MessageLabel*>(labels_[3])->showMessage(toQString(text));
 }
 
 bool Form1::option(int number) const {
@@ -339,14 +340,14 @@ layout::DrawingSurface& Form1::printer() { return *printerSurface_; }
 
 std::u32string Form1::printerProblem() {
   if (printerSurface_->takeJobFailure()) {
-    return U"印刷できませんでした。プリンタを確かめるか「プリンタの設定」で選び直してください";
+    return U"印刷できませんでした。「プリンタの設定」を確かめてください";
   }
   if (qprinter_.outputFormat() == QPrinter::PdfFormat) {
     if (!qprinter_.outputFileName().isEmpty()) return {};
   } else if (!qprinter_.printerName().isEmpty()) {
     return cupsQueueProblem(qprinter_.printerName());
   }
-  return U"プリンタがありません。「プリンタの設定」でプリンタかPDFファイルを選んでください";
+  return U"プリンタがありません。「プリンタの設定」で選んでください";
 }
 
 }  // namespace pomeki::ui

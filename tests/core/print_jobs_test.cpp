@@ -169,7 +169,7 @@ TEST(PrintRange, ARefusedLineGetsNoPageAndIsNamedAfterTheJob) {
   EXPECT_EQ(pageNames(window.printerSurface),
             (std::vector<std::u32string>{U"一郎", U"三郎", U"五郎"}));
   EXPECT_EQ(count(window.printerSurface, Kind::NewPage), 3U);
-  EXPECT_EQ(window.label, U"印刷しなかった宛名: 2, 4（項目数が多すぎます）");
+  EXPECT_EQ(window.label, U"項目数が多すぎて印刷しなかった宛名: 2, 4");
 }
 
 TEST(PrintRange, ARefusedSenderLinePrintsNothing) {

@@ -26,8 +26,8 @@ class NoPrinterTest : public QObject {
   void printingSaysWhatToDoAndTheProgramGoesOn() {
     ui::Form1 window;
     window.openFile(uitest::exampleFile());
-    const QString noPrinter = QStringLiteral(
-        "プリンタがありません。「プリンタの設定」でプリンタかPDFファイルを選んでください");
+    const QString noPrinter =
+        QStringLiteral("プリンタがありません。「プリンタの設定」で選んでください");
 
     QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
     QCOMPARE(child<QLabel>(&window, "Label4")->text(), noPrinter);

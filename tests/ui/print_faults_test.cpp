@@ -52,15 +52,14 @@ class PrintFaultsTest : public QObject {
 
   void aQueueThatRefusesJobs() {
     QFETCH(QByteArray, button);
-    QCOMPARE(printOnQueue(QStringLiteral("PomekiRejects"), button.constData()),
-             QStringLiteral("プリンタ「PomekiRejects」は印刷を受け付けていません。プリンタを確かめ"
-                            "るか「プリンタの設定」で選び直してください"));
+    QCOMPARE(
+        printOnQueue(QStringLiteral("PomekiRejects"), button.constData()),
+        QStringLiteral("「PomekiRejects」は印刷を受け付けていません。プリンタを確かめてください"));
   }
 
   void aStoppedQueue() {
     QCOMPARE(printOnQueue(QStringLiteral("PomekiStopped"), "Command1"),
-             QStringLiteral("プリンタ「PomekiStopped」は停止しています。再開するか「プリンタの設定"
-                            "」で選び直してください"));
+             QStringLiteral("「PomekiStopped」は停止しています。プリンタを再開してください"));
   }
 
   void thePrintSystemGoneBeforeTheJob() {
@@ -76,8 +75,7 @@ class PrintFaultsTest : public QObject {
     const QString message = child<QLabel>(&window, "Label4")->text();
     cupsSetServer(server.constData());
 
-    QVERIFY2(message.startsWith(QStringLiteral("印刷システム（CUPS）に接続できません")),
-             qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("CUPSに接続できません")), qPrintable(message));
     QTest::mouseClick(child<QPushButton>(&window, "Command2"), Qt::LeftButton);
     QCOMPARE(child<QComboBox>(&window, "Combo1")->currentIndex(), 3);
   }
