@@ -36,9 +36,9 @@ RefreshOutcome kosin(Window& window) {
   convertAddressLines(card.sender, window.option(kConvertOn));
 
   // The sender first and the addressee over it where they overlap; the guide frame over both.
-  layout::sasidasi(preview, card.sender, window.fontChoice(), window.option(kSenderOn), kPreviewBai,
-                   0, 0);
-  layout::atena(preview, card.addressee, window.fontChoice(), kPreviewBai, 0, 0);
+  const layout::FontChoice font = window.fontChoice();
+  layout::sasidasi(preview, card.sender, font, window.option(kSenderOn), kPreviewBai, 0, 0);
+  layout::atena(preview, card.addressee, font, kPreviewBai, 0, 0);
   layout::yubinwaku(preview, kPreviewBai);
   return RefreshOutcome::Drawn;
 }
