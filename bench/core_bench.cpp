@@ -3,8 +3,7 @@
 #include "address/address_entry.h"
 #include "address/address_file.h"
 #include "address_generator.h"
-#include "layout/card_face.h"
-#include "layout/henkan.h"
+#include "card/card_pipeline.h"
 #include "layout/recording_surface.h"
 
 using namespace pomeki;
@@ -23,15 +22,8 @@ void BM_RefreshCore(benchmark::State& state) {
   const layout::FontChoice font;
   for (auto _ : state) {
     surface.clear();
-    address::splitEntry(addresseeText, card.addressee);
-    layout::henkanInPlace(card.addressee.address1, true);
-    layout::henkanInPlace(card.addressee.address2, true);
-    address::splitEntry(senderText, card.sender);
-    layout::henkanInPlace(card.sender.address1, true);
-    layout::henkanInPlace(card.sender.address2, true);
-    layout::sasidasi(surface, card.sender, font, true, 40, 0, 0);
-    layout::atena(surface, card.addressee, font, 40, 0, 0);
-    layout::yubinwaku(surface, 40);
+    card::makeCard(addresseeText, senderText, true, card);
+    card::drawCard(surface, card, font, true, layout::Target{40, 0, 0}, card::Sheet::Preview);
     benchmark::DoNotOptimize(surface.ops().data());
   }
   state.counters["ops"] = static_cast<double>(surface.ops().size());

@@ -96,8 +96,8 @@ void BM_PrintARangeToPdf(benchmark::State& state) {
   window.qprinter().setOutputFileName(pdf);
   window.qprinter().setPageSize(QPageSize(QPageSize::Postcard));
   for (auto _ : state) {
-    window.setText(card::kRangeStartBox, U"1");
-    window.setText(card::kRangeEndBox, U"1000");
+    window.setText(card::TextBox::RangeStart, U"1");
+    window.setText(card::TextBox::RangeEnd, U"1000");
     card::printRange(window);
   }
   state.counters["bytes_per_card"] = static_cast<double>(QFileInfo(pdf).size()) / 1000.0;

@@ -7,9 +7,8 @@
 #include <set>
 #include <string_view>
 
-#include "address/address_entry.h"
+#include "card/card_pipeline.h"
 #include "fuzz_check.h"
-#include "layout/card_face.h"
 #include "layout/henkan.h"
 #include "layout/recording_surface.h"
 #include "text/numbers.h"
@@ -42,21 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double dy = static_cast<double>(static_cast<std::int8_t>(data[2])) - 4;
 
   address::CurrentCard card;
-  if (address::splitEntry(addresseeText, card.addressee) == address::SplitOutcome::Ok) {
-    layout::henkanInPlace(card.addressee.address1, flags & 1);
-    layout::henkanInPlace(card.addressee.address2, flags & 1);
-  }
-  if (address::splitEntry(senderText, card.sender) == address::SplitOutcome::Ok) {
-    layout::henkanInPlace(card.sender.address1, flags & 1);
-    layout::henkanInPlace(card.sender.address2, flags & 1);
-  }
+  const card::CardOutcome outcome = card::makeCard(addresseeText, senderText, flags & 1, card);
+  check(outcome != card::CardOutcome::AddresseeRefused || card.addressee == address::AddressEntry{});
   const layout::FontChoice font{U"ＭＳ 明朝", fontSize, (flags & 2) != 0};
 
+  // A refused line leaves its person empty here, and an empty person is still laid out.
   layout::RecordingSurface surface;
-  const double bai = (flags & 4) ? 56 : 40;
-  layout::sasidasi(surface, card.sender, font, (flags & 8) != 0, bai, dx, dy);
-  layout::atena(surface, card.addressee, font, bai, dx, dy);
-  layout::yubinwaku(surface, bai);
+  const layout::Target target{(flags & 4) ? 56.0 : 40.0, dx, dy};
+  card::drawCard(surface, card, font, (flags & 8) != 0, target,
+                 (flags & 16) ? card::Sheet::Paper : card::Sheet::Preview);
 
   std::set<char32_t> allowed(input.begin(), input.end());
   const std::u32string converted = layout::henkan(input, true);

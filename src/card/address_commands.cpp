@@ -18,7 +18,7 @@ void openAddressFile(Window& window, const std::string& path) {
   window.replaceEntries(std::move(file.entries));
   if (count > 2) window.selectEntry(2);
   kosin(window);
-  window.setText(kRangeEndBox, text::fromUtf8(std::to_string(address::addresseeCount(count))));
+  window.setText(TextBox::RangeEnd, text::fromUtf8(std::to_string(address::addresseeCount(count))));
 
   std::u32string notes;
   if (count <= 2) notes = U"宛名の行がありません（3行目から宛名です）";

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "card/card_pipeline.h"
 #include "card/window.h"
 
 namespace pomeki::card {
@@ -16,11 +17,9 @@ inline constexpr std::u32string_view kLoadDataFirst = U"データを読み込ん
 inline constexpr double kPreviewBai = 40;
 inline constexpr double kPrinterBai = 56;
 
-enum class RefreshOutcome { Drawn, AddresseeRefused, SenderRefused };
-
 // Makes the card follow the list box's current text and the sender line, and redraws the
 // preview. When a line has too many fields the preview stays blank and the label says which.
-RefreshOutcome kosin(Window& window);
+CardOutcome kosin(Window& window);
 
 // Loads an address file into the list, shows the first addressee and fills the range end.
 // An empty path changes nothing; a file that cannot be read keeps the loaded list.

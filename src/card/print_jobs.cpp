@@ -2,24 +2,22 @@
 
 #include "card/commands.h"
 #include "card/messages.h"
-#include "layout/card_face.h"
 #include "text/numbers.h"
 
 namespace pomeki::card {
 
 namespace {
 
-// The print adjustments in millimetres: the boxes less 4, read anew for every layout call.
-double adjustmentX(const Window& window) { return text::readNumber(window.text(kRightBox)) - 4; }
-double adjustmentY(const Window& window) { return text::readNumber(window.text(kDownBox)) - 4; }
+// The printer's scale with the print adjustments in millimetres: the boxes less 4, read anew
+// for every card.
+layout::Target printTarget(const Window& window) {
+  return {kPrinterBai, text::readNumber(window.text(TextBox::Right)) - 4,
+          text::readNumber(window.text(TextBox::Down)) - 4};
+}
 
 void drawOnPrinter(Window& window) {
-  layout::DrawingSurface& printer = window.printer();
-  const address::CurrentCard& card = window.card();
-  layout::atena(printer, card.addressee, window.fontChoice(), kPrinterBai, adjustmentX(window),
-                adjustmentY(window));
-  layout::sasidasi(printer, card.sender, window.fontChoice(), window.option(kSenderOn), kPrinterBai,
-                   adjustmentX(window), adjustmentY(window));
+  drawCard(window.printer(), window.card(), window.fontChoice(), window.option(Option::SenderOn),
+           printTarget(window), Sheet::Paper);
 }
 
 // True when the printer can take a job; otherwise the label says why.
@@ -40,20 +38,20 @@ void printCurrentCard(Window& window) {
 }
 
 void printRange(Window& window) {
-  const double start = text::readNumber(window.text(kRangeStartBox));
-  const double end = text::readNumber(window.text(kRangeEndBox));
+  const double start = text::readNumber(window.text(TextBox::RangeStart));
+  const double end = text::readNumber(window.text(TextBox::RangeEnd));
   const auto count = static_cast<double>(window.entryCount());
   if (end < start) {
-    window.setText(kRangeStartBox, U"");
-    window.setText(kRangeEndBox, U"");
+    window.setText(TextBox::RangeStart, U"");
+    window.setText(TextBox::RangeEnd, U"");
     return;
   }
   if (start < 1) {
-    window.setText(kRangeStartBox, U"");
+    window.setText(TextBox::RangeStart, U"");
     return;
   }
   if (end > count - 2) {
-    window.setText(kRangeEndBox, U"");
+    window.setText(TextBox::RangeEnd, U"");
     return;
   }
   if (!printerReady(window)) return;
@@ -65,10 +63,10 @@ void printRange(Window& window) {
   for (double i = start; i <= end; i += 1) {
     const auto index = static_cast<std::size_t>(std::llround(i + 1));
     window.selectEntry(index);
-    const RefreshOutcome outcome = kosin(window);
-    if (outcome != RefreshOutcome::Drawn) {
+    const CardOutcome outcome = kosin(window);
+    if (outcome != CardOutcome::Made) {
       skipped.push_back(index - 1);
-      senderRefused = senderRefused || outcome == RefreshOutcome::SenderRefused;
+      senderRefused = senderRefused || outcome == CardOutcome::SenderRefused;
       continue;
     }
     drawOnPrinter(window);

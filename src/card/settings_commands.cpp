@@ -8,6 +8,14 @@
 
 namespace pomeki::card {
 
+namespace {
+
+// The option buttons in the order of the settings file's lines 4 to 7.
+constexpr Option kOptionsInFileOrder[] = {Option::SenderOn, Option::SenderOff, Option::ConvertOn,
+                                          Option::ConvertOff};
+
+}  // namespace
+
 void loadSettings(Window& window, const std::string& path) {
   const text::FileRead file = text::readWholeFile(path);
   if (file.error != text::FileError::None) return;
@@ -21,29 +29,28 @@ void loadSettings(Window& window, const std::string& path) {
     value = reader.next();
     if (!value) return;
   }
-  window.setText(kTypefaceBox, *boxes[0]);
-  window.setText(kRightBox, *boxes[1]);
-  window.setText(kDownBox, *boxes[2]);
+  window.setText(TextBox::Typeface, *boxes[0]);
+  window.setText(TextBox::Right, *boxes[1]);
+  window.setText(TextBox::Down, *boxes[2]);
 
   std::optional<std::u32string> options[4];
   for (auto& value : options) {
     value = reader.next();
     if (!value) return;
   }
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     const std::optional<bool> selected = settings::toBoolean(*options[i]);
     if (!selected) return;
-    window.setOption(kSenderOn + i, *selected);
+    window.setOption(kOptionsInFileOrder[i], *selected);
   }
 }
 
 void saveSettings(Window& window, const std::string& path) {
   settings::Settings values;
-  values.typeface = window.text(kTypefaceBox);
-  values.right = window.text(kRightBox);
-  values.down = window.text(kDownBox);
-  for (int i = 0; i < 4; ++i)
-    values.options[static_cast<std::size_t>(i)] = window.option(kSenderOn + i);
+  values.typeface = window.text(TextBox::Typeface);
+  values.right = window.text(TextBox::Right);
+  values.down = window.text(TextBox::Down);
+  for (std::size_t i = 0; i < 4; ++i) values.options[i] = window.option(kOptionsInFileOrder[i]);
 
   // Nothing is written unless every value reads back as it stands; the save button then stays.
   std::u32string refused;

@@ -11,6 +11,28 @@
 
 namespace pomeki::card {
 
+// The option buttons: two exclusive pairs, the sender block on or off and the numeral
+// conversion on or off.
+enum class Option { SenderOn, SenderOff, ConvertOn, ConvertOff };
+
+// The text boxes: the typeface, the right and down print adjustments, the range start and end.
+enum class TextBox { Typeface, Right, Down, RangeStart, RangeEnd };
+
+// The other button of an option's pair.
+constexpr Option partner(Option option) {
+  switch (option) {
+    case Option::SenderOn:
+      return Option::SenderOff;
+    case Option::SenderOff:
+      return Option::SenderOn;
+    case Option::ConvertOn:
+      return Option::ConvertOff;
+    case Option::ConvertOff:
+      return Option::ConvertOn;
+  }
+  return option;
+}
+
 // The controls of the main window as the commands see them. Every value is read at the moment
 // a command needs it; nothing is kept between commands.
 class Window {
@@ -31,14 +53,12 @@ class Window {
   virtual std::u32string message() const = 0;
   virtual void setMessage(std::u32string_view text) = 0;
 
-  // Option1 to Option4 (sender on/off, conversion on/off). Selecting a button clears its
-  // partner; clearing one leaves its partner as it is.
-  virtual bool option(int number) const = 0;
-  virtual void setOption(int number, bool selected) = 0;
+  // Selecting an option button clears its partner; clearing one leaves its partner as it is.
+  virtual bool option(Option option) const = 0;
+  virtual void setOption(Option option, bool selected) = 0;
 
-  // Text1 (typeface) to Text5 (range end).
-  virtual std::u32string text(int number) const = 0;
-  virtual void setText(int number, std::u32string_view text) = 0;
+  virtual std::u32string text(TextBox box) const = 0;
+  virtual void setText(TextBox box, std::u32string_view text) = 0;
 
   virtual bool saveButtonVisible() const = 0;
   virtual void setSaveButtonVisible(bool visible) = 0;
@@ -55,16 +75,5 @@ class Window {
   // and again after it ended, for a job the printer refused.
   virtual std::u32string printerProblem() = 0;
 };
-
-// The option buttons and text boxes by number.
-inline constexpr int kSenderOn = 1;
-inline constexpr int kSenderOff = 2;
-inline constexpr int kConvertOn = 3;
-inline constexpr int kConvertOff = 4;
-inline constexpr int kTypefaceBox = 1;
-inline constexpr int kRightBox = 2;
-inline constexpr int kDownBox = 3;
-inline constexpr int kRangeStartBox = 4;
-inline constexpr int kRangeEndBox = 5;
 
 }  // namespace pomeki::card

@@ -23,7 +23,8 @@ double addressSize(double chosenSize, std::size_t length1, std::size_t length2) 
 }
 
 void atena(DrawingSurface& ob, const address::AddressEntry& addressee, const FontChoice& font,
-           double bai, double dx, double dy) {
+           const Target& target) {
+  const auto [bai, dx, dy] = target;
   const double chosen = font.size;
   const std::u32string_view typeface = font.name;
   const double addressFf =

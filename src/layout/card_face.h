@@ -3,21 +3,21 @@
 #include "address/address_entry.h"
 #include "layout/drawing_surface.h"
 #include "layout/font_choice.h"
+#include "layout/target.h"
 
 namespace pomeki::layout {
 
 // The addressee: address lines at the right, the name column(s) ending in "様", the postcode
-// digits in the top boxes. bai is device units per millimetre; dx and dy are offsets in
-// millimetres added to every position.
+// digits in the top boxes, drawn at the target's scale and offsets.
 void atena(DrawingSurface& ob, const address::AddressEntry& addressee, const FontChoice& font,
-           double bai, double dx, double dy);
+           const Target& target);
 
 // The size of the addressee's address lines: the chosen size, reduced for long lines.
 double addressSize(double chosenSize, std::size_t length1, std::size_t length2);
 
 // The sender block in the lower left; nothing at all when senderOn is false.
 void sasidasi(DrawingSurface& ob, const address::AddressEntry& sender, const FontChoice& font,
-              bool senderOn, double bai, double dx, double dy);
+              bool senderOn, const Target& target);
 
 // The red guide frame of the postcard: postcode boxes, corner rectangle and circle. Never
 // printed; it takes no offsets.

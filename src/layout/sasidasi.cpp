@@ -7,8 +7,9 @@
 namespace pomeki::layout {
 
 void sasidasi(DrawingSurface& ob, const address::AddressEntry& sender, const FontChoice& font,
-              bool senderOn, double bai, double dx, double dy) {
+              bool senderOn, const Target& target) {
   if (!senderOn) return;
+  const auto [bai, dx, dy] = target;
   const double chosen = font.size;
   const std::u32string_view typeface = font.name;
   const double addressFf = std::floor(0.82 * chosen);

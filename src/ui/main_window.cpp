@@ -79,99 +79,132 @@ void Form1::buildControls() {
   client->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
   setCentralWidget(client);
 
-  picture1_ = place(new PreviewPanel(client), "Picture1", twips(360, 120, 4000, 5880));
+  preview_ = place(new PreviewPanel(client), "Picture1", twips(360, 120, 4000, 5880));
 
-  command4_ = place(new CommandButton(QStringLiteral("フォント選択"), client), "Command4",
-                    twips(4560, 0, 1095, 375));
+  fontButton_ = place(new CommandButton(QStringLiteral("フォント選択"), client), "Command4",
+                      twips(4560, 0, 1095, 375));
   QFont buttonFont(QStringLiteral("ＭＳ Ｐゴシック"));
   buttonFont.setPointSizeF(8.25);
-  command4_->setFont(buttonFont);
+  fontButton_->setFont(buttonFont);
 
-  auto label = [&](int number, const char* name, const QString& caption, QRect geometry) {
+  auto label = [&](const char* name, const QString& caption, QRect geometry) {
     auto* l = place(new QLabel(caption, client), name, geometry);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    labels_[static_cast<std::size_t>(number - 1)] = l;
+    return l;
   };
-  auto textBox = [&](int number, const char* name, const QString& text, QRect geometry) {
-    texts_[static_cast<std::size_t>(number - 1)] =
-        place(new QLineEdit(text, client), name, geometry);
+  auto textBox = [&](const char* name, const QString& text, QRect geometry) {
+    return place(new QLineEdit(text, client), name, geometry);
   };
 
-  textBox(1, "Text1", QStringLiteral("ＭＳ 明朝"), twips(5760, 0, 1215, 270));
-  label(1, "Label1", QStringLiteral("縦横調整"), twips(4800, 600, 375, 375));
-  label(2, "Label2", QStringLiteral("右へ"), twips(5280, 480, 375, 255));
-  textBox(2, "Text2", QStringLiteral("0"), twips(5760, 480, 375, 270));
-  label(7, "Label7", QStringLiteral("mm"), twips(6120, 480, 255, 255));
-  label(3, "Label3", QStringLiteral("下へ"), twips(5280, 840, 495, 255));
-  textBox(3, "Text3", QStringLiteral("0"), twips(5760, 840, 375, 270));
-  label(8, "Label8", QStringLiteral("mm"), twips(6120, 840, 255, 255));
+  typefaceBox_ = textBox("Text1", QStringLiteral("ＭＳ 明朝"), twips(5760, 0, 1215, 270));
+  label("Label1", QStringLiteral("縦横調整"), twips(4800, 600, 375, 375));
+  label("Label2", QStringLiteral("右へ"), twips(5280, 480, 375, 255));
+  rightBox_ = textBox("Text2", QStringLiteral("0"), twips(5760, 480, 375, 270));
+  QLabel* rightUnit = label("Label7", QStringLiteral("mm"), twips(6120, 480, 255, 255));
+  label("Label3", QStringLiteral("下へ"), twips(5280, 840, 495, 255));
+  downBox_ = textBox("Text3", QStringLiteral("0"), twips(5760, 840, 375, 270));
+  QLabel* downUnit = label("Label8", QStringLiteral("mm"), twips(6120, 840, 255, 255));
 
   // "mm" in the IPA font is wider than the labels of the design: a smaller size, on
   // one line.
-  for (QLabel* unit : {labels_[6], labels_[7]}) {
+  for (QLabel* unit : {rightUnit, downUnit}) {
     QFont small = unit->font();
     small.setPointSizeF(7);
     unit->setFont(small);
     unit->setWordWrap(false);
   }
 
-  command5_ = place(new CommandButton(QStringLiteral("設定保存"), client), "Command5",
-                    twips(6480, 480, 615, 615));
-  command5_->setToolTip(QStringLiteral("変更した設定を保存"));
-  command5_->setVisible(false);
+  saveButton_ = place(new CommandButton(QStringLiteral("設定保存"), client), "Command5",
+                      twips(6480, 480, 615, 615));
+  saveButton_->setToolTip(QStringLiteral("変更した設定を保存"));
+  saveButton_->setVisible(false);
 
-  frame1_ = place(new QGroupBox(QStringLiteral("差出人名有無"), client), "Frame1",
-                  twips(4680, 1320, 2175, 735));
-  options_[0] = place(new OptionButton(QStringLiteral("有り"), frame1_), "Option1",
-                      twips(240, 360, 735, 255));
-  options_[1] = place(new OptionButton(QStringLiteral("無し"), frame1_), "Option2",
-                      twips(1080, 360, 735, 255));
-  frame2_ = place(new QGroupBox(QStringLiteral("ﾊｲﾌﾝ,数字の変換の有無"), client), "Frame2",
-                  twips(4680, 2280, 2175, 855));
-  options_[2] = place(new OptionButton(QStringLiteral("有り"), frame2_), "Option3",
-                      twips(240, 360, 615, 255));
-  options_[3] = place(new OptionButton(QStringLiteral("無し"), frame2_), "Option4",
-                      twips(1200, 360, 615, 255));
-  for (OptionButton* button : options_) button->setAutoExclusive(false);
-  options_[0]->setChecked(true);
-  options_[2]->setChecked(true);
+  senderFrame_ = place(new QGroupBox(QStringLiteral("差出人名有無"), client), "Frame1",
+                       twips(4680, 1320, 2175, 735));
+  senderOnButton_ = place(new OptionButton(QStringLiteral("有り"), senderFrame_), "Option1",
+                          twips(240, 360, 735, 255));
+  senderOffButton_ = place(new OptionButton(QStringLiteral("無し"), senderFrame_), "Option2",
+                           twips(1080, 360, 735, 255));
+  conversionFrame_ = place(new QGroupBox(QStringLiteral("ﾊｲﾌﾝ,数字の変換の有無"), client),
+                           "Frame2", twips(4680, 2280, 2175, 855));
+  convertOnButton_ = place(new OptionButton(QStringLiteral("有り"), conversionFrame_), "Option3",
+                           twips(240, 360, 615, 255));
+  convertOffButton_ = place(new OptionButton(QStringLiteral("無し"), conversionFrame_),
+                            "Option4", twips(1200, 360, 615, 255));
+  for (OptionButton* button :
+       {senderOnButton_, senderOffButton_, convertOnButton_, convertOffButton_}) {
+    button->setAutoExclusive(false);
+  }
+  senderOnButton_->setChecked(true);
+  convertOnButton_->setChecked(true);
 
-  labels_[3] = place(new MessageLabel(client), "Label4", twips(4680, 3360, 2175, 375));
-  labels_[3]->setWordWrap(true);
-  labels_[3]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  QPalette red = labels_[3]->palette();
+  messageLabel_ = place(new MessageLabel(client), "Label4", twips(4680, 3360, 2175, 375));
+  messageLabel_->setWordWrap(true);
+  messageLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  QPalette red = messageLabel_->palette();
   red.setColor(QPalette::WindowText, QColor(192, 0, 0));
-  labels_[3]->setPalette(red);
+  messageLabel_->setPalette(red);
 
-  command2_ = place(new CommandButton(QStringLiteral("つぎを表示確認"), client), "Command2",
-                    twips(4800, 3960, 1815, 615));
-  command1_ = place(new CommandButton(QStringLiteral("１名分の印刷"), client), "Command1",
-                    twips(4800, 4680, 1815, 615));
-  label(5, "Label5", QStringLiteral("開始"), twips(4560, 5400, 495, 255));
-  textBox(4, "Text4", QStringLiteral("1"), twips(5160, 5400, 495, 270));
-  label(6, "Label6", QStringLiteral("終了"), twips(4560, 5880, 375, 255));
-  textBox(5, "Text5", QString(), twips(5160, 5880, 495, 270));
-  command3_ = place(new CommandButton(QStringLiteral("範囲指定で印刷"), client), "Command3",
-                    twips(5880, 5520, 975, 615));
+  nextButton_ = place(new CommandButton(QStringLiteral("つぎを表示確認"), client), "Command2",
+                      twips(4800, 3960, 1815, 615));
+  printOneButton_ = place(new CommandButton(QStringLiteral("１名分の印刷"), client), "Command1",
+                          twips(4800, 4680, 1815, 615));
+  label("Label5", QStringLiteral("開始"), twips(4560, 5400, 495, 255));
+  rangeStartBox_ = textBox("Text4", QStringLiteral("1"), twips(5160, 5400, 495, 270));
+  label("Label6", QStringLiteral("終了"), twips(4560, 5880, 375, 255));
+  rangeEndBox_ = textBox("Text5", QString(), twips(5160, 5880, 495, 270));
+  printRangeButton_ = place(new CommandButton(QStringLiteral("範囲指定で印刷"), client),
+                            "Command3", twips(5880, 5520, 975, 615));
 
-  combo1_ = place(new QComboBox(client), "Combo1", twips(240, 6240, 6735, 300));
-  combo1_->setEditable(true);
-  combo1_->setInsertPolicy(QComboBox::NoInsert);
-  combo1_->setCompleter(nullptr);  // the typed text is the card, never completed from the list
-  combo1_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  auto* view = new QListView(combo1_);
+  addressList_ = place(new QComboBox(client), "Combo1", twips(240, 6240, 6735, 300));
+  addressList_->setEditable(true);
+  addressList_->setInsertPolicy(QComboBox::NoInsert);
+  addressList_->setCompleter(nullptr);  // the typed text is the card, never completed
+  addressList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  auto* view = new QListView(addressList_);
   view->setUniformItemSizes(true);
-  combo1_->setView(view);
-  model_ = new AddressListModel(combo1_);
-  combo1_->setModel(model_);
-  combo1_->setCurrentIndex(-1);
+  addressList_->setView(view);
+  model_ = new AddressListModel(addressList_);
+  addressList_->setModel(model_);
+  addressList_->setCurrentIndex(-1);
 
   // Keyboard focus order of the design.
-  QWidget* order[] = {picture1_,   command1_,   command2_, texts_[0], texts_[1], texts_[2],
-                      options_[0], options_[1], combo1_,   command3_, texts_[3], texts_[4],
-                      options_[2], options_[3], command4_, command5_};
+  QWidget* order[] = {preview_,         printOneButton_, nextButton_,     typefaceBox_,
+                      rightBox_,        downBox_,        senderOnButton_, senderOffButton_,
+                      addressList_,     printRangeButton_, rangeStartBox_, rangeEndBox_,
+                      convertOnButton_, convertOffButton_, fontButton_,    saveButton_};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+OptionButton* Form1::optionButton(card::Option option) const {
+  switch (option) {
+    case card::Option::SenderOn:
+      return senderOnButton_;
+    case card::Option::SenderOff:
+      return senderOffButton_;
+    case card::Option::ConvertOn:
+      return convertOnButton_;
+    case card::Option::ConvertOff:
+      return convertOffButton_;
+  }
+  return senderOnButton_;
+}
+
+QLineEdit* Form1::textBox(card::TextBox box) const {
+  switch (box) {
+    case card::TextBox::Typeface:
+      return typefaceBox_;
+    case card::TextBox::Right:
+      return rightBox_;
+    case card::TextBox::Down:
+      return downBox_;
+    case card::TextBox::RangeStart:
+      return rangeStartBox_;
+    case card::TextBox::RangeEnd:
+      return rangeEndBox_;
+  }
+  return typefaceBox_;
 }
 
 void Form1::buildMenu() {
@@ -191,46 +224,57 @@ void Form1::buildMenu() {
 }
 
 void Form1::wireEvents() {
-  connect(combo1_, &QComboBox::activated, this, [this] {
+  connect(addressList_, &QComboBox::activated, this, [this] {
     edited_ = false;
     refresh();
   });
-  connect(combo1_->lineEdit(), &QLineEdit::textEdited, this, [this] { edited_ = true; });
-  combo1_->installEventFilter(this);
-  combo1_->lineEdit()->installEventFilter(this);
+  connect(addressList_->lineEdit(), &QLineEdit::textEdited, this, [this] { edited_ = true; });
+  addressList_->installEventFilter(this);
+  addressList_->lineEdit()->installEventFilter(this);
 
-  connect(command2_, &QPushButton::clicked, this, [this] { card::showNext(*this); });
-  connect(command1_, &QPushButton::clicked, this, [this] { card::printCurrentCard(*this); });
-  connect(command3_, &QPushButton::clicked, this, [this] { card::printRange(*this); });
-  connect(command4_, &QPushButton::clicked, this, &Form1::chooseFont);
-  connect(command5_, &QPushButton::clicked, this,
+  connect(nextButton_, &QPushButton::clicked, this, [this] { card::showNext(*this); });
+  connect(printOneButton_, &QPushButton::clicked, this, [this] { card::printCurrentCard(*this); });
+  connect(printRangeButton_, &QPushButton::clicked, this, [this] { card::printRange(*this); });
+  connect(fontButton_, &QPushButton::clicked, this, &Form1::chooseFont);
+  connect(saveButton_, &QPushButton::clicked, this,
           [this] { card::saveSettings(*this, settings::kSettingsFileName); });
 
-  // Mark changed: the typeface box's text changing, an option button becoming selected, and
-  // a character typed into an adjustment box show the save button.
-  connect(texts_[0], &QLineEdit::textChanged, this, [this] { setSaveButtonVisible(true); });
-  for (std::size_t i = 0; i < options_.size(); ++i) {
-    connect(options_[i], &QAbstractButton::toggled, this, [this, i](bool selected) {
-      if (!selected) return;
-      options_[i ^ 1U]->setChecked(false);
-      setSaveButtonVisible(true);
+  using Change = card::SettingsChange;
+  for (card::TextBox box : {card::TextBox::Typeface, card::TextBox::Right, card::TextBox::Down}) {
+    connect(textBox(box), &QLineEdit::textChanged, this,
+            [this, box] { noteSettingsChange({Change::Kind::TextSet, box, {}}); });
+  }
+  for (card::Option option : {card::Option::SenderOn, card::Option::SenderOff,
+                              card::Option::ConvertOn, card::Option::ConvertOff}) {
+    connect(optionButton(option), &QAbstractButton::toggled, this, [this, option](bool selected) {
+      if (selected) optionButton(card::partner(option))->setChecked(false);
+      noteSettingsChange({selected ? Change::Kind::OptionSelected : Change::Kind::OptionCleared});
     });
   }
-  texts_[1]->installEventFilter(this);
-  texts_[2]->installEventFilter(this);
+  rightBox_->installEventFilter(this);
+  downBox_->installEventFilter(this);
+}
+
+void Form1::noteSettingsChange(const card::SettingsChange& change) {
+  if (card::showsSaveButton(change)) setSaveButtonVisible(true);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == combo1_ || watched == combo1_->lineEdit()) &&
+  if ((watched == addressList_ || watched == addressList_->lineEdit()) &&
       event->type() == QEvent::KeyRelease) {
     // Every released key refreshes, so the preview follows the typing.
     refresh();
-  } else if ((watched == texts_[1] || watched == texts_[2])) {
-    if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
-      setSaveButtonVisible(true);
-    } else if (event->type() == QEvent::InputMethod &&
-               !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) {
-      setSaveButtonVisible(true);
+  } else if (watched == rightBox_ || watched == downBox_) {
+    const card::TextBox box = watched == rightBox_ ? card::TextBox::Right : card::TextBox::Down;
+    QString typed;
+    if (event->type() == QEvent::KeyPress) {
+      typed = static_cast<QKeyEvent*>(event)->text();
+    } else if (event->type() == QEvent::InputMethod) {
+      typed = static_cast<QInputMethodEvent*>(event)->commitString();
+    }
+    if (!typed.isEmpty()) {
+      const std::u32string text = fromQString(typed);
+      noteSettingsChange({card::SettingsChange::Kind::KeyTyped, box, text});
     }
   }
   return QMainWindow::eventFilter(watched, event);
@@ -265,11 +309,11 @@ void Form1::chooseFont() {
   FontSelectDialog dialog(QStringLiteral("ＭＳ 明朝"), fontSize_, fontBold_, this);
   // A cancelled dialog changes nothing: not the typeface, the size or the save button.
   if (dialog.exec() != QDialog::Accepted || dialog.family().isEmpty()) return;
-  QFont display = texts_[0]->font();
+  QFont display = typefaceBox_->font();
   display.setFamily(dialog.family());
   display.setBold(dialog.bold());
-  texts_[0]->setFont(display);
-  texts_[0]->setText(dialog.family());
+  typefaceBox_->setFont(display);
+  typefaceBox_->setText(dialog.family());
   if (dialog.pointSize() > 0) fontSize_ = static_cast<float>(dialog.pointSize());
   fontBold_ = dialog.bold();
 }
@@ -285,56 +329,50 @@ std::u32string Form1::entryText(std::size_t index) const { return model_->entrie
 
 void Form1::replaceEntries(std::vector<std::u32string> entries) {
   model_->replace(std::move(entries));
-  combo1_->setCurrentIndex(-1);
-  combo1_->setEditText(QString());
+  addressList_->setCurrentIndex(-1);
+  addressList_->setEditText(QString());
   edited_ = false;
 }
 
-long long Form1::selectedIndex() const { return edited_ ? -1 : combo1_->currentIndex(); }
+long long Form1::selectedIndex() const { return edited_ ? -1 : addressList_->currentIndex(); }
 
 void Form1::selectEntry(std::size_t index) {
-  combo1_->setCurrentIndex(static_cast<int>(index));
+  addressList_->setCurrentIndex(static_cast<int>(index));
   edited_ = false;
 }
 
-std::u32string Form1::currentText() const { return fromQString(combo1_->currentText()); }
+std::u32string Form1::currentText() const { return fromQString(addressList_->currentText()); }
 
 void Form1::setCurrentText(std::u32string_view text) {
-  combo1_->setEditText(toQString(text));
+  addressList_->setEditText(toQString(text));
   edited_ = true;
 }
 
-std::u32string Form1::message() const { return fromQString(labels_[3]->text()); }
+std::u32string Form1::message() const { return fromQString(messageLabel_->text()); }
 
-void Form1::setMessage(std::u32string_view text) {
-  static_cast<MessageLabel*>(labels_[3])->showMessage(toQString(text));
+void Form1::setMessage(std::u32string_view text) { messageLabel_->showMessage(toQString(text)); }
+
+bool Form1::option(card::Option option) const { return optionButton(option)->isChecked(); }
+
+void Form1::setOption(card::Option option, bool selected) {
+  optionButton(option)->setChecked(selected);
 }
 
-bool Form1::option(int number) const {
-  return options_.at(static_cast<std::size_t>(number - 1))->isChecked();
+std::u32string Form1::text(card::TextBox box) const { return fromQString(textBox(box)->text()); }
+
+void Form1::setText(card::TextBox box, std::u32string_view text) {
+  textBox(box)->setText(toQString(text));
 }
 
-void Form1::setOption(int number, bool selected) {
-  options_.at(static_cast<std::size_t>(number - 1))->setChecked(selected);
-}
+bool Form1::saveButtonVisible() const { return !saveButton_->isHidden(); }
 
-std::u32string Form1::text(int number) const {
-  return fromQString(texts_.at(static_cast<std::size_t>(number - 1))->text());
-}
-
-void Form1::setText(int number, std::u32string_view text) {
-  texts_.at(static_cast<std::size_t>(number - 1))->setText(toQString(text));
-}
-
-bool Form1::saveButtonVisible() const { return !command5_->isHidden(); }
-
-void Form1::setSaveButtonVisible(bool visible) { command5_->setVisible(visible); }
+void Form1::setSaveButtonVisible(bool visible) { saveButton_->setVisible(visible); }
 
 layout::FontChoice Form1::fontChoice() const {
-  return {text(card::kTypefaceBox), fontSize_, fontBold_};
+  return {text(card::TextBox::Typeface), fontSize_, fontBold_};
 }
 
-layout::DrawingSurface& Form1::preview() { return *picture1_; }
+layout::DrawingSurface& Form1::preview() { return *preview_; }
 
 layout::DrawingSurface& Form1::printer() { return *printerSurface_; }
 

@@ -2,10 +2,10 @@
 
 #include <QMainWindow>
 #include <QPrinter>
-#include <array>
 #include <memory>
 
 #include "address/address_entry.h"
+#include "card/save_button.h"
 #include "card/window.h"
 
 class QComboBox;
@@ -17,6 +17,7 @@ class QPushButton;
 namespace pomeki::ui {
 
 class AddressListModel;
+class MessageLabel;
 class OptionButton;
 class PreviewPanel;
 class PrinterSurface;
@@ -40,10 +41,10 @@ class Form1 final : public QMainWindow, public card::Window {
   void setCurrentText(std::u32string_view text) override;
   std::u32string message() const override;
   void setMessage(std::u32string_view text) override;
-  bool option(int number) const override;
-  void setOption(int number, bool selected) override;
-  std::u32string text(int number) const override;
-  void setText(int number, std::u32string_view text) override;
+  bool option(card::Option option) const override;
+  void setOption(card::Option option, bool selected) override;
+  std::u32string text(card::TextBox box) const override;
+  void setText(card::TextBox box, std::u32string_view text) override;
   bool saveButtonVisible() const override;
   void setSaveButtonVisible(bool visible) override;
   layout::FontChoice fontChoice() const override;
@@ -69,6 +70,10 @@ class Form1 final : public QMainWindow, public card::Window {
   void chooseAddressFile();
   void setUpPrinter();
   void refresh();
+  // Shows the save button when the change is one that counts.
+  void noteSettingsChange(const card::SettingsChange& change);
+  OptionButton* optionButton(card::Option option) const;
+  QLineEdit* textBox(card::TextBox box) const;
 
   address::CurrentCard card_;
   // The font dialog's size and bold flag: the size and weight of the vertical text.
@@ -82,18 +87,26 @@ class Form1 final : public QMainWindow, public card::Window {
   std::unique_ptr<PrinterSurface> printerSurface_;
   AddressListModel* model_ = nullptr;
 
-  PreviewPanel* picture1_ = nullptr;
-  QPushButton* command1_ = nullptr;
-  QPushButton* command2_ = nullptr;
-  QPushButton* command3_ = nullptr;
-  QPushButton* command4_ = nullptr;
-  QPushButton* command5_ = nullptr;
-  std::array<QLineEdit*, 5> texts_{};
-  std::array<QLabel*, 8> labels_{};
-  std::array<OptionButton*, 4> options_{};
-  QGroupBox* frame1_ = nullptr;
-  QGroupBox* frame2_ = nullptr;
-  QComboBox* combo1_ = nullptr;
+  // The controls, named by their role; their object names are those of the design.
+  PreviewPanel* preview_ = nullptr;           // Picture1
+  QPushButton* printOneButton_ = nullptr;     // Command1
+  QPushButton* nextButton_ = nullptr;         // Command2
+  QPushButton* printRangeButton_ = nullptr;   // Command3
+  QPushButton* fontButton_ = nullptr;         // Command4
+  QPushButton* saveButton_ = nullptr;         // Command5
+  QLineEdit* typefaceBox_ = nullptr;          // Text1
+  QLineEdit* rightBox_ = nullptr;             // Text2
+  QLineEdit* downBox_ = nullptr;              // Text3
+  QLineEdit* rangeStartBox_ = nullptr;        // Text4
+  QLineEdit* rangeEndBox_ = nullptr;          // Text5
+  MessageLabel* messageLabel_ = nullptr;      // Label4
+  QGroupBox* senderFrame_ = nullptr;          // Frame1
+  OptionButton* senderOnButton_ = nullptr;    // Option1
+  OptionButton* senderOffButton_ = nullptr;   // Option2
+  QGroupBox* conversionFrame_ = nullptr;      // Frame2
+  OptionButton* convertOnButton_ = nullptr;   // Option3
+  OptionButton* convertOffButton_ = nullptr;  // Option4
+  QComboBox* addressList_ = nullptr;          // Combo1
 };
 
 }  // namespace pomeki::ui

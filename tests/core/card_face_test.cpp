@@ -25,15 +25,17 @@ struct Column {
   std::u32string_view font = kMincho;
 };
 
-struct Target {
-  double bai;
-  double dx;
-  double dy;
-};
+}  // namespace
+
+namespace pomeki::layout {
 
 void PrintTo(const Target& t, std::ostream* os) {
   *os << "bai " << t.bai << " dx " << t.dx << " dy " << t.dy;
 }
+
+}  // namespace pomeki::layout
+
+namespace {
 
 // Checks the glyphs of consecutive runs against the columns, in order, and that nothing else
 // was printed.
@@ -67,7 +69,7 @@ TEST_P(CardFigures, AddresseeMatchesTheFigureTable) {
   const Target t = GetParam();
   RecordingSurface surface;
 
-  atena(surface, kAddressee, FontChoice{}, t.bai, t.dx, t.dy);
+  atena(surface, kAddressee, FontChoice{}, t);
 
   expectColumns(surface.glyphs(),
                 {
@@ -84,7 +86,7 @@ TEST_P(CardFigures, SenderMatchesTheFigureTable) {
   const Target t = GetParam();
   RecordingSurface surface;
 
-  sasidasi(surface, kSender, FontChoice{}, true, t.bai, t.dx, t.dy);
+  sasidasi(surface, kSender, FontChoice{}, true, t);
 
   expectColumns(
       surface.glyphs(),
@@ -141,15 +143,20 @@ TEST(Atena, ReducedAddressLinesLeaveTheNamesAndTheNextLayoutAlone) {
   entry.address1 = std::u32string(19, U'区');  // rule 1: 11 points
   const FontChoice font;
 
-  atena(surface, entry, font, 40, 0, 0);
-  sasidasi(surface, kSender, font, true, 40, 0, 0);
+  atena(surface, entry, font, Target{40, 0, 0});
+  sasidasi(surface, kSender, font, true, Target{40, 0, 0});
 
   const auto glyphs = surface.glyphs();
   EXPECT_EQ(columnAt(glyphs, 85 * 40).front().fontSize, 11);
   EXPECT_NEAR(columnAt(glyphs, 85 * 40)[1].y, (20 + 11) * 40, 1e-6);  // step follows the size
   EXPECT_EQ(columnAt(glyphs, 55 * 40).front().fontSize, 19);
   EXPECT_EQ(columnAt(glyphs, 33 * 40).front().fontSize, 9);
-  EXPECT_EQ(font.size, 12.0F);
+
+  // The next card with short lines is set at the chosen size again.
+  RecordingSurface next;
+  atena(next, kAddressee, font, Target{40, 0, 0});
+  EXPECT_EQ(columnAt(next.glyphs(), 85 * 40).front().fontSize, 12);
+  EXPECT_NEAR(columnAt(next.glyphs(), 85 * 40)[1].y, (20 + 12) * 40, 1e-6);
 }
 
 TEST(Atena, AlignmentAndEmptyFields) {
@@ -209,7 +216,7 @@ TEST(Atena, AlignmentAndEmptyFields) {
     SCOPED_TRACE(c.what);
     RecordingSurface surface;
 
-    atena(surface, c.entry, FontChoice{}, 40, 0, 0);
+    atena(surface, c.entry, FontChoice{}, Target{40, 0, 0});
 
     const auto glyphs = surface.glyphs();
     auto text = [](const std::vector<Glyph>& column) {
@@ -232,7 +239,7 @@ TEST(Atena, FractionalChosenSizeAndBoldReachEveryRun) {
   RecordingSurface surface;
   const FontChoice font{U"IPA明朝", 10.5F, true};
 
-  atena(surface, kAddressee, font, 56, 0, 0);
+  atena(surface, kAddressee, font, Target{56, 0, 0});
 
   const auto glyphs = surface.glyphs();
   const auto address1 = columnAt(glyphs, 85 * 56);
@@ -248,7 +255,7 @@ TEST(Atena, FractionalChosenSizeAndBoldReachEveryRun) {
 TEST(Sasidasi, NothingAtAllWhenTheSenderIsOff) {
   RecordingSurface surface;
 
-  sasidasi(surface, kSender, FontChoice{}, false, 56, 0, 0);
+  sasidasi(surface, kSender, FontChoice{}, false, Target{56, 0, 0});
 
   EXPECT_TRUE(surface.ops().empty());
 }
@@ -257,7 +264,7 @@ TEST(Sasidasi, NamesAreSixRowsEndingOnTheSameRow) {
   RecordingSurface surface;
   const AddressEntry sender{U"一二三四五六七八", U"花子", U"", U"", U""};
 
-  sasidasi(surface, sender, FontChoice{U"ＭＳ 明朝", 10.0F, false}, true, 40, 0, 0);
+  sasidasi(surface, sender, FontChoice{U"ＭＳ 明朝", 10.0F, false}, true, Target{40, 0, 0});
 
   const auto glyphs = surface.glyphs();
   const auto name = columnAt(glyphs, 18 * 40);
@@ -271,8 +278,8 @@ TEST(Sasidasi, NamesAreSixRowsEndingOnTheSameRow) {
   EXPECT_EQ(columnAt(glyphs, 28 * 40).at(0).fontSize, 8);  // floor(0.82 * 10)
   // The sender's address lines are never reduced, however long.
   RecordingSurface longLines;
-  sasidasi(longLines, {U"", U"", U"", std::u32string(30, U'区'), U""}, FontChoice{}, true, 40, 0,
-           0);
+  sasidasi(longLines, {U"", U"", U"", std::u32string(30, U'区'), U""}, FontChoice{}, true,
+           Target{40, 0, 0});
   EXPECT_EQ(columnAt(longLines.glyphs(), 33 * 40).at(0).fontSize, 9);
 }
 

@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "card/save_button.h"
 #include "card/window.h"
 #include "layout/recording_surface.h"
 
 namespace pomeki::fixtures {
 
-// The window's controls as plain values, with their design start values. Like the real window,
-// it shows the save button when the typeface box's text changes or an option button becomes
-// selected.
+// The window's controls as plain values, with their design start values: `options` in the order
+// of card::Option, `texts` in the order of card::TextBox. Like the real window, it asks the
+// program's save-button rule about every change of a text box or an option button.
 class FakeWindow final : public card::Window {
  public:
   std::vector<std::u32string> entries;
@@ -47,22 +48,22 @@ class FakeWindow final : public card::Window {
   }
   std::u32string message() const override { return label; }
   void setMessage(std::u32string_view text) override { label = text; }
-  bool option(int number) const override {
-    return options.at(static_cast<std::size_t>(number - 1));
+  bool option(card::Option option) const override { return options.at(index(option)); }
+  void setOption(card::Option option, bool value) override {
+    const bool was = options.at(index(option));
+    options.at(index(option)) = value;
+    if (value) options.at(index(card::partner(option))) = false;
+    if (value != was) {
+      using Kind = card::SettingsChange::Kind;
+      noteChange({value ? Kind::OptionSelected : Kind::OptionCleared});
+    }
   }
-  void setOption(int number, bool value) override {
-    const auto i = static_cast<std::size_t>(number - 1);
-    if (value && !options.at(i)) saveVisible = true;
-    options.at(i) = value;
-    if (value) options.at(i ^ 1U) = false;  // 1-2 and 3-4 are pairs
-  }
-  std::u32string text(int number) const override {
-    return texts.at(static_cast<std::size_t>(number - 1));
-  }
-  void setText(int number, std::u32string_view value) override {
-    auto& box = texts.at(static_cast<std::size_t>(number - 1));
-    if (number == card::kTypefaceBox && box != value) saveVisible = true;
-    box = value;
+  std::u32string text(card::TextBox box) const override { return texts.at(index(box)); }
+  void setText(card::TextBox box, std::u32string_view value) override {
+    auto& held = texts.at(index(box));
+    if (held == value) return;
+    held = value;
+    noteChange({card::SettingsChange::Kind::TextSet, box, {}});
   }
   bool saveButtonVisible() const override { return saveVisible; }
   void setSaveButtonVisible(bool visible) override { saveVisible = visible; }
@@ -71,6 +72,15 @@ class FakeWindow final : public card::Window {
   layout::DrawingSurface& preview() override { return previewSurface; }
   layout::DrawingSurface& printer() override { return printerSurface; }
   std::u32string printerProblem() override { return problem; }
+
+ private:
+  template <typename E>
+  static std::size_t index(E e) {
+    return static_cast<std::size_t>(e);
+  }
+  void noteChange(const card::SettingsChange& change) {
+    if (card::showsSaveButton(change)) saveVisible = true;
+  }
 };
 
 }  // namespace pomeki::fixtures

@@ -151,7 +151,7 @@ TEST(PrintRange, AdjustmentsShiftEveryPosition) {
 
 TEST(PrintRange, SenderOffPrintsOnlyTheAddressee) {
   FakeWindow window = withFiveAddressees();
-  window.setOption(card::kSenderOff, true);
+  window.setOption(card::Option::SenderOff, true);
 
   card::printRange(window);
 

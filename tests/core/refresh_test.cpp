@@ -33,7 +33,7 @@ TEST(Kosin, StoresBothPersonsConvertedAndDrawsSenderAddresseeFrame) {
   FakeWindow window = loaded();
   window.label = U"old message";
 
-  EXPECT_EQ(card::kosin(window), card::RefreshOutcome::Drawn);
+  EXPECT_EQ(card::kosin(window), card::CardOutcome::Made);
 
   const auto& card = window.currentCard;
   EXPECT_EQ(card.addressee, (address::AddressEntry{U"山田太郎", U"花子", U"123-4567",
@@ -57,7 +57,7 @@ TEST(Kosin, TheConversionChoiceIsReadAtEachRefresh) {
   card::kosin(window);
   ASSERT_EQ(window.currentCard.addressee.address1, U"東京都港区一｜二｜三");
 
-  window.setOption(card::kConvertOff, true);
+  window.setOption(card::Option::ConvertOff, true);
   card::kosin(window);
 
   EXPECT_EQ(window.currentCard.addressee.address1, U"東京都港区1-2-3");
@@ -71,7 +71,7 @@ TEST(Kosin, TooManyFieldsInTheAddresseeKeepsTheWholeCardAndBlanksThePreview) {
   window.previewSurface.clear();
   window.current = U"009,a,b,c,d,e,f";
 
-  EXPECT_EQ(card::kosin(window), card::RefreshOutcome::AddresseeRefused);
+  EXPECT_EQ(card::kosin(window), card::CardOutcome::AddresseeRefused);
 
   EXPECT_EQ(window.label, card::kTooManyFields);
   EXPECT_EQ(window.currentCard.addressee, before.addressee);
@@ -88,7 +88,7 @@ TEST(Kosin, TooManyFieldsInTheSenderUpdatesTheAddresseeOnly) {
   window.selectEntry(3);
   window.previewSurface.clear();
 
-  EXPECT_EQ(card::kosin(window), card::RefreshOutcome::SenderRefused);
+  EXPECT_EQ(card::kosin(window), card::CardOutcome::SenderRefused);
 
   EXPECT_EQ(window.label, card::kSenderTooManyFields);
   EXPECT_EQ(window.currentCard.addressee.name1, U"鈴木次郎");
@@ -100,7 +100,7 @@ TEST(Kosin, TypingWithoutAFileDrawsTheAddresseeWithAnEmptySender) {
   FakeWindow window;
   window.setCurrentText(U"x,山田");
 
-  EXPECT_EQ(card::kosin(window), card::RefreshOutcome::Drawn);
+  EXPECT_EQ(card::kosin(window), card::CardOutcome::Made);
 
   EXPECT_EQ(window.currentCard.sender, address::AddressEntry{});
   EXPECT_EQ(window.currentCard.addressee.address2, U"山田");
@@ -115,7 +115,7 @@ TEST(Kosin, TypingWithoutAFileDrawsTheAddresseeWithAnEmptySender) {
 
 TEST(Kosin, TheSenderChoiceOffLeavesTheSenderBlockOut) {
   FakeWindow window = loaded();
-  window.setOption(card::kSenderOff, true);
+  window.setOption(card::Option::SenderOff, true);
 
   card::kosin(window);
 

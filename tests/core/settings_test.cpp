@@ -30,6 +30,34 @@ TEST(ToBoolean, TrueFalseInAnyCaseOrANumber) {
   for (const auto& [field, expected] : cases) EXPECT_EQ(settings::toBoolean(field), expected);
 }
 
+TEST(SaveButton, WhichChangesShowIt) {
+  using Kind = card::SettingsChange::Kind;
+  using card::TextBox;
+  struct Case {
+    const char* what;
+    card::SettingsChange change;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"a new typeface", {Kind::TextSet, TextBox::Typeface, {}}, true},
+      {"the right adjustment loaded", {Kind::TextSet, TextBox::Right, {}}, false},
+      {"the down adjustment loaded", {Kind::TextSet, TextBox::Down, {}}, false},
+      {"a range box filled", {Kind::TextSet, TextBox::RangeEnd, {}}, false},
+      {"a digit typed", {Kind::KeyTyped, TextBox::Right, U"1"}, true},
+      {"Backspace", {Kind::KeyTyped, TextBox::Down, U"\b"}, true},
+      {"Delete", {Kind::KeyTyped, TextBox::Down, U"\x7f"}, true},
+      {"a full-width digit from an input method", {Kind::KeyTyped, TextBox::Down, U"５"}, true},
+      {"Tab", {Kind::KeyTyped, TextBox::Right, U"\t"}, false},
+      {"Enter", {Kind::KeyTyped, TextBox::Right, U"\r"}, false},
+      {"Escape", {Kind::KeyTyped, TextBox::Right, U"\x1b"}, false},
+      {"an arrow or Shift (no text)", {Kind::KeyTyped, TextBox::Right, U""}, false},
+      {"a digit typed in a range box", {Kind::KeyTyped, TextBox::RangeStart, U"1"}, false},
+      {"an option selected", {Kind::OptionSelected}, true},
+      {"an option cleared", {Kind::OptionCleared}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(card::showsSaveButton(c.change), c.shows) << c.what;
+}
+
 class SettingsTest : public ::testing::Test {
  protected:
   TemporaryFolder folder;
@@ -126,8 +154,8 @@ TEST_F(SettingsTest, SaveThenLoadBringsEveryValueBack) {
   window.texts[0] = U"IPAex明朝, Bold";  // a comma: written in quotes
   window.texts[1] = U"1,5";
   window.texts[2] = U" -2";
-  window.setOption(card::kSenderOff, true);
-  window.setOption(card::kConvertOn, false);
+  window.setOption(card::Option::SenderOff, true);
+  window.setOption(card::Option::ConvertOn, false);
   window.fontSize = 10.5F;
   window.saveVisible = true;
 

@@ -188,7 +188,7 @@ class WindowTest : public QObject {
     QVERIFY(optionButton("Option2")->isChecked());
     QVERIFY2(optionButton("Option3")->isChecked(), "the other pair is untouched");
 
-    window().setOption(2, false);  // cleared directly: none of the pair is selected
+    window().setOption(card::Option::SenderOff, false);  // cleared directly: none of the pair is selected
     QVERIFY(!optionButton("Option1")->isChecked());
     QVERIFY(!optionButton("Option2")->isChecked());
   }
@@ -268,11 +268,14 @@ class WindowTest : public QObject {
     auto* save = button("Command5");
     QVERIFY(save->isHidden());
 
-    window().setText(2, U"5");     // set as the settings load does
-    window().setOption(1, false);  // cleared
+    window().setText(card::TextBox::Right, U"5");  // set as the settings load does
+    window().setOption(card::Option::SenderOn, false);  // cleared
     QVERIFY(save->isHidden());
-    QTest::keyClick(textBox("Text3"), Qt::Key_Left);
-    QVERIFY2(save->isHidden(), "a key without a character");
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Shift, Qt::Key_Tab, Qt::Key_Return}) {
+      textBox("Text3")->setFocus();
+      QTest::keyClick(textBox("Text3"), key);
+      QVERIFY2(save->isHidden(), "a key without a character");
+    }
 
     QTest::keyClick(textBox("Text2"), Qt::Key_1);
     QVERIFY(!save->isHidden());
@@ -280,7 +283,7 @@ class WindowTest : public QObject {
     QTest::keyClick(textBox("Text3"), Qt::Key_Backspace);
     QVERIFY(!save->isHidden());
     save->hide();
-    window().setText(1, U"IPAMincho");
+    window().setText(card::TextBox::Typeface, U"IPAMincho");
     QVERIFY(!save->isHidden());
     save->hide();
     QTest::mouseClick(optionButton("Option4"), Qt::LeftButton);

@@ -1,0 +1,43 @@
+#include "card/card_pipeline.h"
+
+#include "layout/card_face.h"
+#include "layout/henkan.h"
+
+namespace pomeki::card {
+
+namespace {
+
+void convertAddressLines(address::AddressEntry& entry, bool convertOn) {
+  layout::henkanInPlace(entry.address1, convertOn);
+  layout::henkanInPlace(entry.address2, convertOn);
+}
+
+}  // namespace
+
+CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view senderLine,
+                     bool convertOn, address::CurrentCard& card) {
+  if (address::splitEntry(addresseeLine, card.addressee) == address::SplitOutcome::TooManyFields) {
+    return CardOutcome::AddresseeRefused;
+  }
+  convertAddressLines(card.addressee, convertOn);
+  if (address::splitEntry(senderLine, card.sender) == address::SplitOutcome::TooManyFields) {
+    return CardOutcome::SenderRefused;
+  }
+  convertAddressLines(card.sender, convertOn);
+  return CardOutcome::Made;
+}
+
+void drawCard(layout::DrawingSurface& ob, const address::CurrentCard& card,
+              const layout::FontChoice& font, bool senderOn, const layout::Target& target,
+              Sheet sheet) {
+  if (sheet == Sheet::Paper) {
+    layout::atena(ob, card.addressee, font, target);
+    layout::sasidasi(ob, card.sender, font, senderOn, target);
+    return;
+  }
+  layout::sasidasi(ob, card.sender, font, senderOn, target);
+  layout::atena(ob, card.addressee, font, target);
+  layout::yubinwaku(ob, target.bai);
+}
+
+}  // namespace pomeki::card

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string_view>
+
+#include "address/address_entry.h"
+#include "layout/drawing_surface.h"
+#include "layout/font_choice.h"
+#include "layout/target.h"
+
+namespace pomeki::card {
+
+enum class CardOutcome { Made, AddresseeRefused, SenderRefused };
+
+// Makes the card of an addressee's entry text and the sender's entry text: both are split and
+// their address lines converted to kanji numerals when convertOn. A refused addressee line
+// leaves the whole card as it was; a refused sender line leaves the sender as it was, with the
+// addressee already replaced. The card's storage is reused, so a refresh allocates nothing once
+// the card has grown.
+CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view senderLine,
+                     bool convertOn, address::CurrentCard& card);
+
+// What a card is drawn for: the preview shows the sender, the addressee over it and the guide
+// frame over both; paper gets the addressee, then the sender, and never the guide frame.
+enum class Sheet { Preview, Paper };
+
+// Draws a card on a surface at the target's scale and offsets (the guide frame ignores the
+// offsets). senderOn leaves the sender block in or out.
+void drawCard(layout::DrawingSurface& ob, const address::CurrentCard& card,
+              const layout::FontChoice& font, bool senderOn, const layout::Target& target,
+              Sheet sheet);
+
+}  // namespace pomeki::card
