@@ -35,6 +35,13 @@ void RecordingSurface::Cls() { ops_.push_back(op(Kind::Cls)); }
 void RecordingSurface::NewPage() { ops_.push_back(op(Kind::NewPage)); }
 void RecordingSurface::EndDoc() { ops_.push_back(op(Kind::EndDoc)); }
 
+bool RecordingSurface::drawsAnything() const {
+  for (const Op& op : ops_) {
+    if (op.kind == Kind::Print || op.kind == Kind::Line || op.kind == Kind::Circle) return true;
+  }
+  return false;
+}
+
 void RecordingSurface::replay(DrawingSurface& target) const {
   for (const Op& op : ops_) {
     switch (op.kind) {

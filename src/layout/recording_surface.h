@@ -67,6 +67,9 @@ class RecordingSurface final : public DrawingSurface {
   }
   // Every Print since the start, with the font and position in force at that moment.
   std::vector<Glyph> glyphs() const;
+  // True when an operation that puts something on the surface was recorded: a Print, a Line or
+  // a Circle (font settings and positions alone draw nothing).
+  bool drawsAnything() const;
   // Hands every operation, in order, to another surface.
   void replay(DrawingSurface& target) const;
   // Forgets all operations, keeping the storage for reuse.

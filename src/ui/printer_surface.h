@@ -2,31 +2,36 @@
 
 #include <QPainter>
 #include <QPrinter>
-#include <memory>
 #include <utility>
 
 #include "layout/drawing_surface.h"
+#include "layout/recording_surface.h"
 #include "ui/painter_surface.h"
 
 namespace pomeki::ui {
 
-// The printer as a drawing surface. A job starts with the first thing drawn after the previous
-// EndDoc; the origin is the top-left of the printable area and positions are twips, converted
-// with the printer's resolution. A page is started only when something is drawn on it, so
-// NewPage directly followed by EndDoc adds no empty page.
+// The printer as a drawing surface. Each page is recorded and then replayed through the same
+// painter surface the preview uses, at the page break and at the end of the job; a page whose
+// recording draws nothing is not emitted, so NewPage directly followed by EndDoc adds no empty
+// page. A job starts with its first emitted page. The origin is the top-left of the printable
+// area and positions are twips, converted with the printer's resolution.
 class PrinterSurface final : public layout::DrawingSurface {
  public:
   explicit PrinterSurface(QPrinter& printer) : printer_(printer) {}
   ~PrinterSurface() override;
 
-  void FontName(std::u32string_view name) override;
-  void FontSize(int points) override;
-  void FontBold(bool bold) override;
-  void CurrentX(double twips) override;
-  void CurrentY(double twips) override;
-  void Print(std::u32string_view text) override;
-  void Line(double x1, double y1, double x2, double y2, layout::Rgb colour) override;
-  void Circle(double x, double y, double radius, layout::Rgb colour) override;
+  void FontName(std::u32string_view name) override { page_.FontName(name); }
+  void FontSize(int points) override { page_.FontSize(points); }
+  void FontBold(bool bold) override { page_.FontBold(bold); }
+  void CurrentX(double twips) override { page_.CurrentX(twips); }
+  void CurrentY(double twips) override { page_.CurrentY(twips); }
+  void Print(std::u32string_view text) override { page_.Print(text); }
+  void Line(double x1, double y1, double x2, double y2, layout::Rgb colour) override {
+    page_.Line(x1, y1, x2, y2, colour);
+  }
+  void Circle(double x, double y, double radius, layout::Rgb colour) override {
+    page_.Circle(x, y, radius, colour);
+  }
   void Cls() override {}
   void NewPage() override;
   void EndDoc() override;
@@ -35,22 +40,15 @@ class PrinterSurface final : public layout::DrawingSurface {
   bool takeJobFailure() { return std::exchange(lastJobFailed_, false); }
 
  private:
-  // Starts the job or the next page as needed; false when the printer will not take it.
-  bool readyToDraw();
+  // Replays the recorded page onto the printer, starting the job or a new sheet as needed.
+  void emitPage();
 
   QPrinter& printer_;
   QPainter painter_;
   FontCache fonts_;
-  std::unique_ptr<PainterSurface> surface_;
+  layout::RecordingSurface page_;
   bool jobFailed_ = false;
   bool lastJobFailed_ = false;
-  bool pageWanted_ = false;
-  // The font and position set so far, handed on when the job starts.
-  std::u32string fontName_;
-  int fontSize_ = 0;
-  bool bold_ = false;
-  double x_ = 0;
-  double y_ = 0;
 };
 
 }  // namespace pomeki::ui
