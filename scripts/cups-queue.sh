@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Starts the CUPS scheduler when it is not running and adds the queues the printing tests use,
-# all cups-pdf queues (cups-pdf writes each job to the PDF folder in the printing user's home):
+# all cups-pdf queues of one cups-pdf instance named "pomeki", which writes each job into the
+# folder POMEKI_PDF_OUTPUT (default /var/spool/pomeki-pdf) instead of the user's home:
 #   PomekiPDF      takes jobs and prints them
 #   PomekiRejects  refuses every job
 #   PomekiStopped  takes jobs but is stopped
 set -euo pipefail
+output=${POMEKI_PDF_OUTPUT:-/var/spool/pomeki-pdf}
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -19,10 +21,15 @@ if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
   done
 fi
 
+# The instance's own settings: cups-pdf reads cups-pdf-<instance>.conf for a device
+# cups-pdf:/<instance>.
+"${sudo[@]}" mkdir -p "$output"
+"${sudo[@]}" chmod 1777 "$output"
+printf 'Out %s\nAnonDirName %s\nUserUMask 0000\nDecodeHexStrings 1\n' "$output" "$output" |
+  "${sudo[@]}" tee /etc/cups/cups-pdf-pomeki.conf >/dev/null
+
 add_queue() {
-  if ! lpstat -p "$1" >/dev/null 2>&1; then
-    "${sudo[@]}" lpadmin -p "$1" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
-  fi
+  "${sudo[@]}" lpadmin -p "$1" -E -v cups-pdf:/pomeki -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
 }
 add_queue PomekiPDF
 "${sudo[@]}" cupsenable PomekiPDF

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "address/address_entry.h"
 
 using pomeki::address::AddressEntry;
@@ -14,6 +17,25 @@ struct SplitCase {
   SplitOutcome outcome;
   AddressEntry expected;
 };
+
+// The case's description as its name in test reports.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.what; }
+
+// "six commas are refused" -> "SixCommasAreRefused": a stable, readable test name.
+std::string caseName(const char* what) {
+  std::string name;
+  bool upper = true;
+  for (const char* p = what; *p != '\0'; ++p) {
+    const char c = *p;
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+      upper = false;
+    } else {
+      upper = true;
+    }
+  }
+  return name;
+}
 
 class SplitTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -59,7 +81,7 @@ const SplitCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) { return caseName(info.param.what); });
 
 TEST(Split, NoFieldIsCarriedOverFromThePreviousSplit) {
   AddressEntry out;

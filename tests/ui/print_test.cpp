@@ -1,6 +1,3 @@
-#include <pwd.h>
-#include <unistd.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -168,7 +165,9 @@ class PrintTest : public QObject {
     QCOMPARE(window.qprinter().printerName(), QStringLiteral("PomekiPDF"));
     const QString title = QStringLiteral("pomeki-range-%1").arg(QCoreApplication::applicationPid());
     window.qprinter().setDocName(title);
-    const QDir output(QString::fromLocal8Bit(getpwuid(getuid())->pw_dir) + QStringLiteral("/PDF"));
+    // The test queues write into the folder their set-up chose.
+    const QDir output(qEnvironmentVariable("POMEKI_PDF_OUTPUT"));
+    QVERIFY2(output.exists(), "run scripts/cups-queue.sh to set up the test queues");
     for (const QString& old : output.entryList({title + QStringLiteral("*")}))
       QFile::remove(output.filePath(old));
 
