@@ -92,9 +92,7 @@ void BM_PrintARangeToPdf(benchmark::State& state) {
   ui::Form1 window;
   window.openFile(addressFile(1002));
   const QString pdf = folder().filePath(QStringLiteral("range.pdf"));
-  window.qprinter().setOutputFormat(QPrinter::PdfFormat);
-  window.qprinter().setOutputFileName(pdf);
-  window.qprinter().setPageSize(QPageSize(QPageSize::Postcard));
+  window.destination().pdfFile = pdf;
   for (auto _ : state) {
     window.setText(card::TextBox::RangeStart, U"1");
     window.setText(card::TextBox::RangeEnd, U"1000");

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Starts the CUPS scheduler when it is not running and adds the queues the printing tests use,
 # all cups-pdf queues of one cups-pdf instance named "pomeki", which writes each job into the
-# folder POMEKI_PDF_OUTPUT (default /var/spool/pomeki-pdf) instead of the user's home:
+# folder POMEKI_PDF_OUTPUT (default /var/spool/pomeki-pdf) instead of the user's home. Their
+# driver description (tests/data/pomeki-test-printer.ppd) offers a postcard whose printable area
+# starts 3 mm from the left and 5 mm from the top, as real printers' drivers report it:
 #   PomekiPDF      takes jobs and prints them
 #   PomekiRejects  refuses every job
 #   PomekiStopped  takes jobs but is stopped
 set -euo pipefail
 output=${POMEKI_PDF_OUTPUT:-/var/spool/pomeki-pdf}
+ppd="$(cd "$(dirname "$0")/.." && pwd)/tests/data/pomeki-test-printer.ppd"
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -29,7 +32,7 @@ printf 'Out %s\nAnonDirName %s\nUserUMask 0000\nDecodeHexStrings 1\n' "$output" 
   "${sudo[@]}" tee /etc/cups/cups-pdf-pomeki.conf >/dev/null
 
 add_queue() {
-  "${sudo[@]}" lpadmin -p "$1" -E -v cups-pdf:/pomeki -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
+  "${sudo[@]}" lpadmin -p "$1" -E -v cups-pdf:/pomeki -P "$ppd" 2>/dev/null
 }
 add_queue PomekiPDF
 "${sudo[@]}" cupsenable PomekiPDF

@@ -1,9 +1,5 @@
 #include "ui/cups_queue.h"
 
-#include <cups/cups.h>
-
-#include <cstring>
-
 #include "ui/qt_text.h"
 
 namespace pomeki::ui {
@@ -12,38 +8,44 @@ namespace {
 
 std::u32string quoted(const QString& name) { return U"「" + fromQString(name) + U"」"; }
 
-// Whether the scheduler answers at all (a missing queue and a stopped scheduler look alike to
-// the queue lookup).
-bool schedulerReachable() {
-  http_t* http =
-      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 2000, nullptr);
-  if (http == nullptr) return false;
-  httpClose(http);
-  return true;
+std::u32string said(const std::string& message) {
+  return message.empty() ? std::u32string() : U"（" + fromQString(QString::fromStdString(message)) + U"）";
 }
 
 }  // namespace
 
+std::u32string cupsUnreachable(cups::Reach reach) {
+  return reach == cups::Reach::NoAnswer
+             ? U"CUPSが応答しません。しばらくしてからもう一度印刷してください"
+             : U"CUPSに接続できません。CUPSを起動するか「プリンタの設定」でPDFを選んでください";
+}
+
 std::u32string cupsQueueProblem(const QString& name) {
-  const QByteArray queue = name.toLocal8Bit();
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
-  if (dest == nullptr) {
-    if (!schedulerReachable()) {
-      return U"CUPSに接続できません。CUPSを起動するか「プリンタの設定」でPDFを選んでください";
-    }
-    return quoted(name) + U"が見つかりません。「プリンタの設定」で選び直してください";
+  const cups::QueueState state = cups::queueState(name.toStdString(), false);
+  if (state.reach != cups::Reach::Answered) return cupsUnreachable(state.reach);
+  if (!state.exists) return quoted(name) + U"が見つかりません。「プリンタの設定」で選び直してください";
+  if (!state.accepting) {
+    return quoted(name) + U"は印刷を受け付けていません。プリンタを確かめてください";
   }
-  const char* accepting =
-      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-  std::u32string problem;
-  if (accepting != nullptr && std::strcmp(accepting, "false") == 0) {
-    problem = quoted(name) + U"は印刷を受け付けていません。プリンタを確かめてください";
-  } else if (state != nullptr && std::strcmp(state, "5") == 0) {  // IPP_PSTATE_STOPPED
-    problem = quoted(name) + U"は停止しています。プリンタを再開してください";
+  if (state.stopped) return quoted(name) + U"は停止しています。プリンタを再開してください";
+  return {};
+}
+
+std::u32string jobProblem(const QString& queue, const cups::JobState& state) {
+  using Stage = cups::JobState::Stage;
+  if (state.reach != cups::Reach::Answered) return cupsUnreachable(state.reach);
+  switch (state.stage) {
+    case Stage::Held:
+      return quoted(queue) + U"で印刷が保留されています" + said(state.message);
+    case Stage::Stopped:
+      return quoted(queue) + U"で印刷が止まっています" + said(state.message);
+    case Stage::Canceled:
+      return quoted(queue) + U"で印刷が取り消されました" + said(state.message);
+    case Stage::Aborted:
+      return quoted(queue) + U"で印刷が中止されました" + said(state.message);
+    default:
+      return {};
   }
-  cupsFreeDests(1, dest);
-  return problem;
 }
 
 }  // namespace pomeki::ui

@@ -3,11 +3,19 @@
 #include <QString>
 #include <string>
 
+#include "ui/cups_client.h"
+
 namespace pomeki::ui {
 
 // Why the CUPS queue of that name cannot print now, or empty when it can: the print system out
-// of reach, the queue gone, refusing jobs or stopped. Qt hands a job to CUPS without saying
-// whether CUPS took it, so the queue is asked before a job and again after it.
+// of reach or not answering, the queue gone, refusing jobs or stopped.
 std::u32string cupsQueueProblem(const QString& name);
+
+// What a followed job's last state means for the user, or empty when it printed or is still
+// on its way.
+std::u32string jobProblem(const QString& queue, const cups::JobState& state);
+
+// The message for a print system that could not be reached or did not answer.
+std::u32string cupsUnreachable(cups::Reach reach);
 
 }  // namespace pomeki::ui

@@ -15,8 +15,11 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QThread>
+#include <algorithm>
 
 #include "card/commands.h"
+#include "card/messages.h"
 #include "settings/settings_file.h"
 #include "ui/address_list_model.h"
 #include "ui/app_icon.h"
@@ -54,15 +57,12 @@ W* place(W* widget, const char* name, QRect geometry) {
 }  // namespace
 
 Form1::Form1(QWidget* parent)
-    : QMainWindow(parent),
-      qprinter_(QPrinter::HighResolution),
-      printerSurface_(std::make_unique<PrinterSurface>(qprinter_)) {
+    : QMainWindow(parent), printerSurface_(std::make_unique<PrinterSurface>(destination_)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Pomeki  年賀状宛名印刷ソフト\u3000ver 0.9"));
   setWindowIcon(appIcon());
   // Load: the vertical text starts at 12 points.
   fontSize_ = 12.0F;
-  PrintSetupDialog::choosePostcardIfOffered(qprinter_);
 
   buildControls();
   buildMenu();
@@ -70,7 +70,13 @@ Form1::Form1(QWidget* parent)
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+  closing_ = true;
+  for (QThread* follower : followers_) {
+    follower->wait();
+    delete follower;
+  }
+}
 
 void Form1::buildControls() {
   auto* client = new QWidget(this);
@@ -319,8 +325,40 @@ void Form1::chooseFont() {
 }
 
 void Form1::setUpPrinter() {
-  PrintSetupDialog dialog(qprinter_, this);
+  chooseDefaultDestination();
+  PrintSetupDialog dialog(destination_, this);
   if (dialog.exec() == QDialog::Accepted) dialog.apply();
+}
+
+void Form1::chooseDefaultDestination() {
+  if (!destination_.queue.isEmpty() || !destination_.pdfFile.isEmpty()) return;
+  const cups::Queues queues = cups::listQueues();
+  if (queues.names.empty()) return;
+  const std::string& name = queues.defaultName.empty() ? queues.names.front() : queues.defaultName;
+  const cups::QueueState state = cups::queueState(name, true);
+  const std::vector<Paper> papers = papersOf(state.media);
+  const int chosen = preferredPaper(papers, QString::fromStdString(state.defaultMedia));
+  destination_.queue = QString::fromStdString(name);
+  if (chosen >= 0) destination_.paper = papers[static_cast<std::size_t>(chosen)];
+}
+
+void Form1::followJob(const QString& queue, int jobId) {
+  constexpr int kFollowMs = 20000;
+  QThread* follower = QThread::create([this, queue, jobId] {
+    const cups::JobState state = cups::followJob(queue.toStdString(), jobId, kFollowMs, &closing_);
+    const std::u32string problem = jobProblem(queue, state);
+    if (problem.empty() || closing_) return;
+    // Back on the GUI thread; the window waits for its followers before it goes.
+    QMetaObject::invokeMethod(
+        this, [this, problem] { setMessage(card::messages::joined(message(), problem)); },
+        Qt::QueuedConnection);
+  });
+  followers_.push_back(follower);
+  connect(follower, &QThread::finished, this, [this, follower] {
+    followers_.erase(std::find(followers_.begin(), followers_.end(), follower));
+    follower->deleteLater();
+  });
+  follower->start();
 }
 
 std::size_t Form1::entryCount() const { return model_->entries().size(); }
@@ -377,14 +415,17 @@ layout::DrawingSurface& Form1::preview() { return *preview_; }
 layout::DrawingSurface& Form1::printer() { return *printerSurface_; }
 
 std::u32string Form1::printerProblem() {
-  if (printerSurface_->takeJobFailure()) {
-    return U"印刷できませんでした。「プリンタの設定」を確かめてください";
+  // Asked after a job: how it ended.
+  const JobOutcome outcome = printerSurface_->takeOutcome();
+  if (outcome.failed) return outcome.problem;
+  if (outcome.jobId > 0) {
+    followJob(outcome.queue, outcome.jobId);
+    return {};
   }
-  if (qprinter_.outputFormat() == QPrinter::PdfFormat) {
-    if (!qprinter_.outputFileName().isEmpty()) return {};
-  } else if (!qprinter_.printerName().isEmpty()) {
-    return cupsQueueProblem(qprinter_.printerName());
-  }
+  // Asked before a job: whether the destination can take one.
+  chooseDefaultDestination();
+  if (!destination_.queue.isEmpty()) return cupsQueueProblem(destination_.queue);
+  if (!destination_.pdfFile.isEmpty()) return {};
   return U"プリンタがありません。「プリンタの設定」で選んでください";
 }
 

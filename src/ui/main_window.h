@@ -1,18 +1,21 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPrinter>
+#include <atomic>
 #include <memory>
+#include <vector>
 
 #include "address/address_entry.h"
 #include "card/save_button.h"
 #include "card/window.h"
+#include "ui/print_destination.h"
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QThread;
 
 namespace pomeki::ui {
 
@@ -55,8 +58,8 @@ class Form1 final : public QMainWindow, public card::Window {
 
   // Loads an address file by name, as the open dialog does after a choice.
   void openFile(const QString& path);
-  // The printer the print jobs use, as the print setup leaves it.
-  QPrinter& qprinter() { return qprinter_; }
+  // Where the print jobs go, as the print setup leaves it.
+  PrintDestination& destination() { return destination_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -70,6 +73,11 @@ class Form1 final : public QMainWindow, public card::Window {
   void chooseAddressFile();
   void setUpPrinter();
   void refresh();
+  // Chooses the system's default queue and its postcard when nothing has been chosen yet.
+  void chooseDefaultDestination();
+  // Follows a job CUPS took, off the GUI thread, and says in the message label when it is held,
+  // stopped, cancelled or aborted.
+  void followJob(const QString& queue, int jobId);
   // Shows the save button when the change is one that counts.
   void noteSettingsChange(const card::SettingsChange& change);
   OptionButton* optionButton(card::Option option) const;
@@ -83,8 +91,10 @@ class Form1 final : public QMainWindow, public card::Window {
   // The user has edited the list box's text since an entry was selected: no entry is selected.
   bool edited_ = false;
 
-  QPrinter qprinter_;
+  PrintDestination destination_;
   std::unique_ptr<PrinterSurface> printerSurface_;
+  std::vector<QThread*> followers_;
+  std::atomic<bool> closing_{false};
   AddressListModel* model_ = nullptr;
 
   // The controls, named by their role; their object names are those of the design.

@@ -5,45 +5,29 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
+
+#include "ui/cups_client.h"
+#include "ui/cups_queue.h"
+#include "ui/qt_text.h"
 
 namespace pomeki::ui {
 
-namespace {
-
-const QPageSize kPostcard(QPageSize::Postcard);
-
-// The papers offered for a PDF file.
-QList<QPageSize> pdfPapers() {
-  return {kPostcard,
-          QPageSize(QPageSize::DoublePostcard),
-          QPageSize(QPageSize::A6),
-          QPageSize(QPageSize::A5),
-          QPageSize(QPageSize::B5),
-          QPageSize(QPageSize::A4),
-          QPageSize(QPageSize::Letter)};
-}
-
-bool isPostcard(const QPageSize& size) {
-  const QSizeF mm = size.size(QPageSize::Millimeter);
-  return size.id() == QPageSize::Postcard ||
-         (std::abs(mm.width() - 100) < 0.5 && std::abs(mm.height() - 148) < 0.5);
-}
-
-}  // namespace
-
-PrintSetupDialog::PrintSetupDialog(QPrinter& printer, QWidget* parent)
-    : QDialog(parent), printer_(printer) {
+PrintSetupDialog::PrintSetupDialog(PrintDestination& destination, QWidget* parent)
+    : QDialog(parent), destination_(destination) {
   setWindowTitle(QStringLiteral("プリンタの設定"));
   setObjectName(QStringLiteral("printSetupDialog"));
 
-  destination_ = new QComboBox(this);
-  destination_->setObjectName(QStringLiteral("destination"));
-  for (const QString& name : QPrinterInfo::availablePrinterNames())
-    destination_->addItem(name, name);
-  destination_->addItem(QStringLiteral("PDFファイルに出力"), QString());
+  output_ = new QComboBox(this);
+  output_->setObjectName(QStringLiteral("destination"));
+  const cups::Queues queues = cups::listQueues();
+  for (const std::string& name : queues.names) {
+    const QString queue = QString::fromStdString(name);
+    output_->addItem(queue, queue);
+  }
+  output_->addItem(QStringLiteral("PDFファイルに出力"), QString());
 
   pdfFile_ = new QLineEdit(this);
   pdfFile_->setObjectName(QStringLiteral("pdfFile"));
@@ -54,88 +38,105 @@ PrintSetupDialog::PrintSetupDialog(QPrinter& printer, QWidget* parent)
 
   paper_ = new QComboBox(this);
   paper_->setObjectName(QStringLiteral("paper"));
+  note_ = new QLabel(this);
+  note_->setObjectName(QStringLiteral("note"));
+  note_->setWordWrap(true);
+  QPalette red = note_->palette();
+  red.setColor(QPalette::WindowText, QColor(192, 0, 0));
+  note_->setPalette(red);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   auto* form = new QFormLayout(this);
-  form->addRow(QStringLiteral("出力先"), destination_);
+  form->addRow(QStringLiteral("出力先"), output_);
   form->addRow(QStringLiteral("PDFファイル"), fileRow);
   form->addRow(QStringLiteral("用紙"), paper_);
+  form->addRow(note_);
   form->addRow(buttons);
 
-  // Start from the printer's present choice.
-  if (printer_.outputFormat() == QPrinter::PdfFormat) {
-    destination_->setCurrentIndex(destination_->count() - 1);
-    pdfFile_->setText(printer_.outputFileName());
-  } else {
-    const int index = destination_->findData(printer_.printerName());
-    if (index >= 0) destination_->setCurrentIndex(index);
-  }
+  // Start from the present choice.
+  pdfFile_->setText(destination_.pdfFile);
+  const int present = destination_.toPdf() ? output_->count() - 1
+                                           : output_->findData(destination_.queue);
+  const int fallback = output_->findData(QString::fromStdString(queues.defaultName));
+  output_->setCurrentIndex(present >= 0 ? present : fallback >= 0 ? fallback : 0);
   fillPapers();
+  if (queues.reach != cups::Reach::Answered) {
+    note_->setText(toQString(cupsUnreachable(queues.reach)));
+  }
 
-  connect(destination_, &QComboBox::currentIndexChanged, this, [this] { fillPapers(); });
+  connect(output_, &QComboBox::currentIndexChanged, this, [this] { fillPapers(); });
   connect(browse_, &QPushButton::clicked, this, [this] {
     const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("PDFファイル"), pdfFile_->text(), QStringLiteral("PDF (*.pdf)"));
+        this, QStringLiteral("PDFファイル"), pdfFile_->text(), QStringLiteral("PDF (*.pdf)"),
+        nullptr, QFileDialog::DontConfirmOverwrite);
     if (!file.isEmpty()) pdfFile_->setText(file);
   });
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-bool PrintSetupDialog::pdfChosen() const {
-  return destination_->currentData().toString().isEmpty();
-}
+bool PrintSetupDialog::pdfChosen() const { return output_->currentData().toString().isEmpty(); }
 
 void PrintSetupDialog::fillPapers() {
   const bool pdf = pdfChosen();
   pdfFile_->setEnabled(pdf);
   browse_->setEnabled(pdf);
+  note_->clear();
 
-  QList<QPageSize> papers =
-      pdf ? pdfPapers()
-          : QPrinterInfo::printerInfo(destination_->currentData().toString()).supportedPageSizes();
-  paper_->clear();
-  int chosen = -1;
-  int current = -1;
-  for (const QPageSize& size : papers) {
-    paper_->addItem(size.name(), QVariant::fromValue(size));
-    if (chosen < 0 && isPostcard(size)) chosen = paper_->count() - 1;
-    if (current < 0 && size.isEquivalentTo(printer_.pageLayout().pageSize()))
-      current = paper_->count() - 1;
+  QString defaultMedia;
+  if (pdf) {
+    papers_ = pdfPapers();
+  } else {
+    const cups::QueueState state =
+        cups::queueState(output_->currentData().toString().toStdString(), true);
+    if (state.reach != cups::Reach::Answered) note_->setText(toQString(cupsUnreachable(state.reach)));
+    papers_ = papersOf(state.media);
+    defaultMedia = QString::fromStdString(state.defaultMedia);
   }
+  paper_->clear();
+  for (const Paper& paper : papers_) paper_->addItem(paper.label);
+
   // The paper chosen before, where the destination stays; otherwise the postcard if offered.
-  const bool sameDestination =
-      pdf ? printer_.outputFormat() == QPrinter::PdfFormat
-          : destination_->currentData().toString() == printer_.printerName() &&
-                printer_.outputFormat() == QPrinter::NativeFormat;
-  if (sameDestination && current >= 0) chosen = current;
+  int chosen = preferredPaper(papers_, defaultMedia);
+  const bool sameDestination = pdf ? destination_.toPdf()
+                                   : output_->currentData().toString() == destination_.queue;
+  for (std::size_t i = 0; sameDestination && i < papers_.size(); ++i) {
+    const Paper& paper = papers_[i];
+    if (paper.media == destination_.paper.media && paper.label == destination_.paper.label) {
+      chosen = static_cast<int>(i);
+    }
+  }
   if (chosen >= 0) paper_->setCurrentIndex(chosen);
+  const bool postcardOffered =
+      std::any_of(papers_.begin(), papers_.end(), [](const Paper& p) { return p.isPostcard(); });
+  if (!pdf && !postcardOffered && note_->text().isEmpty()) {
+    note_->setText(QStringLiteral("このプリンタには はがき（100 × 148 mm）の用紙がありません。"
+                                  "はがきに合わせて印刷できません"));
+  }
+}
+
+void PrintSetupDialog::accept() {
+  if (pdfChosen() && pdfFile_->text().trimmed().isEmpty()) {
+    note_->setText(QStringLiteral("PDFファイルの名前を入れてください"));
+    pdfFile_->setFocus();
+    return;
+  }
+  if (paper_->currentIndex() < 0) {
+    note_->setText(QStringLiteral("用紙を選んでください"));
+    return;
+  }
+  QDialog::accept();
 }
 
 void PrintSetupDialog::apply() {
   if (pdfChosen()) {
-    printer_.setOutputFormat(QPrinter::PdfFormat);
-    printer_.setOutputFileName(pdfFile_->text());
+    destination_.queue.clear();
+    destination_.pdfFile = pdfFile_->text().trimmed();
   } else {
-    printer_.setOutputFileName(QString());
-    printer_.setOutputFormat(QPrinter::NativeFormat);
-    printer_.setPrinterName(destination_->currentData().toString());
+    destination_.queue = output_->currentData().toString();
   }
-  if (paper_->currentIndex() >= 0) printer_.setPageSize(paper_->currentData().value<QPageSize>());
-  printer_.setPageOrientation(QPageLayout::Portrait);
-}
-
-void PrintSetupDialog::choosePostcardIfOffered(QPrinter& printer) {
-  if (printer.outputFormat() == QPrinter::PdfFormat) {
-    printer.setPageSize(kPostcard);
-    return;
-  }
-  for (const QPageSize& size :
-       QPrinterInfo::printerInfo(printer.printerName()).supportedPageSizes()) {
-    if (isPostcard(size)) {
-      printer.setPageSize(size);
-      return;
-    }
+  if (paper_->currentIndex() >= 0) {
+    destination_.paper = papers_[static_cast<std::size_t>(paper_->currentIndex())];
   }
 }
 

@@ -1,38 +1,43 @@
 #pragma once
 
 #include <QDialog>
-#include <QPageSize>
-#include <QPrinter>
+#include <vector>
+
+#include "ui/print_destination.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace pomeki::ui {
 
-// Chooses the printer (or a PDF file) and the paper for the following print jobs. The choice
-// is applied to the printer only when the user confirms.
+// Chooses where the following print jobs go, a CUPS queue or a PDF file, and the paper. It
+// starts from the present choice, says when the chosen printer has no postcard-sized paper,
+// and changes the destination only when the user confirms a complete choice.
 class PrintSetupDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  PrintSetupDialog(QPrinter& printer, QWidget* parent = nullptr);
+  PrintSetupDialog(PrintDestination& destination, QWidget* parent = nullptr);
 
-  // Applies the choice to the printer.
+  // Writes the choice into the destination.
   void apply();
 
-  // The paper the program prefers: the Japanese postcard, where the printer offers it.
-  static void choosePostcardIfOffered(QPrinter& printer);
+ public slots:
+  void accept() override;
 
  private:
   void fillPapers();
   bool pdfChosen() const;
 
-  QPrinter& printer_;
-  QComboBox* destination_;
+  PrintDestination& destination_;
+  std::vector<Paper> papers_;
+  QComboBox* output_;
   QLineEdit* pdfFile_;
   QPushButton* browse_;
   QComboBox* paper_;
+  QLabel* note_;
 };
 
 }  // namespace pomeki::ui

@@ -1,32 +1,138 @@
 #include "ui/printer_surface.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <cerrno>
+#include <cstdio>
+
+#include "ui/cups_queue.h"
+#include "ui/pdf_finish.h"
+#include "ui/qt_text.h"
+
 namespace pomeki::ui {
 
 namespace {
-constexpr double kTwipsPerInch = 1440;
+
+// The painter works in twips: a resolution of 1440 dots per inch makes a dot one twip.
+constexpr int kTwipsPerInch = 1440;
+
+// A new empty file named after `pattern` (ending in XXXXXX); empty when it cannot be made.
+std::string makeTemporary(const std::string& pattern) {
+  std::string name = pattern;
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  return name;
 }
+
+// Writes the file's data to the disk; false when that fails (a full disk shows here at last).
+bool syncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+// The mode the PDF file gets: that of the file it replaces, else what the user's umask gives a
+// new file.
+mode_t modeFor(const std::string& target) {
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) return old.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+std::u32string quoted(const QString& text) { return U"「" + fromQString(text) + U"」"; }
+
+
+}  // namespace
+
+PrinterSurface::PrinterSurface(const PrintDestination& destination) : destination_(destination) {}
 
 PrinterSurface::~PrinterSurface() {
   if (painter_.isActive()) painter_.end();
+  writer_.reset();
+  discardFiles();
+}
+
+void PrinterSurface::fail(std::u32string problem) {
+  if (outcome_.failed) return;  // the first reason is the one that counts
+  outcome_.failed = true;
+  outcome_.problem = std::move(problem);
+}
+
+bool PrinterSurface::startJob() {
+  started_ = true;
+  const Paper& paper = destination_.paper;
+  std::string folder;
+  if (destination_.toPdf()) {
+    const QFileInfo target(destination_.pdfFile);
+    if (destination_.pdfFile.isEmpty()) {
+      fail(U"印刷できませんでした：PDFファイルの名前がありません。「プリンタの設定」で選んでください");
+      return false;
+    }
+    if (target.exists() && !target.isFile()) {
+      fail(U"印刷できませんでした：" + quoted(target.fileName()) + U"は通常のファイルではありません");
+      return false;
+    }
+    folder = QFile::encodeName(target.absolutePath()).toStdString();
+    rendered_ = makeTemporary(folder + "/." + QFile::encodeName(target.fileName()).toStdString() +
+                              ".XXXXXX");
+    if (rendered_.empty()) {
+      fail(U"印刷できませんでした：" + quoted(target.absolutePath()) + U"に書き込めません");
+      return false;
+    }
+  } else {
+    rendered_ = makeTemporary(QFile::encodeName(QDir::tempPath()).toStdString() +
+                              "/pomeki-job-XXXXXX");
+    if (rendered_.empty()) {
+      fail(U"印刷できませんでした：一時ファイルを作れません");
+      return false;
+    }
+  }
+
+  writer_ = std::make_unique<QPdfWriter>(QString::fromStdString(rendered_));
+  writer_->setResolution(kTwipsPerInch);
+  writer_->setCreator(QStringLiteral("Pomeki " POMEKI_VERSION));
+  writer_->setTitle(title_);
+  // The page has no margins in Qt's terms (Qt rounds them to whole points); the painter is
+  // moved to the printable area's corner instead, exactly.
+  const QPageLayout layout(QPageSize(QSizeF(paper.widthMm, paper.heightMm), QPageSize::Millimeter,
+                                     paper.label, QPageSize::ExactMatch),
+                           QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+  writer_->setPageLayout(layout);
+  if (!painter_.begin(writer_.get())) {
+    fail(U"印刷できませんでした：PDFを書き始められません");
+    return false;
+  }
+  constexpr double kTwipsPerMm = kTwipsPerInch / 25.4;
+  painter_.translate(paper.leftMm * kTwipsPerMm, paper.topMm * kTwipsPerMm);
+  painter_.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+  return true;
 }
 
 void PrinterSurface::emitPage() {
-  const bool blank = !page_.drawsAnything();
-  if (blank || jobFailed_) {
+  if (!page_.drawsAnything() || outcome_.failed) {
     page_.clear();
     return;
   }
-  if (!painter_.isActive()) {
-    if (!painter_.begin(&printer_)) {
-      jobFailed_ = true;
+  if (!started_) {
+    if (!startJob()) {
       page_.clear();
       return;
     }
-    const double scale = printer_.resolution() / kTwipsPerInch;
-    painter_.scale(scale, scale);
-    painter_.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-  } else if (!printer_.newPage()) {
-    jobFailed_ = true;
+  } else if (!writer_->newPage()) {
+    fail(U"印刷できませんでした：次のページを始められません");
     page_.clear();
     return;
   }
@@ -34,19 +140,73 @@ void PrinterSurface::emitPage() {
   page_.replay(surface);
   surface.finish();
   page_.clear();
+  ++outcome_.pages;
 }
 
 void PrinterSurface::NewPage() { emitPage(); }
 
 void PrinterSurface::EndDoc() {
   emitPage();
-  bool failed = jobFailed_;
-  if (painter_.isActive() && !painter_.end()) failed = true;
-  if (printer_.printerState() == QPrinter::Error || printer_.printerState() == QPrinter::Aborted) {
-    failed = true;
+  if (started_) {
+    if (painter_.isActive()) painter_.end();
+    writer_.reset();
+    if (!outcome_.failed) deliver();
+    discardFiles();
   }
-  lastJobFailed_ = failed;
-  jobFailed_ = false;
+  started_ = false;
 }
+
+void PrinterSurface::deliver() {
+  const Paper& paper = destination_.paper;
+  std::string error;
+  if (destination_.toPdf()) {
+    const QFileInfo target(destination_.pdfFile);
+    const std::string targetPath = QFile::encodeName(target.absoluteFilePath()).toStdString();
+    const std::string finished = makeTemporary(
+        QFile::encodeName(target.absolutePath()).toStdString() + "/." +
+        QFile::encodeName(target.fileName()).toStdString() + ".XXXXXX");
+    const bool written = !finished.empty() &&
+                         finishPdf(rendered_, finished, paper.widthMm, paper.heightMm, error) &&
+                         ::chmod(finished.c_str(), modeFor(targetPath)) == 0 &&
+                         syncFile(finished) &&
+                         std::rename(finished.c_str(), targetPath.c_str()) == 0;
+    if (!written) {
+      if (!finished.empty()) std::remove(finished.c_str());
+      fail(U"印刷できませんでした：" + quoted(target.fileName()) +
+           U"を書き込めません（ディスクの空きや書き込みの権限を確かめてください）");
+      return;
+    }
+    syncFile(QFile::encodeName(target.absolutePath()).toStdString());
+    return;
+  }
+
+  const std::string finished = makeTemporary(QFile::encodeName(QDir::tempPath()).toStdString() +
+                                             "/pomeki-job-XXXXXX");
+  if (finished.empty() || !finishPdf(rendered_, finished, paper.widthMm, paper.heightMm, error)) {
+    if (!finished.empty()) std::remove(finished.c_str());
+    fail(U"印刷できませんでした：印刷データを作れません");
+    return;
+  }
+  const cups::Submission sent =
+      cups::submitPdf(destination_.queue.toStdString(), finished, title_.toStdString(),
+                      paper.media.toStdString());
+  std::remove(finished.c_str());
+  if (sent.reach != cups::Reach::Answered) {
+    fail(cupsUnreachable(sent.reach));
+  } else if (!sent.error.empty()) {
+    fail(quoted(destination_.queue) + U"に送れませんでした（" +
+         fromQString(QString::fromStdString(sent.error)) + U"）");
+  } else {
+    outcome_.queue = destination_.queue;
+    outcome_.jobId = sent.jobId;
+  }
+}
+
+void PrinterSurface::discardFiles() {
+  if (!rendered_.empty()) std::remove(rendered_.c_str());
+  rendered_.clear();
+}
+
+JobOutcome PrinterSurface::takeOutcome() { return std::exchange(outcome_, JobOutcome{}); }
 
 }  // namespace pomeki::ui

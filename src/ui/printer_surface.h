@@ -1,24 +1,44 @@
 #pragma once
 
 #include <QPainter>
-#include <QPrinter>
-#include <utility>
+#include <QString>
+#include <memory>
+#include <string>
 
 #include "layout/drawing_surface.h"
 #include "layout/recording_surface.h"
 #include "ui/painter_surface.h"
+#include "ui/print_destination.h"
+
+class QPdfWriter;
 
 namespace pomeki::ui {
+
+// How the last print job ended.
+struct JobOutcome {
+  bool failed = false;
+  std::u32string problem;  // why, for the message label
+  int pages = 0;
+  QString queue;  // the queue the job went to, with its CUPS job id, to follow it
+  int jobId = 0;
+};
 
 // The printer as a drawing surface. Each page is recorded and then replayed through the same
 // painter surface the preview uses, at the page break and at the end of the job; a page whose
 // recording draws nothing is not emitted, so NewPage directly followed by EndDoc adds no empty
-// page. A job starts with its first emitted page. The origin is the top-left of the printable
-// area and positions are twips, converted with the printer's resolution.
+// page. A job starts with its first emitted page and is written as a PDF whose origin is the
+// top-left of the printable area of the destination's paper (the page corner for a PDF file),
+// in twips. At EndDoc a PDF file is put in place whole (never an empty or half file, never over
+// an older one on failure) and a queue's job is handed to CUPS.
 class PrinterSurface final : public layout::DrawingSurface {
  public:
-  explicit PrinterSurface(QPrinter& printer) : printer_(printer) {}
+  explicit PrinterSurface(const PrintDestination& destination);
   ~PrinterSurface() override;
+  PrinterSurface(const PrinterSurface&) = delete;
+  PrinterSurface& operator=(const PrinterSurface&) = delete;
+
+  // The title of the following jobs: the CUPS job name and the PDF's title.
+  void setTitle(const QString& title) { title_ = title; }
 
   void FontName(std::u32string_view name) override { page_.FontName(name); }
   void FontSize(int points) override { page_.FontSize(points); }
@@ -36,19 +56,26 @@ class PrinterSurface final : public layout::DrawingSurface {
   void NewPage() override;
   void EndDoc() override;
 
-  // True once after a job that could not be started or that the printer reported as failed.
-  bool takeJobFailure() { return std::exchange(lastJobFailed_, false); }
+  // How the last job ended; read once.
+  JobOutcome takeOutcome();
 
  private:
-  // Replays the recorded page onto the printer, starting the job or a new sheet as needed.
+  bool startJob();
   void emitPage();
+  void fail(std::u32string problem);
+  // Puts the rendered file where the job goes: in place of the PDF file, or to the queue.
+  void deliver();
+  void discardFiles();
 
-  QPrinter& printer_;
-  QPainter painter_;
+  const PrintDestination& destination_;
+  QString title_;
   FontCache fonts_;
   layout::RecordingSurface page_;
-  bool jobFailed_ = false;
-  bool lastJobFailed_ = false;
+  std::unique_ptr<QPdfWriter> writer_;
+  QPainter painter_;
+  std::string rendered_;  // the file Qt writes the job into
+  JobOutcome outcome_;
+  bool started_ = false;
 };
 
 }  // namespace pomeki::ui

@@ -70,8 +70,7 @@ class LongRunTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.openFile(folder_.filePath(QStringLiteral("many.csv")));
-    window.qprinter().setOutputFormat(QPrinter::PdfFormat);
-    window.qprinter().setOutputFileName(folder_.filePath(QStringLiteral("range.pdf")));
+    window.destination().pdfFile = folder_.filePath(QStringLiteral("range.pdf"));
     auto* next = child<QPushButton>(&window, "Command2");
     auto* range = child<QPushButton>(&window, "Command3");
     auto evening = [&](int steps, int prints) {

@@ -46,9 +46,7 @@ class NoPrinterTest : public QObject {
   void aPdfFileThatCannotBeWrittenIsReportedAndTheNextJobWorks() {
     ui::Form1 window;
     window.openFile(uitest::exampleFile());
-    window.qprinter().setOutputFormat(QPrinter::PdfFormat);
-    window.qprinter().setOutputFileName(
-        folder_.filePath(QStringLiteral("missing/folder/card.pdf")));
+    window.destination().pdfFile = folder_.filePath(QStringLiteral("missing/folder/card.pdf"));
 
     QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
     QVERIFY(child<QLabel>(&window, "Label4")
@@ -56,7 +54,7 @@ class NoPrinterTest : public QObject {
                 .startsWith(QStringLiteral("印刷できませんでした")));
 
     const QString good = folder_.filePath(QStringLiteral("card.pdf"));
-    window.qprinter().setOutputFileName(good);
+    window.destination().pdfFile = good;
     child<QLabel>(&window, "Label4")->clear();
     QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
     QCOMPARE(child<QLabel>(&window, "Label4")->text(), QString());

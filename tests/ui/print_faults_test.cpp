@@ -26,8 +26,7 @@ class PrintFaultsTest : public QObject {
   static QString printOnQueue(const QString& queue, const char* button) {
     ui::Form1 window;
     window.openFile(uitest::exampleFile());
-    window.qprinter().setOutputFormat(QPrinter::NativeFormat);
-    window.qprinter().setPrinterName(queue);
+    window.destination().queue = queue;
     child<QLineEdit>(&window, "Text4")->setText(QStringLiteral("2"));
 
     QTest::mouseClick(child<QPushButton>(&window, button), Qt::LeftButton);
@@ -65,8 +64,7 @@ class PrintFaultsTest : public QObject {
   void thePrintSystemGoneBeforeTheJob() {
     ui::Form1 window;
     window.openFile(uitest::exampleFile());
-    window.qprinter().setOutputFormat(QPrinter::NativeFormat);
-    window.qprinter().setPrinterName(QStringLiteral("PomekiPDF"));
+    window.destination().queue = QStringLiteral("PomekiPDF");
     // From here on the scheduler is out of reach, as if it had been stopped.
     const QByteArray server = cupsServer();
     cupsSetServer("/nonexistent/pomeki-cups.sock");

@@ -14,7 +14,9 @@
 
 #include "ui/fonts.h"
 #include "ui/main_window.h"
+#include "ui/cups_client.h"
 #include "ui/print_setup_dialog.h"
+#include "ui/printer_surface.h"
 #include "ui_support.h"
 
 using namespace pomeki;
@@ -103,7 +105,7 @@ void expectPrintedWhereLaidOut(const QImage& page, QPointF originMm, const Place
                        QStringLiteral(", ") + QString::number(placed.yMm);
   QVERIFY2(!expected.isEmpty(), qPrintable(what));
   QVERIFY2(!printed.isEmpty(), qPrintable(what + QStringLiteral(": nothing printed")));
-  const double tolerance = pixels(0.2);
+  const double tolerance = pixels(0.1);
   QVERIFY2(std::abs(printed.left() - expected.left()) <= tolerance &&
                std::abs(printed.top() - expected.top()) <= tolerance &&
                std::abs(printed.right() - expected.right()) <= tolerance &&
@@ -151,8 +153,14 @@ class PrintTest : public QObject {
     QTest::mouseClick(child<QPushButton>(&window, "Command3"), Qt::LeftButton);
   }
 
-  static QPointF printableOriginMm(QPrinter& printer) {
-    return printer.pageLayout().paintRect(QPageLayout::Millimeter).topLeft();
+  // Chooses the test queue and, by its size, its postcard, as the print setup does.
+  static void chooseTestQueue(ui::Form1& window) {
+    const ui::cups::QueueState state = ui::cups::queueState("PomekiPDF", true);
+    const std::vector<ui::Paper> papers = ui::papersOf(state.media);
+    const int chosen = ui::preferredPaper(papers, QString::fromStdString(state.defaultMedia));
+    QVERIFY(chosen >= 0);
+    window.destination().queue = QStringLiteral("PomekiPDF");
+    window.destination().paper = papers[static_cast<std::size_t>(chosen)];
   }
 
  private slots:
@@ -160,11 +168,14 @@ class PrintTest : public QObject {
 
   void aRangeOfThreeThroughTheCupsQueue() {
     ui::Form1 window;
-    window.qprinter().setOutputFormat(QPrinter::NativeFormat);
-    window.qprinter().setPrinterName(QStringLiteral("PomekiPDF"));
-    QCOMPARE(window.qprinter().printerName(), QStringLiteral("PomekiPDF"));
+    chooseTestQueue(window);
+    // The queue's postcard, found by its size (its driver calls it "Hagaki"), with the
+    // printable area the driver reports.
+    const ui::Paper& paper = window.destination().paper;
+    QVERIFY2(paper.isPostcard(), qPrintable(paper.media));
+    QVERIFY(std::abs(paper.leftMm - 3) < 0.05 && std::abs(paper.topMm - 5) < 0.05);
     const QString title = QStringLiteral("pomeki-range-%1").arg(QCoreApplication::applicationPid());
-    window.qprinter().setDocName(title);
+    static_cast<ui::PrinterSurface&>(window.printer()).setTitle(title);
     // The test queues write into the folder their set-up chose.
     const QDir output(qEnvironmentVariable("POMEKI_PDF_OUTPUT"));
     QVERIFY2(output.exists(), "run scripts/cups-queue.sh to set up the test queues");
@@ -185,9 +196,12 @@ class PrintTest : public QObject {
     const QString pdf =
         output.filePath(output.entryList({title + QStringLiteral("*.pdf")}).constFirst());
     QTRY_COMPARE_WITH_TIMEOUT(pageCount(pdf), 3, 10000);
-
-    expectFirstAddresseeOnPage(firstPage(pdf, folder_.path()),
-                               printableOriginMm(window.qprinter()));
+    // Printed on the postcard, with the printable area's corner 3 mm right and 5 mm down.
+    const QSizeF size = pageSizePoints(pdf);
+    QVERIFY2(std::abs(size.width() - 100 / 25.4 * 72) < 0.5 &&
+                 std::abs(size.height() - 148 / 25.4 * 72) < 0.5,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    expectFirstAddresseeOnPage(firstPage(pdf, folder_.path()), QPointF(3, 5));
     QFile::remove(pdf);
   }
 
@@ -200,30 +214,30 @@ class PrintTest : public QObject {
       auto* destination = child<QComboBox>(dialog, "destination");
       destination->setCurrentIndex(destination->count() - 1);
       child<QLineEdit>(dialog, "pdfFile")->setText(pdf);
-      QCOMPARE(child<QComboBox>(dialog, "paper")->currentData().value<QPageSize>().id(),
-               QPageSize::Postcard);
+      QVERIFY(child<QComboBox>(dialog, "paper")->currentText().startsWith(QStringLiteral("はがき")));
       dialog->accept();
     });
     child<QAction>(&window, "mnpset")->trigger();
-    QCOMPARE(window.qprinter().outputFormat(), QPrinter::PdfFormat);
+    QCOMPARE(window.destination().pdfFile, pdf);
 
     printFirstThree(window);
 
     QCOMPARE(child<QLabel>(&window, "Label4")->text(), QString());
     QCOMPARE(pageCount(pdf), 3);
+    // Exactly 100 x 148 mm, not rounded to whole points.
     const QSizeF size = pageSizePoints(pdf);
-    QVERIFY(std::abs(size.width() - 100 / 25.4 * 72) < 1 &&
-            std::abs(size.height() - 148 / 25.4 * 72) < 1);
+    QVERIFY2(std::abs(size.width() - 100 / 25.4 * 72) < 0.01 &&
+                 std::abs(size.height() - 148 / 25.4 * 72) < 0.01,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
     QVERIFY(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
                 .contains(QStringLiteral("青")));
-    expectFirstAddresseeOnPage(firstPage(pdf, folder_.path()),
-                               printableOriginMm(window.qprinter()));
+    // A PDF file has no margins: positions count from the page corner.
+    expectFirstAddresseeOnPage(firstPage(pdf, folder_.path()), QPointF(0, 0));
   }
 
   void aCancelledPrintSetupKeepsThePrinter() {
     ui::Form1 window;
-    window.qprinter().setOutputFormat(QPrinter::NativeFormat);
-    window.qprinter().setPrinterName(QStringLiteral("PomekiPDF"));
+    chooseTestQueue(window);
     QTimer::singleShot(0, &window, [] {
       auto* dialog = qobject_cast<ui::PrintSetupDialog*>(QApplication::activeModalWidget());
       QVERIFY(dialog != nullptr);
@@ -232,8 +246,8 @@ class PrintTest : public QObject {
       dialog->reject();
     });
     child<QAction>(&window, "mnpset")->trigger();
-    QCOMPARE(window.qprinter().outputFormat(), QPrinter::NativeFormat);
-    QCOMPARE(window.qprinter().printerName(), QStringLiteral("PomekiPDF"));
+    QCOMPARE(window.destination().queue, QStringLiteral("PomekiPDF"));
+    QVERIFY(window.destination().pdfFile.isEmpty());
   }
 };
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "ui/cups_client.h"
+
+namespace pomeki::ui {
+
+// A paper size and the printable area the printer reports for it. Millimetres.
+struct Paper {
+  QString media;  // the queue's name for it; empty for a PDF file
+  QString label;  // as the user sees it, e.g. "はがき (100 × 148 mm)"
+  double widthMm = 100;
+  double heightMm = 148;
+  double leftMm = 0;
+  double topMm = 0;
+  double rightMm = 0;
+  double bottomMm = 0;
+
+  bool isPostcard() const;
+};
+
+// The Japanese postcard, 100 × 148 mm, with no margins: the paper of a PDF file.
+Paper postcard();
+
+// The papers offered for a PDF file, the postcard first.
+std::vector<Paper> pdfPapers();
+
+// The papers a queue offers, as its driver describes them.
+std::vector<Paper> papersOf(const std::vector<cups::Media>& media);
+
+// The paper the program prefers among those offered: the postcard, found by its size (drivers
+// name it differently), else the queue's default, else the first. -1 when none is offered.
+int preferredPaper(const std::vector<Paper>& papers, const QString& defaultMedia);
+
+// Where print jobs go: a CUPS queue, or a PDF file when the queue is empty.
+struct PrintDestination {
+  QString queue;
+  QString pdfFile;
+  Paper paper = postcard();
+
+  bool toPdf() const { return queue.isEmpty(); }
+};
+
+}  // namespace pomeki::ui
