@@ -14,8 +14,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 
-# The shared libraries the programs link come from dpkg-shlibdeps; these are loaded or read at
-# run time without being linked: the card fonts, Qt's platform plugins and Qt's translations.
+# The packages of the shared libraries the programs link (Qt, CUPS, HarfBuzz once it is linked)
+# come from dpkg-shlibdeps; these are loaded or read at run time without being linked: the card
+# fonts, Qt's platform plugins and Qt's translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "fonts-ipafont-mincho, fonts-ipafont-gothic, qt6-qpa-plugins, qt6-translations-l10n")
