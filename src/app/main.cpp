@@ -5,9 +5,14 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral(POMEKI_APP_ID));
   pomeki::ui::installFontSubstitutions();
   pomeki::ui::Form1 window;
   window.show();
   window.activateWindow();
+  // An address file named on the command line, as the desktop entry passes it, opens at once.
+  if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1) {
+    window.openFile(arguments.at(1));
+  }
   return QApplication::exec();
 }

@@ -82,6 +82,8 @@ class WindowTest : public QObject {
     QCOMPARE(window().centralWidget()->size(), QSize(475, 451));  // 7125 x 6765 twips
     QVERIFY(!window().windowIcon().isNull());
     QVERIFY(!window().windowIcon().pixmap(32, 32).isNull());
+    // The icon the desktop menus show, rendered from the SVG into the window's resources.
+    QCOMPARE(window().windowIcon().availableSizes(), (QList<QSize>{{48, 48}, {256, 256}}));
   }
 
   void controlsAsDesigned_data() {
