@@ -164,7 +164,11 @@ def linked_packages(programs_dir):
     for name in sorted(os.listdir(programs_dir)):
         program = os.path.join(programs_dir, name)
         needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+?)\]", run(["readelf", "-d", program]).stdout)
-        resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", run(["ldd", program]).stdout, re.M))
+        listing = run(["ldd", program]).stdout
+        resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", listing, re.M))
+        # The dynamic loader is listed by its path alone.
+        resolved.update({os.path.basename(path): path
+                         for path in re.findall(r"^\s*(/\S+) \(", listing, re.M)})
         for library in needed:
             path = resolved.get(library)
             owner = None
