@@ -7,6 +7,7 @@
 #   PomekiPDF      takes jobs and prints them
 #   PomekiRejects  refuses every job
 #   PomekiStopped  takes jobs but is stopped
+#   PomekiFails    takes jobs, whose backend then fails (the job is aborted)
 set -euo pipefail
 output=${POMEKI_PDF_OUTPUT:-/var/spool/pomeki-pdf}
 ppd="$(cd "$(dirname "$0")/.." && pwd)/tests/data/pomeki-test-printer.ppd"
@@ -31,8 +32,12 @@ fi
 printf 'Out %s\nAnonDirName %s\nUserUMask 0000\nDecodeHexStrings 1\n' "$output" "$output" |
   "${sudo[@]}" tee /etc/cups/cups-pdf-pomeki.conf >/dev/null
 
+# The failing backend, beside CUPS's own.
+backends="$(cups-config --serverbin)/backend"
+"${sudo[@]}" install -m 755 "$(dirname "$ppd")/pomeki-fails-backend" "$backends/pomeki-fails"
+
 add_queue() {
-  "${sudo[@]}" lpadmin -p "$1" -E -v cups-pdf:/pomeki -P "$ppd" 2>/dev/null
+  "${sudo[@]}" lpadmin -p "$1" -E -v "${2:-cups-pdf:/pomeki}" -P "$ppd" 2>/dev/null
 }
 add_queue PomekiPDF
 "${sudo[@]}" cupsenable PomekiPDF
@@ -43,5 +48,9 @@ add_queue PomekiRejects
 add_queue PomekiStopped
 "${sudo[@]}" cupsaccept PomekiStopped
 "${sudo[@]}" cupsdisable PomekiStopped
+add_queue PomekiFails pomeki-fails:/
+"${sudo[@]}" lpadmin -p PomekiFails -o printer-error-policy=abort-job
+"${sudo[@]}" cupsenable PomekiFails
+"${sudo[@]}" cupsaccept PomekiFails
 # Jobs left waiting in the stopped queue by earlier runs are of no use.
 "${sudo[@]}" cancel -a PomekiStopped 2>/dev/null || true
