@@ -3,6 +3,7 @@
 #include <QGlyphRun>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/qt_text.h"
 
@@ -108,10 +109,19 @@ void PainterSurface::finish() {
   positions_.clear();
 }
 
+QPointF PainterSurface::onPixel(QPointF point) const {
+  // The centre of the device pixel the point falls in, so that a one-pixel line covers that
+  // pixel alone instead of half of two.
+  const QTransform& toDevice = painter_.deviceTransform();
+  const QPointF device = toDevice.map(point);
+  const QPointF centre(std::floor(device.x()) + 0.5, std::floor(device.y()) + 0.5);
+  return toDevice.inverted().map(centre);
+}
+
 void PainterSurface::Line(double x1, double y1, double x2, double y2, layout::Rgb colour) {
   finish();
   painter_.setPen(thinPen(colour));
-  painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+  painter_.drawLine(onPixel(QPointF(x1, y1)), onPixel(QPointF(x2, y2)));
 }
 
 void PainterSurface::Circle(double x, double y, double radius, layout::Rgb colour) {

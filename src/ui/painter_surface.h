@@ -59,6 +59,7 @@ class PainterSurface final : public layout::DrawingSurface {
 
  private:
   void fontChanging();
+  QPointF onPixel(QPointF point) const;
   const FontCache::Entry& font();
 
   QPainter& painter_;

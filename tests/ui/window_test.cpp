@@ -407,6 +407,35 @@ class WindowTest : public QObject {
     QVERIFY(uitest::inkBox(image, QRect(0, int(60 * scale), int(9 * scale), int(60 * scale)))
                 .isEmpty());
   }
+
+  void theGuideLinesFallOnWholePixelsAtRatioOne() {
+    window().openFile(uitest::exampleFile());
+    QImage image(picture()->size(), QImage::Format_RGB32);
+    picture()->render(&image);
+
+    // Each vertical side of the addressee boxes is one solid red pixel column next to the
+    // designed position (x * 40 / 15 pixels), not two pale pink ones.
+    const double rows[] = {13, 15, 17};
+    for (int i = 0; i <= 6; ++i) {
+      for (const double side : {100.0 - (7 * i + 8), 100.0 - (7 * i + 14)}) {
+        const double designed = side * 40 / 15;
+        for (const double yMm : rows) {
+          const int y = int(yMm * 40 / 15);
+          std::vector<int> reddish;
+          // The pixels either side of the designed position; the next box's side is 1 mm away.
+          for (int x = int(designed) - 1; x <= int(designed) + 1; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) - qGreen(pixel) > 40) reddish.push_back(x);  // red or pink, not ink
+          }
+          const QString where = QStringLiteral("side at %1 mm, row %2").arg(side).arg(yMm);
+          QVERIFY2(reddish.size() == 1,
+                   qPrintable(where + QStringLiteral(": %1 columns").arg(reddish.size())));
+          QCOMPARE(image.pixel(reddish[0], y), qRgb(255, 0, 0));
+          QVERIFY2(std::abs(reddish[0] + 0.5 - designed) <= 0.5, qPrintable(where));
+        }
+      }
+    }
+  }
 };
 
 QTEST_MAIN(WindowTest)
