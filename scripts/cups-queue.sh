@@ -8,6 +8,7 @@
 #   PomekiRejects  refuses every job
 #   PomekiStopped  takes jobs but is stopped
 #   PomekiFails    takes jobs, whose backend then fails (the job is aborted)
+#   PomekiA4       offers A4 only, no postcard
 set -euo pipefail
 output=${POMEKI_PDF_OUTPUT:-/var/spool/pomeki-pdf}
 ppd="$(cd "$(dirname "$0")/.." && pwd)/tests/data/pomeki-test-printer.ppd"
@@ -48,6 +49,12 @@ add_queue PomekiRejects
 add_queue PomekiStopped
 "${sudo[@]}" cupsaccept PomekiStopped
 "${sudo[@]}" cupsdisable PomekiStopped
+if ! lpstat -p PomekiA4 >/dev/null 2>&1; then
+  a4only="$(mktemp)"
+  grep -v Hagaki "$ppd" >"$a4only"
+  "${sudo[@]}" lpadmin -p PomekiA4 -E -v cups-pdf:/pomeki -P "$a4only" 2>/dev/null
+  rm -f "$a4only"
+fi
 add_queue PomekiFails pomeki-fails:/
 "${sudo[@]}" lpadmin -p PomekiFails -o printer-error-policy=abort-job
 "${sudo[@]}" cupsenable PomekiFails

@@ -235,6 +235,47 @@ class PrintTest : public QObject {
     expectFirstAddresseeOnPage(firstPage(pdf, folder_.path()), QPointF(0, 0));
   }
 
+  void thePrintSetupSaysWhenAPrinterHasNoPostcard() {
+    ui::Form1 window;
+    QString withPostcard;
+    QString withoutPostcard;
+    QTimer::singleShot(0, &window, [&] {
+      auto* dialog = qobject_cast<ui::PrintSetupDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      auto* destination = child<QComboBox>(dialog, "destination");
+      destination->setCurrentIndex(destination->findText(QStringLiteral("PomekiPDF")));
+      withPostcard = child<QLabel>(dialog, "note")->text();
+      destination->setCurrentIndex(destination->findText(QStringLiteral("PomekiA4")));
+      withoutPostcard = child<QLabel>(dialog, "note")->text();
+      dialog->reject();
+    });
+    child<QAction>(&window, "mnpset")->trigger();
+    QCOMPARE(withPostcard, QString());
+    QVERIFY2(withoutPostcard.startsWith(QStringLiteral("このプリンタには はがき（100 × 148 mm）の用紙がありません")),
+             qPrintable(withoutPostcard));
+  }
+
+  void anEmptyPdfFileNameIsRefused() {
+    ui::Form1 window;
+    QString note;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, &window, [&] {
+      auto* dialog = qobject_cast<ui::PrintSetupDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      auto* destination = child<QComboBox>(dialog, "destination");
+      destination->setCurrentIndex(destination->count() - 1);
+      child<QLineEdit>(dialog, "pdfFile")->clear();
+      dialog->accept();
+      stayedOpen = dialog->isVisible();
+      note = child<QLabel>(dialog, "note")->text();
+      dialog->reject();
+    });
+    child<QAction>(&window, "mnpset")->trigger();
+    QVERIFY(stayedOpen);
+    QCOMPARE(note, QStringLiteral("PDFファイルの名前を入れてください"));
+    QVERIFY(window.destination().pdfFile.isEmpty());
+  }
+
   void aCancelledPrintSetupKeepsThePrinter() {
     ui::Form1 window;
     chooseTestQueue(window);
