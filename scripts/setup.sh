@@ -9,7 +9,7 @@ packages=(
   fonts-ipafont-mincho fonts-ipafont-gothic
   cups cups-client printer-driver-cups-pdf libcups2-dev libqpdf-dev
   xvfb xauth poppler-utils python3
-  librsvg2-bin dpkg-dev desktop-file-utils appstream
+  librsvg2-bin dpkg-dev desktop-file-utils appstream qt6-translations-l10n
 )
 
 missing=()

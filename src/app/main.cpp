@@ -2,10 +2,12 @@
 
 #include "ui/fonts.h"
 #include "ui/main_window.h"
+#include "ui/translations.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral(POMEKI_APP_ID));
+  pomeki::ui::installJapaneseTranslations(app);
   pomeki::ui::installFontSubstitutions();
   pomeki::ui::Form1 window;
   window.show();

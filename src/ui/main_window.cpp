@@ -47,6 +47,16 @@ QRect twips(int left, int top, int width, int height) {
           qRound(width / kTwipsPerPixel), qRound(height / kTwipsPerPixel)};
 }
 
+// The font at its own size or smaller, down to 6 points, at which the text fits the width.
+QFont fittingFont(QFont font, const QString& text, int width) {
+  for (double points = font.pointSizeF(); points > 6; points -= 0.5) {
+    font.setPointSizeF(points);
+    if (QFontMetricsF(font).horizontalAdvance(text) <= width) return font;
+  }
+  font.setPointSizeF(6);
+  return font;
+}
+
 template <typename W>
 W* place(W* widget, const char* name, QRect geometry) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -112,18 +122,18 @@ void Form1::buildControls() {
   downBox_ = textBox("Text3", QStringLiteral("0"), twips(5760, 840, 375, 270));
   QLabel* downUnit = label("Label8", QStringLiteral("mm"), twips(6120, 840, 255, 255));
 
-  // "mm" in the IPA font is wider than the labels of the design: a smaller size, on
-  // one line.
+  // "mm" in the IPA font is wider than the labels of the design: the largest size that
+  // shows it whole on one line.
   for (QLabel* unit : {rightUnit, downUnit}) {
-    QFont small = unit->font();
-    small.setPointSizeF(7);
-    unit->setFont(small);
     unit->setWordWrap(false);
+    unit->setContentsMargins(0, 0, 0, 0);
+    unit->setFont(fittingFont(unit->font(), unit->text(), unit->width()));
   }
 
   saveButton_ = place(new CommandButton(QStringLiteral("設定保存"), client), "Command5",
                       twips(6480, 480, 615, 615));
   saveButton_->setToolTip(QStringLiteral("変更した設定を保存"));
+  saveButton_->setSingleLine(true);
   saveButton_->setVisible(false);
 
   senderFrame_ = place(new QGroupBox(QStringLiteral("差出人名有無"), client), "Frame1",
@@ -214,19 +224,34 @@ QLineEdit* Form1::textBox(card::TextBox box) const {
 }
 
 void Form1::buildMenu() {
-  QMenu* mnopen = menuBar()->addMenu(QStringLiteral("ファイル"));
+  QMenu* mnopen = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
   mnopen->setObjectName(QStringLiteral("mnopen"));
-  QAction* mopen = mnopen->addAction(QStringLiteral("開く"));
+  QAction* mopen = mnopen->addAction(QStringLiteral("開く(&O)"));
   mopen->setObjectName(QStringLiteral("mopen"));
-  QAction* mnpset = mnopen->addAction(QStringLiteral("プリンタの設定"));
+  mopen->setShortcut(QKeySequence::Open);
+  QAction* mnpset = mnopen->addAction(QStringLiteral("プリンタの設定(&S)"));
   mnpset->setObjectName(QStringLiteral("mnpset"));
-  QAction* men = mnopen->addAction(QStringLiteral("終了"));
+  QAction* men = mnopen->addAction(QStringLiteral("終了(&X)"));
   men->setObjectName(QStringLiteral("men"));
+  men->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   connect(mopen, &QAction::triggered, this, &Form1::chooseAddressFile);
   connect(mnpset, &QAction::triggered, this, &Form1::setUpPrinter);
   // Exit ends the program at once, asking nothing and saving nothing.
   connect(men, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
+
+  // Ctrl+P prints the current card, as the button "１名分の印刷" does.
+  auto* printOne = new QAction(this);
+  printOne->setObjectName(QStringLiteral("printCurrentCard"));
+  printOne->setShortcut(QKeySequence::Print);
+  addAction(printOne);
+  connect(printOne, &QAction::triggered, printOneButton_, &QPushButton::click);
+  // F10 opens the menu, as on other desktops.
+  auto* menuKey = new QAction(this);
+  menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+  addAction(menuKey);
+  connect(menuKey, &QAction::triggered, this,
+          [this, mnopen] { menuBar()->setActiveAction(mnopen->menuAction()); });
 }
 
 void Form1::wireEvents() {
@@ -270,6 +295,12 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
       event->type() == QEvent::KeyRelease) {
     // Every released key refreshes, so the preview follows the typing.
     refresh();
+  } else if (watched == addressList_->lineEdit() && event->type() == QEvent::InputMethod &&
+             !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) {
+    // Text committed by an input method comes without a key release: refresh once the field
+    // has taken it.
+    edited_ = true;
+    QMetaObject::invokeMethod(this, &Form1::refresh, Qt::QueuedConnection);
   } else if (watched == rightBox_ || watched == downBox_) {
     const card::TextBox box = watched == rightBox_ ? card::TextBox::Right : card::TextBox::Down;
     QString typed;
@@ -376,6 +407,8 @@ long long Form1::selectedIndex() const { return edited_ ? -1 : addressList_->cur
 
 void Form1::selectEntry(std::size_t index) {
   addressList_->setCurrentIndex(static_cast<int>(index));
+  // A long entry shows its beginning, its number and name, not its end.
+  addressList_->lineEdit()->setCursorPosition(0);
   edited_ = false;
 }
 

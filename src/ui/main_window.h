@@ -20,6 +20,7 @@ class QThread;
 namespace pomeki::ui {
 
 class AddressListModel;
+class CommandButton;
 class MessageLabel;
 class OptionButton;
 class PreviewPanel;
@@ -99,11 +100,11 @@ class Form1 final : public QMainWindow, public card::Window {
 
   // The controls, named by their role; their object names are those of the design.
   PreviewPanel* preview_ = nullptr;           // Picture1
-  QPushButton* printOneButton_ = nullptr;     // Command1
-  QPushButton* nextButton_ = nullptr;         // Command2
-  QPushButton* printRangeButton_ = nullptr;   // Command3
-  QPushButton* fontButton_ = nullptr;         // Command4
-  QPushButton* saveButton_ = nullptr;         // Command5
+  CommandButton* printOneButton_ = nullptr;     // Command1
+  CommandButton* nextButton_ = nullptr;         // Command2
+  CommandButton* printRangeButton_ = nullptr;   // Command3
+  CommandButton* fontButton_ = nullptr;         // Command4
+  CommandButton* saveButton_ = nullptr;         // Command5
   QLineEdit* typefaceBox_ = nullptr;          // Text1
   QLineEdit* rightBox_ = nullptr;             // Text2
   QLineEdit* downBox_ = nullptr;              // Text3

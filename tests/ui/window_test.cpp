@@ -158,13 +158,14 @@ class WindowTest : public QObject {
 
   void menuAndFocusOrder() {
     auto* mnopen = child<QMenu>(&window(), "mnopen");
-    QCOMPARE(mnopen->title(), QStringLiteral("ファイル"));
+    // The design's captions, each with its access key.
+    QCOMPARE(mnopen->title(), QStringLiteral("ファイル(&F)"));
     QStringList items;
     for (QAction* action : mnopen->actions())
       items << action->objectName() + QLatin1Char(':') + action->text();
-    QCOMPARE(items,
-             (QStringList{QStringLiteral("mopen:開く"), QStringLiteral("mnpset:プリンタの設定"),
-                          QStringLiteral("men:終了")}));
+    QCOMPARE(items, (QStringList{QStringLiteral("mopen:開く(&O)"),
+                                 QStringLiteral("mnpset:プリンタの設定(&S)"),
+                                 QStringLiteral("men:終了(&X)")}));
 
     const char* expected[] = {"Picture1", "Command1", "Command2", "Text1",    "Text2", "Text3",
                               "Option1",  "Option2",  "Combo1",   "Command3", "Text4", "Text5",
