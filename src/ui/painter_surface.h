@@ -45,6 +45,7 @@ class PainterSurface final : public layout::DrawingSurface {
   void FontName(std::u32string_view name) override;
   void FontSize(int points) override;
   void FontBold(bool bold) override;
+  void FontVertical(bool vertical) override { vertical_ = vertical; }
   void CurrentX(double twips) override { x_ = twips; }
   void CurrentY(double twips) override { y_ = twips; }
   void Print(std::u32string_view text) override;
@@ -66,6 +67,7 @@ class PainterSurface final : public layout::DrawingSurface {
   QString name_;
   int points_ = 0;
   bool bold_ = false;
+  bool vertical_ = false;
   const FontCache::Entry* font_ = nullptr;  // resolved for name_, points_, bold_
   double x_ = 0;
   double y_ = 0;

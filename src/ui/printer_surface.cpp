@@ -25,6 +25,11 @@ void PrinterSurface::FontBold(bool bold) {
   if (surface_) surface_->FontBold(bold);
 }
 
+void PrinterSurface::FontVertical(bool vertical) {
+  vertical_ = vertical;
+  if (surface_) surface_->FontVertical(vertical);
+}
+
 void PrinterSurface::CurrentX(double twips) {
   x_ = twips;
   if (surface_) surface_->CurrentX(twips);
@@ -49,6 +54,7 @@ bool PrinterSurface::readyToDraw() {
     surface_->FontName(fontName_);
     surface_->FontSize(fontSize_);
     surface_->FontBold(bold_);
+    surface_->FontVertical(vertical_);
     surface_->CurrentX(x_);
     surface_->CurrentY(y_);
     pageWanted_ = false;

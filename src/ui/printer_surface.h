@@ -22,6 +22,7 @@ class PrinterSurface final : public layout::DrawingSurface {
   void FontName(std::u32string_view name) override;
   void FontSize(int points) override;
   void FontBold(bool bold) override;
+  void FontVertical(bool vertical) override;
   void CurrentX(double twips) override;
   void CurrentY(double twips) override;
   void Print(std::u32string_view text) override;
@@ -49,6 +50,7 @@ class PrinterSurface final : public layout::DrawingSurface {
   std::u32string fontName_;
   int fontSize_ = 0;
   bool bold_ = false;
+  bool vertical_ = false;
   double x_ = 0;
   double y_ = 0;
 };
