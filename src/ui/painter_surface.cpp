@@ -1,6 +1,7 @@
 #include "ui/painter_surface.h"
 
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPen>
 #include <algorithm>
 
@@ -20,6 +21,16 @@ QPen thinPen(layout::Rgb colour) {
   return pen;
 }
 
+// Draws the glyphs with the font, in the painter's pen.
+void drawGlyphs(QPainter& painter, const QRawFont& font, const QList<quint32>& glyphs,
+                const QList<QPointF>& positions) {
+  QGlyphRun run;
+  run.setRawFont(font);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  painter.drawGlyphRun(QPointF(0, 0), run);
+}
+
 }  // namespace
 
 const FontCache::Entry& FontCache::get(const QString& name, int twips, bool bold) {
@@ -34,6 +45,7 @@ const FontCache::Entry& FontCache::get(const QString& name, int twips, bool bold
   entry.font.setHintingPreference(QFont::PreferNoHinting);
   entry.raw = QRawFont::fromFont(entry.font);
   entry.ascent = entry.raw.isValid() ? entry.raw.ascent() : 0;
+  if (entry.raw.isValid()) entry.vertical = std::make_unique<VerticalShaper>(entry.raw);
   return entries_.emplace(std::move(key), std::move(entry)).first->second;
 }
 
@@ -89,6 +101,17 @@ void PainterSurface::Print(std::u32string_view text) {
   }
   const QList<QPointF> advances = entry.raw.advancesForGlyphIndexes(indexes);
   QPointF position(x_, y_ + entry.ascent);
+  if (vertical_ && text.size() == 1 && indexes.size() == 1 && entry.vertical) {
+    // A vertical form is drawn from the same origin: it is designed for the same square.
+    const quint32 turned = entry.vertical->glyph(text.front(), indexes.front());
+    glyphs_.append(turned);
+    positions_.append(position);
+    if (turned != indexes.front()) {
+      textGlyphs_.append(indexes.front());
+      textPositions_.append(position);
+    }
+    return;
+  }
   for (qsizetype i = 0; i < indexes.size(); ++i) {
     glyphs_.append(indexes[i]);
     positions_.append(position);
@@ -98,14 +121,20 @@ void PainterSurface::Print(std::u32string_view text) {
 
 void PainterSurface::finish() {
   if (glyphs_.isEmpty() || font_ == nullptr) return;
-  QGlyphRun run;
-  run.setRawFont(font_->raw);
-  run.setGlyphIndexes(glyphs_);
-  run.setPositions(positions_);
   painter_.setPen(Qt::black);
-  painter_.drawGlyphRun(QPointF(0, 0), run);
+  drawGlyphs(painter_, font_->raw, glyphs_, positions_);
+  // A PDF maps each glyph back to text through the font's character map, which does not reach
+  // the vertical forms: the characters' own glyphs, drawn transparent, carry the text instead.
+  // On screen they would only cost time.
+  const QPaintEngine* engine = painter_.paintEngine();
+  if (!textGlyphs_.isEmpty() && engine != nullptr && engine->type() == QPaintEngine::Pdf) {
+    painter_.setPen(QColor(0, 0, 0, 0));
+    drawGlyphs(painter_, font_->raw, textGlyphs_, textPositions_);
+  }
   glyphs_.clear();
   positions_.clear();
+  textGlyphs_.clear();
+  textPositions_.clear();
 }
 
 void PainterSurface::Line(double x1, double y1, double x2, double y2, layout::Rgb colour) {

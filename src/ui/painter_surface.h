@@ -7,9 +7,11 @@
 #include <QRawFont>
 #include <QString>
 #include <map>
+#include <memory>
 #include <tuple>
 
 #include "layout/drawing_surface.h"
+#include "ui/vertical_shaper.h"
 
 namespace pomeki::ui {
 
@@ -21,7 +23,9 @@ class FontCache {
     QFont font;
     QRawFont raw;
     double ascent = 0;
+    std::unique_ptr<VerticalShaper> vertical;  // the forms of raw in a column
   };
+
 
   // The font of a name, a size in twips and a weight. The reference stays valid as long as the
   // cache does.
@@ -33,8 +37,9 @@ class FontCache {
 
 // Draws the layouts' operations with a QPainter whose coordinates are twips. Serves the preview
 // (replaying its recorded operations) and the printer. Characters printed in a row with the
-// same font are drawn as one glyph run, which keeps both painting and the PDF small. Page and
-// job control belong to the owner, which calls finish() before it ends a page.
+// same font are drawn as one glyph run, which keeps both painting and the PDF small. Characters
+// of a column take the font's vertical forms in the same cells. Page and job control belong to
+// the owner, which calls finish() before it ends a page.
 class PainterSurface final : public layout::DrawingSurface {
  public:
   PainterSurface(QPainter& painter, FontCache& fonts) : painter_(painter), fonts_(fonts) {}
@@ -74,6 +79,10 @@ class PainterSurface final : public layout::DrawingSurface {
   // Glyphs printed with font_ and not drawn yet.
   QList<quint32> glyphs_;
   QList<QPointF> positions_;
+  // The characters' own glyphs under those of their vertical forms, which a PDF cannot turn back
+  // into text: drawn in no colour, so that the text copied from a PDF is the card's.
+  QList<quint32> textGlyphs_;
+  QList<QPointF> textPositions_;
 };
 
 }  // namespace pomeki::ui
