@@ -33,6 +33,15 @@ void drawGlyphs(QPainter& painter, const QRawFont& font, const QList<quint32>& g
 
 }  // namespace
 
+FontCache::FontCache() {
+  // The IPA fonts have no bold face, so Qt makes bold up from the regular one: in a PDF at any
+  // size (each glyph drawn twice, a little apart), but on the panel only for fonts below 64
+  // pixels, and the surfaces size their fonts in twips (a 16 point font is 320). Lifting that
+  // limit makes bold show on the panel too.
+  static const bool boldAtAnySize = qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
+  Q_UNUSED(boldAtAnySize);
+}
+
 const FontCache::Entry& FontCache::get(const QString& name, int twips, bool bold) {
   auto key = std::make_tuple(name, twips, bold);
   auto found = entries_.find(key);

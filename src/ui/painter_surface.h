@@ -26,6 +26,7 @@ class FontCache {
     std::unique_ptr<VerticalShaper> vertical;  // the forms of raw in a column
   };
 
+  FontCache();
 
   // The font of a name, a size in twips and a weight. The reference stays valid as long as the
   // cache does.

@@ -50,6 +50,16 @@ QImage renderedPage(const QString& pdf, int dpi) {
   return QImage(base + QStringLiteral(".pgm")).convertToFormat(QImage::Format_RGB32);
 }
 
+// The darkness of all pixels of the area added up: 255 for each black one.
+qint64 ink(const QImage& image, const QRect& area) {
+  qint64 sum = 0;
+  const QRect clipped = area.intersected(image.rect());
+  for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+    for (int x = clipped.left(); x <= clipped.right(); ++x) sum += 255 - qGray(image.pixel(x, y));
+  }
+  return sum;
+}
+
 // Sets a run of text through the surface as the layout does: the run's font, then one
 // character per cell, down a column or along a line. The cell of the first one is at (x, y).
 void setRun(layout::DrawingSurface& surface, const QString& text, bool vertical, bool bold,
@@ -100,6 +110,30 @@ bool runsDown(const QImage& image, const QRectF& cell, QString* seen) {
   *seen =
       QStringLiteral("%1x%2 at %3,%4").arg(box.width()).arg(box.height()).arg(box.x()).arg(box.y());
   return !box.isEmpty() && box.height() >= 3 * box.width();
+}
+
+// A column drawn through a painter surface, as the panel paints it or in a PDF file rendered at
+// the same scale; the first cell's top-left at (kTwipsPerPixel, kTwipsPerPixel) pixels.
+QImage drawnColumn(const QString& text, bool bold, bool pdf, const QString& folder) {
+  const double at = kTwipsPerPixel * kTwipsPerPixel;
+  const QSize size(2 * kEm, (text.size() + 1) * kEm);
+  if (!pdf) {
+    Canvas canvas(size);
+    return canvas.draw([&](layout::DrawingSurface& s) { setRun(s, text, true, bold, at, at); });
+  }
+  const QString file =
+      folder + (bold ? QStringLiteral("/bold.pdf") : QStringLiteral("/regular.pdf"));
+  {
+    QPdfWriter writer(file);
+    writer.setResolution(1440);  // one twip to a unit, as on the printer
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(100, 148), QPageSize::Millimeter),
+                                     QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    ui::FontCache fonts;
+    ui::PainterSurface surface(painter, fonts);
+    setRun(surface, text, true, bold, at, at);
+  }
+  return renderedPage(file, static_cast<int>(1440 / kTwipsPerPixel)).copy(QRect(QPoint(), size));
 }
 
 }  // namespace
@@ -244,6 +278,46 @@ class CardGlyphsTest : public QObject {
     for (const QString& word :
          {QStringLiteral("ルーシー"), QStringLiteral("センター"), QStringLiteral("「みゃお」")}) {
       QVERIFY2(copied.contains(word), qPrintable(copied));
+    }
+  }
+
+  void boldPutsMoreInkInTheSameCells_data() {
+    QTest::addColumn<bool>("pdf");
+    QTest::newRow("panel") << false;
+    QTest::newRow("PDF file") << true;
+  }
+
+  // The IPA fonts have no bold face: bold is made up from the regular one, on the panel as on
+  // paper, and every character of the run shows it.
+  void boldPutsMoreInkInTheSameCells() {
+    QFETCH(bool, pdf);
+    const QString text = QStringLiteral("北海道ルーシー");
+    const QImage regular = drawnColumn(text, false, pdf, folder_.path());
+    const QImage bold = drawnColumn(text, true, pdf, folder_.path());
+    QCOMPARE(bold.size(), regular.size());
+    for (int i = 0; i < text.size(); ++i) {
+      const QRect cell(kTwipsPerPixel, kTwipsPerPixel + i * kEm, kEm, kEm);
+      const qint64 regularInk = ink(regular, cell);
+      const qint64 boldInk = ink(bold, cell);
+      const QRect regularBox = uitest::inkBox(regular, cell);
+      const QRect boldBox = uitest::inkBox(bold, cell);
+      const QString what = text.mid(i, 1) + QStringLiteral(
+                                                ": ink %1 regular, %2 bold; box %3,%4 "
+                                                "%5x%6 regular, %7,%8 %9x%10 bold")
+                                                .arg(regularInk)
+                                                .arg(boldInk)
+                                                .arg(regularBox.x())
+                                                .arg(regularBox.y())
+                                                .arg(regularBox.width())
+                                                .arg(regularBox.height())
+                                                .arg(boldBox.x())
+                                                .arg(boldBox.y())
+                                                .arg(boldBox.width())
+                                                .arg(boldBox.height());
+      QVERIFY2(regularInk > 0 && boldInk > regularInk * 1.2, qPrintable(what));
+      // Thicker strokes around the same middle, within a sixteenth of the cell.
+      QVERIFY2((centre(boldBox) - centre(regularBox)).manhattanLength() <= kEm / 16,
+               qPrintable(what));
     }
   }
 };
