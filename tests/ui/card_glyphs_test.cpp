@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "card/commands.h"
+#include "layout/card_face.h"
 #include "layout/recording_surface.h"
 #include "ui/main_window.h"
 #include "ui/painter_surface.h"
@@ -103,13 +105,11 @@ struct Canvas {
 
 QPointF centre(const QRect& box) { return QRectF(box).center(); }
 
-// True when the ink in the cell is a stroke running down it: at least three times as high as
-// wide, as the long vowel mark is in a column.
-bool runsDown(const QImage& image, const QRectF& cell, QString* seen) {
-  const QRect box = uitest::inkBox(image, cell.toAlignedRect());
-  *seen =
-      QStringLiteral("%1x%2 at %3,%4").arg(box.width()).arg(box.height()).arg(box.x()).arg(box.y());
-  return !box.isEmpty() && box.height() >= 3 * box.width();
+// The ink box of what is drawn in the cell of the image, with the cell as the unit square.
+QRectF inCell(const QImage& image, const QRectF& cell) {
+  const QRectF box = uitest::inkBox(image, cell.toAlignedRect());
+  if (box.isEmpty()) return {};
+  return {(box.topLeft() - cell.topLeft()) / cell.width(), box.size() / cell.width()};
 }
 
 // A column drawn through a painter surface, as the panel paints it or in a PDF file rendered at
@@ -223,10 +223,11 @@ class CardGlyphsTest : public QObject {
     }
   }
 
-  // A name and an address with long vowel marks, the conversion off so that the address keeps
-  // its own, on the panel and printed to a PDF file: every mark runs down its column in both,
-  // and the text copied from the file is the card's.
-  void theLongVowelMarkRunsDownTheColumnOnThePanelAndOnPaper() {
+  // A name and an address with long vowel marks, brackets and a small kana, the conversion off
+  // so that the address keeps its own, on the panel and printed to a PDF file: every character
+  // shows the same form on both, every long vowel mark runs down its column, and the text
+  // copied from the file is the card's.
+  void thePanelAndThePaperShowTheSameForms() {
     ui::Form1 window;
     QTest::mouseClick(child<QRadioButton>(&window, "Option4"), Qt::LeftButton);
     window.setCurrentText(U"1,ルーシー　スミス,,150-0001,渋谷区センター1-2,「みゃお」ハイツ");
@@ -254,22 +255,50 @@ class CardGlyphsTest : public QObject {
     const QPointF originMm =
         window.qprinter().pageLayout().paintRect(QPageLayout::Millimeter).topLeft();
 
+    // Where the printer puts every cell: the same layouts, in the panel's order, at the
+    // printer's scale.
+    layout::RecordingSurface printer;
+    layout::sasidasi(printer, window.card().sender, window.fontChoice(),
+                     window.option(card::kSenderOn), card::kPrinterBai, 0, 0);
+    layout::atena(printer, window.card().addressee, window.fontChoice(), card::kPrinterBai, 0, 0);
+    const auto onPanel = panel->drawn().glyphs();
+    const auto onPrinter = printer.glyphs();
+    QCOMPARE(onPrinter.size(), onPanel.size());
+
     int marks = 0;
-    for (const layout::RecordingSurface::Glyph& glyph : panel->drawn().glyphs()) {
-      if (glyph.text != U"ー") continue;
-      ++marks;
-      QVERIFY(glyph.vertical);
-      // The panel's twips are 15 to a logical pixel and 40 to a layout millimetre; the
-      // printer's are 56 to a layout millimetre.
-      const double size = glyph.fontSize * 20.0;
-      const QRectF panelCell = QRectF(glyph.x, glyph.y, size, size);
-      const QRectF onPanel(panelCell.topLeft() * kRatio / 15, panelCell.size() * kRatio / 15);
-      const double pixelsPerPanelTwip = 56.0 / 40 / 1440 * kDpi;
-      const QRectF onPaper(originMm / 25.4 * kDpi + panelCell.topLeft() * pixelsPerPanelTwip,
-                           panelCell.size() * pixelsPerPanelTwip);
-      QString seen;
-      QVERIFY2(runsDown(shown, onPanel, &seen), qPrintable(QStringLiteral("panel: ") + seen));
-      QVERIFY2(runsDown(printed, onPaper, &seen), qPrintable(QStringLiteral("paper: ") + seen));
+    for (std::size_t i = 0; i < onPanel.size(); ++i) {
+      const layout::RecordingSurface::Glyph& glyph = onPanel[i];
+      // The columns; the postcode digits share their cells with the red boxes on the panel.
+      if (!glyph.vertical || glyph.text == U"　") continue;
+      // Twips: 15 to a logical pixel of the panel, 1440 to an inch of paper.
+      const QRectF panelCell(QPointF(glyph.x, glyph.y) * kRatio / 15,
+                             QSizeF(glyph.fontSize, glyph.fontSize) * 20 * kRatio / 15);
+      const layout::RecordingSurface::Glyph& print = onPrinter[i];
+      const QRectF paperCell(originMm / 25.4 * kDpi + QPointF(print.x, print.y) * kDpi / 1440,
+                             QSizeF(print.fontSize, print.fontSize) * 20 * kDpi / 1440);
+      // The same form on both: the ink takes the same part of the cell, within a 25th of it,
+      // less than a small kana moves.
+      const QRectF panelInk = inCell(shown, panelCell);
+      const QRectF paperInk = inCell(printed, paperCell);
+      const QString what = QString::fromStdU32String(glyph.text) +
+                           QStringLiteral(": panel %1,%2 %3x%4, paper %5,%6 %7x%8")
+                               .arg(panelInk.x())
+                               .arg(panelInk.y())
+                               .arg(panelInk.width())
+                               .arg(panelInk.height())
+                               .arg(paperInk.x())
+                               .arg(paperInk.y())
+                               .arg(paperInk.width())
+                               .arg(paperInk.height());
+      QVERIFY2(!panelInk.isEmpty() &&
+                   (panelInk.center() - paperInk.center()).manhattanLength() <= 0.04 &&
+                   std::abs(panelInk.width() - paperInk.width()) <= 0.06 &&
+                   std::abs(panelInk.height() - paperInk.height()) <= 0.06,
+               qPrintable(what));
+      if (glyph.text == U"ー") {
+        ++marks;
+        QVERIFY2(panelInk.height() >= 3 * panelInk.width(), qPrintable(what));
+      }
     }
     QCOMPARE(marks, 3);  // two in ルーシー, one in センター
 
