@@ -108,7 +108,6 @@ void PainterSurface::Print(std::u32string_view text) {
     painter_.drawText(QPointF(x_, y_ + entry.ascent), qtext);
     return;
   }
-  const QList<QPointF> advances = entry.raw.advancesForGlyphIndexes(indexes);
   QPointF position(x_, y_ + entry.ascent);
   if (vertical_ && text.size() == 1 && indexes.size() == 1 && entry.vertical) {
     // A vertical form is drawn from the same origin: it is designed for the same square.
@@ -121,6 +120,7 @@ void PainterSurface::Print(std::u32string_view text) {
     }
     return;
   }
+  const QList<QPointF> advances = entry.raw.advancesForGlyphIndexes(indexes);
   for (qsizetype i = 0; i < indexes.size(); ++i) {
     glyphs_.append(indexes[i]);
     positions_.append(position);
@@ -130,16 +130,17 @@ void PainterSurface::Print(std::u32string_view text) {
 
 void PainterSurface::finish() {
   if (glyphs_.isEmpty() || font_ == nullptr) return;
-  painter_.setPen(Qt::black);
-  drawGlyphs(painter_, font_->raw, glyphs_, positions_);
   // A PDF maps each glyph back to text through the font's character map, which does not reach
-  // the vertical forms: the characters' own glyphs, drawn transparent, carry the text instead.
-  // On screen they would only cost time.
+  // the vertical forms: the characters' own glyphs carry the text instead, drawn first in the
+  // paper's white so that the vertical forms cover them. Transparent text would do as well
+  // on screen, but printing filters turn a page with any transparency into one picture.
   const QPaintEngine* engine = painter_.paintEngine();
   if (!textGlyphs_.isEmpty() && engine != nullptr && engine->type() == QPaintEngine::Pdf) {
-    painter_.setPen(QColor(0, 0, 0, 0));
+    painter_.setPen(Qt::white);
     drawGlyphs(painter_, font_->raw, textGlyphs_, textPositions_);
   }
+  painter_.setPen(Qt::black);
+  drawGlyphs(painter_, font_->raw, glyphs_, positions_);
   glyphs_.clear();
   positions_.clear();
   textGlyphs_.clear();

@@ -81,7 +81,7 @@ class PainterSurface final : public layout::DrawingSurface {
   QList<quint32> glyphs_;
   QList<QPointF> positions_;
   // The characters' own glyphs under those of their vertical forms, which a PDF cannot turn back
-  // into text: drawn in no colour, so that the text copied from a PDF is the card's.
+  // into text: drawn unseen, so that the text copied from a PDF is the card's.
   QList<quint32> textGlyphs_;
   QList<QPointF> textPositions_;
 };
