@@ -16,11 +16,13 @@ int runFontSize(double bai, double ff) {
 }
 
 // Sets the font of the run; false when its size is 0 points and so nothing of it can show.
-bool setRunFont(DrawingSurface& ob, double bai, double ff, std::u32string_view fs, bool bold) {
+bool setRunFont(DrawingSurface& ob, double bai, double ff, std::u32string_view fs, bool bold,
+                bool vertical) {
   const int size = runFontSize(bai, ff);
   ob.FontBold(bold);
   ob.FontName(fs);
   ob.FontSize(size);
+  ob.FontVertical(vertical);
   return size > 0;
 }
 
@@ -51,7 +53,7 @@ void placeRun(Pieces s, double across, double start, double step, Place place) {
 
 void tategaki(DrawingSurface& ob, Pieces s, double bai, double mirix, double miriy, double ff,
               std::u32string_view fs, bool bold) {
-  if (!setRunFont(ob, bai, ff, fs, bold)) return;
+  if (!setRunFont(ob, bai, ff, fs, bold, true)) return;
   placeRun(s, mirix, miriy, 0.5 * ff, [&](double y, std::u32string_view ch) {
     ob.CurrentX(mirix * bai);
     ob.CurrentY(y * bai);
@@ -61,7 +63,7 @@ void tategaki(DrawingSurface& ob, Pieces s, double bai, double mirix, double mir
 
 void yokogaki(DrawingSurface& ob, Pieces s, double bai, double mirix, double miriy, double ff,
               double haba, std::u32string_view fs, bool bold) {
-  if (!setRunFont(ob, bai, ff, fs, bold)) return;
+  if (!setRunFont(ob, bai, ff, fs, bold, false)) return;
   placeRun(s, miriy, mirix, haba * 0.5 * ff, [&](double x, std::u32string_view ch) {
     ob.CurrentX(x * bai);
     ob.CurrentY(miriy * bai);

@@ -24,6 +24,9 @@ class DrawingSurface {
   virtual void FontName(std::u32string_view name) = 0;
   virtual void FontSize(int points) = 0;  // whole points; 0 must not fail
   virtual void FontBold(bool bold) = 0;
+  // True for the characters of a column, which take their vertical forms (turned long vowel
+  // mark and brackets, small kana moved to the upper right); false for those of a line.
+  virtual void FontVertical(bool vertical) = 0;
   virtual void CurrentX(double twips) = 0;
   virtual void CurrentY(double twips) = 0;
   // Draws the text in black with the top-left of its character cell at (CurrentX, CurrentY).

@@ -22,6 +22,9 @@ void RecordingSurface::pushText(Kind kind, std::u32string_view text) {
 void RecordingSurface::FontName(std::u32string_view name) { pushText(Kind::FontName, name); }
 void RecordingSurface::FontSize(int points) { ops_.push_back(op(Kind::FontSize, double(points))); }
 void RecordingSurface::FontBold(bool bold) { ops_.push_back(op(Kind::FontBold, bold ? 1.0 : 0.0)); }
+void RecordingSurface::FontVertical(bool vertical) {
+  ops_.push_back(op(Kind::FontVertical, vertical ? 1.0 : 0.0));
+}
 void RecordingSurface::CurrentX(double twips) { ops_.push_back(op(Kind::CurrentX, twips)); }
 void RecordingSurface::CurrentY(double twips) { ops_.push_back(op(Kind::CurrentY, twips)); }
 void RecordingSurface::Print(std::u32string_view text) { pushText(Kind::Print, text); }
@@ -53,6 +56,9 @@ void RecordingSurface::replay(DrawingSurface& target) const {
         break;
       case Kind::FontBold:
         target.FontBold(op.a != 0);
+        break;
+      case Kind::FontVertical:
+        target.FontVertical(op.a != 0);
         break;
       case Kind::CurrentX:
         target.CurrentX(op.a);
@@ -95,6 +101,9 @@ std::vector<RecordingSurface::Glyph> RecordingSurface::glyphs() const {
         break;
       case Kind::FontBold:
         state.bold = op.a != 0;
+        break;
+      case Kind::FontVertical:
+        state.vertical = op.a != 0;
         break;
       case Kind::CurrentX:
         state.x = op.a;

@@ -17,6 +17,7 @@ class RecordingSurface final : public DrawingSurface {
     FontName,
     FontSize,
     FontBold,
+    FontVertical,
     CurrentX,
     CurrentY,
     Print,
@@ -31,7 +32,8 @@ class RecordingSurface final : public DrawingSurface {
     Kind kind;
     std::uint32_t textStart = 0;  // FontName, Print: the text's place in the surface's text store
     std::uint32_t textLength = 0;
-    double a = 0;  // CurrentX/CurrentY value, FontSize, FontBold (0/1); Line x1; Circle x
+    double a =
+        0;  // CurrentX/CurrentY value, FontSize, FontBold and FontVertical (0/1); Line x1; Circle x
     double b = 0;  // Line y1; Circle y
     double c = 0;  // Line x2; Circle radius
     double d = 0;  // Line y2
@@ -46,11 +48,13 @@ class RecordingSurface final : public DrawingSurface {
     std::u32string fontName;
     int fontSize = 0;
     bool bold = false;
+    bool vertical = false;
   };
 
   void FontName(std::u32string_view name) override;
   void FontSize(int points) override;
   void FontBold(bool bold) override;
+  void FontVertical(bool vertical) override;
   void CurrentX(double twips) override;
   void CurrentY(double twips) override;
   void Print(std::u32string_view text) override;

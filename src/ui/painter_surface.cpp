@@ -1,6 +1,7 @@
 #include "ui/painter_surface.h"
 
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,26 @@ QPen thinPen(layout::Rgb colour) {
   return pen;
 }
 
+// Draws the glyphs with the font, in the painter's pen.
+void drawGlyphs(QPainter& painter, const QRawFont& font, const QList<quint32>& glyphs,
+                const QList<QPointF>& positions) {
+  QGlyphRun run;
+  run.setRawFont(font);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  painter.drawGlyphRun(QPointF(0, 0), run);
+}
+
 }  // namespace
+
+FontCache::FontCache() {
+  // The IPA fonts have no bold face, so Qt makes bold up from the regular one: in a PDF at any
+  // size (each glyph drawn twice, a little apart), but on the panel only for fonts below 64
+  // pixels, and the surfaces size their fonts in twips (a 16 point font is 320). Lifting that
+  // limit makes bold show on the panel too.
+  static const bool boldAtAnySize = qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
+  Q_UNUSED(boldAtAnySize);
+}
 
 const FontCache::Entry& FontCache::get(const QString& name, int twips, bool bold) {
   auto key = std::make_tuple(name, twips, bold);
@@ -35,6 +55,7 @@ const FontCache::Entry& FontCache::get(const QString& name, int twips, bool bold
   entry.font.setHintingPreference(QFont::PreferNoHinting);
   entry.raw = QRawFont::fromFont(entry.font);
   entry.ascent = entry.raw.isValid() ? entry.raw.ascent() : 0;
+  if (entry.raw.isValid()) entry.vertical = std::make_unique<VerticalShaper>(entry.raw);
   return entries_.emplace(std::move(key), std::move(entry)).first->second;
 }
 
@@ -88,8 +109,19 @@ void PainterSurface::Print(std::u32string_view text) {
     painter_.drawText(QPointF(x_, y_ + entry.ascent), qtext);
     return;
   }
-  const QList<QPointF> advances = entry.raw.advancesForGlyphIndexes(indexes);
   QPointF position(x_, y_ + entry.ascent);
+  if (vertical_ && text.size() == 1 && indexes.size() == 1 && entry.vertical) {
+    // A vertical form is drawn from the same origin: it is designed for the same square.
+    const quint32 turned = entry.vertical->glyph(text.front(), indexes.front());
+    glyphs_.append(turned);
+    positions_.append(position);
+    if (turned != indexes.front()) {
+      textGlyphs_.append(indexes.front());
+      textPositions_.append(position);
+    }
+    return;
+  }
+  const QList<QPointF> advances = entry.raw.advancesForGlyphIndexes(indexes);
   for (qsizetype i = 0; i < indexes.size(); ++i) {
     glyphs_.append(indexes[i]);
     positions_.append(position);
@@ -99,14 +131,21 @@ void PainterSurface::Print(std::u32string_view text) {
 
 void PainterSurface::finish() {
   if (glyphs_.isEmpty() || font_ == nullptr) return;
-  QGlyphRun run;
-  run.setRawFont(font_->raw);
-  run.setGlyphIndexes(glyphs_);
-  run.setPositions(positions_);
+  // A PDF maps each glyph back to text through the font's character map, which does not reach
+  // the vertical forms: the characters' own glyphs carry the text instead, drawn first in the
+  // paper's white so that the vertical forms cover them. Transparent text would do as well
+  // on screen, but printing filters turn a page with any transparency into one picture.
+  const QPaintEngine* engine = painter_.paintEngine();
+  if (!textGlyphs_.isEmpty() && engine != nullptr && engine->type() == QPaintEngine::Pdf) {
+    painter_.setPen(Qt::white);
+    drawGlyphs(painter_, font_->raw, textGlyphs_, textPositions_);
+  }
   painter_.setPen(Qt::black);
-  painter_.drawGlyphRun(QPointF(0, 0), run);
+  drawGlyphs(painter_, font_->raw, glyphs_, positions_);
   glyphs_.clear();
   positions_.clear();
+  textGlyphs_.clear();
+  textPositions_.clear();
 }
 
 QPointF PainterSurface::onPixel(QPointF point) const {

@@ -7,9 +7,11 @@
 #include <QRawFont>
 #include <QString>
 #include <map>
+#include <memory>
 #include <tuple>
 
 #include "layout/drawing_surface.h"
+#include "ui/vertical_shaper.h"
 
 namespace pomeki::ui {
 
@@ -21,7 +23,10 @@ class FontCache {
     QFont font;
     QRawFont raw;
     double ascent = 0;
+    std::unique_ptr<VerticalShaper> vertical;  // the forms of raw in a column
   };
+
+  FontCache();
 
   // The font of a name, a size in twips and a weight. The reference stays valid as long as the
   // cache does.
@@ -33,8 +38,9 @@ class FontCache {
 
 // Draws the layouts' operations with a QPainter whose coordinates are twips. Serves the preview
 // (replaying its recorded operations) and the printer. Characters printed in a row with the
-// same font are drawn as one glyph run, which keeps both painting and the PDF small. Page and
-// job control belong to the owner, which calls finish() before it ends a page.
+// same font are drawn as one glyph run, which keeps both painting and the PDF small. Characters
+// of a column take the font's vertical forms in the same cells. Page and job control belong to
+// the owner, which calls finish() before it ends a page.
 class PainterSurface final : public layout::DrawingSurface {
  public:
   PainterSurface(QPainter& painter, FontCache& fonts) : painter_(painter), fonts_(fonts) {}
@@ -45,6 +51,7 @@ class PainterSurface final : public layout::DrawingSurface {
   void FontName(std::u32string_view name) override;
   void FontSize(int points) override;
   void FontBold(bool bold) override;
+  void FontVertical(bool vertical) override { vertical_ = vertical; }
   void CurrentX(double twips) override { x_ = twips; }
   void CurrentY(double twips) override { y_ = twips; }
   void Print(std::u32string_view text) override;
@@ -67,12 +74,17 @@ class PainterSurface final : public layout::DrawingSurface {
   QString name_;
   int points_ = 0;
   bool bold_ = false;
+  bool vertical_ = false;
   const FontCache::Entry* font_ = nullptr;  // resolved for name_, points_, bold_
   double x_ = 0;
   double y_ = 0;
   // Glyphs printed with font_ and not drawn yet.
   QList<quint32> glyphs_;
   QList<QPointF> positions_;
+  // The characters' own glyphs under those of their vertical forms, which a PDF cannot turn back
+  // into text: drawn unseen, so that the text copied from a PDF is the card's.
+  QList<quint32> textGlyphs_;
+  QList<QPointF> textPositions_;
 };
 
 }  // namespace pomeki::ui

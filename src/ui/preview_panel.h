@@ -20,6 +20,7 @@ class PreviewPanel final : public QWidget, public layout::DrawingSurface {
   void FontName(std::u32string_view name) override { drawn_.FontName(name); }
   void FontSize(int points) override { drawn_.FontSize(points); }
   void FontBold(bool bold) override { drawn_.FontBold(bold); }
+  void FontVertical(bool vertical) override { drawn_.FontVertical(vertical); }
   void CurrentX(double twips) override { drawn_.CurrentX(twips); }
   void CurrentY(double twips) override { drawn_.CurrentY(twips); }
   void Print(std::u32string_view text) override;

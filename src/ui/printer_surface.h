@@ -43,6 +43,7 @@ class PrinterSurface final : public layout::DrawingSurface {
   void FontName(std::u32string_view name) override { page_.FontName(name); }
   void FontSize(int points) override { page_.FontSize(points); }
   void FontBold(bool bold) override { page_.FontBold(bold); }
+  void FontVertical(bool vertical) override { page_.FontVertical(vertical); }
   void CurrentX(double twips) override { page_.CurrentX(twips); }
   void CurrentY(double twips) override { page_.CurrentY(twips); }
   void Print(std::u32string_view text) override { page_.Print(text); }

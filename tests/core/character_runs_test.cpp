@@ -15,20 +15,36 @@ std::vector<Kind> kinds(const RecordingSurface& surface) {
   return out;
 }
 
-TEST(CharacterRuns, FontIsSetBoldNameSizeThenEachCharacterPositionedAndPrinted) {
+TEST(CharacterRuns, FontIsSetBoldNameSizeDirectionThenEachCharacterPositionedAndPrinted) {
   RecordingSurface surface;
 
   tategaki(surface, U"山田", 56, 85, 20, 12, U"明朝", true);
 
-  EXPECT_EQ(kinds(surface), (std::vector<Kind>{Kind::FontBold, Kind::FontName, Kind::FontSize,
-                                               Kind::CurrentX, Kind::CurrentY, Kind::Print,
-                                               Kind::CurrentX, Kind::CurrentY, Kind::Print}));
+  EXPECT_EQ(kinds(surface),
+            (std::vector<Kind>{Kind::FontBold, Kind::FontName, Kind::FontSize, Kind::FontVertical,
+                               Kind::CurrentX, Kind::CurrentY, Kind::Print, Kind::CurrentX,
+                               Kind::CurrentY, Kind::Print}));
   const auto& ops = surface.ops();
   EXPECT_EQ(ops[0].a, 1.0);
   EXPECT_EQ(surface.text(ops[1]), U"明朝");
   EXPECT_EQ(ops[2].a, 16.0);
-  EXPECT_EQ(surface.text(ops[5]), U"山");
-  EXPECT_EQ(surface.text(ops[8]), U"田");
+  EXPECT_EQ(ops[3].a, 1.0);
+  EXPECT_EQ(surface.text(ops[6]), U"山");
+  EXPECT_EQ(surface.text(ops[9]), U"田");
+}
+
+TEST(CharacterRuns, ColumnsAreVerticalAndLinesHorizontalForEveryCharacter) {
+  RecordingSurface surface;
+
+  tategaki(surface, U"ルーシー", 56, 55, 25, 16, U"明朝", false);
+  yokogaki(surface, U"0600042", 40, 38, 12, 10, 1.45, U"ゴシック", false);
+  tategaki(surface, U"「様」", 56, 45, 25, 16, U"明朝", false);
+
+  const auto glyphs = surface.glyphs();
+  ASSERT_EQ(glyphs.size(), 14U);
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    EXPECT_EQ(glyphs[i].vertical, i < 4 || i >= 11) << i;
+  }
 }
 
 TEST(CharacterRuns, EmptyTextStillSetsTheFont) {
@@ -38,9 +54,12 @@ TEST(CharacterRuns, EmptyTextStillSetsTheFont) {
   tategaki(vertical, U"", 40, 0, 0, 12, U"明朝", false);
   yokogaki(horizontal, U"", 40, 0, 0, 12, 1.2, U"明朝", false);
 
-  const std::vector<Kind> fontOnly{Kind::FontBold, Kind::FontName, Kind::FontSize};
+  const std::vector<Kind> fontOnly{Kind::FontBold, Kind::FontName, Kind::FontSize,
+                                   Kind::FontVertical};
   EXPECT_EQ(kinds(vertical), fontOnly);
   EXPECT_EQ(kinds(horizontal), fontOnly);
+  EXPECT_EQ(vertical.ops()[3].a, 1.0);
+  EXPECT_EQ(horizontal.ops()[3].a, 0.0);
 }
 
 TEST(CharacterRuns, VerticalRunStepsDownFromOneStepBelowTheReference) {
@@ -102,7 +121,8 @@ TEST(CharacterRuns, ASizeBelowOnePointSetsZeroAndPlacesNothing) {
 
   tategaki(surface, U"あい", 40, 0, 0, 0.5, U"明朝", false);
 
-  EXPECT_EQ(kinds(surface), (std::vector<Kind>{Kind::FontBold, Kind::FontName, Kind::FontSize}));
+  EXPECT_EQ(kinds(surface), (std::vector<Kind>{Kind::FontBold, Kind::FontName, Kind::FontSize,
+                                               Kind::FontVertical}));
   EXPECT_EQ(surface.ops()[2].a, 0.0);
 }
 
