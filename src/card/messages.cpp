@@ -44,6 +44,30 @@ std::u32string cannotSave(text::FileError error) {
   return out;
 }
 
+std::u32string readAs(text::Encoding encoding) {
+  switch (encoding) {
+    case text::Encoding::Utf8:
+      return U"UTF-8 として読み込みました";
+    case text::Encoding::Utf8WithBom:
+      return U"UTF-8（BOM 付き）として読み込みました";
+    case text::Encoding::Ascii:
+    case text::Encoding::Cp932:
+      break;
+  }
+  return {};
+}
+
+std::u32string imported(addressbook::BookKind kind, const addressbook::ImportReport& report) {
+  auto number = [](std::size_t n) { return text::fromUtf8(std::to_string(n)); };
+  std::u32string out(addressbook::bookName(kind));
+  out += U"から " + number(report.addressees) + U" 件読み込みました";
+  if (report.leftOut > 0) out += U"（住所のない " + number(report.leftOut) + U" 件は除きました）";
+  const std::size_t changed = report.notes.size() - report.leftOut;
+  if (changed > 0) out += U"\n" + number(changed) + U" か所を変えたり省いたりしました";
+  if (report.senderEmpty) out += U"\n差出人が空です";
+  return out;
+}
+
 std::u32string numberList(const std::vector<std::size_t>& numbers) {
   constexpr std::size_t kShown = 5;
   std::u32string out;
