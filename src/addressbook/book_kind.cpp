@@ -69,7 +69,7 @@ std::u32string_view bookName(BookKind kind) {
     case BookKind::GoogleContacts:
       return U"Google 連絡先";
     case BookKind::VCard:
-      return U"vCard";
+      return U"vCard ファイル";
     case BookKind::AddressList:
       break;
   }
