@@ -1,5 +1,6 @@
 #include "card/messages.h"
 
+#include "text/numbers.h"
 #include "text/unicode.h"
 
 namespace pomeki::card::messages {
@@ -65,6 +66,17 @@ std::u32string imported(addressbook::BookKind kind, const addressbook::ImportRep
   const std::size_t changed = report.notes.size() - report.leftOut;
   if (changed > 0) out += U"\n" + number(changed) + U" か所を変えたり省いたりしました";
   if (report.senderEmpty) out += U"\n差出人が空です";
+  return out;
+}
+
+std::u32string importReportLine(const addressbook::ImportNote& note) {
+  std::u32string out = note.addressee == 0
+                           ? std::u32string(U"除外")
+                           : text::formatListNumber(static_cast<long long>(note.addressee));
+  out += U" ";
+  out += note.contact;
+  out += U"：";
+  out += note.text;
   return out;
 }
 

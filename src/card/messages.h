@@ -24,6 +24,10 @@ std::u32string readAs(text::Encoding encoding);
 // contacts left out for want of an address, the notes of the report and an empty sender.
 std::u32string imported(addressbook::BookKind kind, const addressbook::ImportReport& report);
 
+// One line of the import report, for its dialog and for standard error: the addressee's list
+// number ("003", or "除外" for a contact left out), the contact's name and the note.
+std::u32string importReportLine(const addressbook::ImportNote& note);
+
 // A list of numbers, the first few of them: "3, 7, 12 ほか".
 std::u32string numberList(const std::vector<std::size_t>& numbers);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "card/commands.h"
+#include "card/messages.h"
 #include "fake_window.h"
 #include "test_files.h"
 #include "text/unicode.h"
@@ -145,10 +146,12 @@ TEST_F(OpenTest, AnotherAddressBookKeepsTheSenderAndSaysWhatItRead) {
   EXPECT_NE(window.label.find(U"Google 連絡先から 2 件読み込みました（住所のない 1 件は除きました）"),
             std::u32string::npos);
   EXPECT_EQ(window.label.find(U"差出人が空です"), std::u32string::npos);
-  // The report names the contact left out and the comma changed.
+  // The report names the comma changed and the contact left out.
   ASSERT_EQ(opened.report.notes.size(), 2U);
-  EXPECT_EQ(opened.report.notes[0].addressee, 1U);
-  EXPECT_EQ(opened.report.notes[1].contact, U"Address　No");
+  EXPECT_EQ(card::messages::importReportLine(opened.report.notes[0]),
+            U"001 佐藤　花子：項目の中の「,」を「，」にしました");
+  EXPECT_EQ(card::messages::importReportLine(opened.report.notes[1]),
+            U"除外 Address　No：郵便の住所がないため宛名に入れませんでした");
 }
 
 TEST_F(OpenTest, AnAddressBookOpenedFirstHasAnEmptySenderAndSaysSo) {
