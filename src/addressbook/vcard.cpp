@@ -70,18 +70,21 @@ bool parse(std::string_view line, Property& out) {
 }
 
 bool hasParam(const Property& p, std::string_view word) {
+  std::string unquoted;
   for (const auto& param : p.params) {
-    // TYPE=HOME,PREF, bare HOME (2.1), ENCODING=QUOTED-PRINTABLE, PREF=1 (4.0).
-    std::string_view rest = param;
+    // TYPE=HOME,PREF, TYPE="home,pref", bare HOME (2.1), ENCODING=QUOTED-PRINTABLE, PREF=1 (4.0).
+    unquoted.clear();
+    for (char c : param) {
+      if (c != '"') unquoted.push_back(c);
+    }
+    std::string_view rest = unquoted;
     if (const std::size_t eq = rest.find('='); eq != std::string_view::npos) {
       if (rest.substr(0, eq) == word) return true;
       rest.remove_prefix(eq + 1);
     }
     while (!rest.empty()) {
       const std::size_t comma = rest.find(',');
-      std::string_view item = rest.substr(0, comma);
-      if (item.size() >= 2 && item.front() == '"') item = item.substr(1, item.size() - 2);
-      if (item == word) return true;
+      if (rest.substr(0, comma) == word) return true;
       if (comma == std::string_view::npos) break;
       rest.remove_prefix(comma + 1);
     }

@@ -149,7 +149,8 @@ std::vector<ImportCase> cases() {
       // Shift_JIS with a soft line break, group names and lower-case names.
       {"VCardVersions",
        utf8(U"BEGIN:VCARD\r\nVERSION:3.0\r\nN:山田;太郎;;;\r\nFN:山田 太郎\r\n"
-            U"ADR;TYPE=HOME:;コーポ\r\n 101;芝1-2-3;港区;東京都;105-0014;日本\r\n"
+            U"ADR;TYPE=work:;;丸の内1-1;千代田区;東京都;1000005;\r\n"
+            U"ADR;TYPE=\"home,pref\":;コーポ\r\n 101;芝1-2-3;港区;東京都;105-0014;日本\r\n"
             U"ORG:架空商事;営業部\r\nEND:VCARD\r\n"
             U"BEGIN:VCARD\r\nVERSION:4.0\r\nFN:鈴木 一\r\nN:鈴木;一;;;\r\n"
             U"ADR;TYPE=work:;;丸の内1-1;千代田区;東京都;1000005;\r\n"
@@ -164,6 +165,7 @@ std::vector<ImportCase> cases() {
         U"002,鈴木　一,,060-0001,北海道札幌市中央区北1条西2-3,メゾン， 北",
         U"003,佐藤　花子,,530-0001,大阪府大阪市中央1-1,"},
        {U"1 山田　太郎: 会社・部署「架空商事　営業部」を省きました",
+        U"1 山田　太郎: ほかの住所（1 件）を省きました",
         U"2 鈴木　一: ほかの住所（1 件）を省きました",
         U"2 鈴木　一: 項目の中の「,」を「，」にしました"}},
       // Cut off, a line that is no property, a card begun inside another: every card is kept.
