@@ -40,6 +40,22 @@ OpenedFile openAddressFile(Window& window, const std::string& path) {
   return opened;
 }
 
+bool saveAddressList(Window& window, const std::string& path) {
+  std::vector<std::u32string> entries;
+  entries.reserve(window.entryCount());
+  for (std::size_t i = 0; i < window.entryCount(); ++i) entries.push_back(window.entryText(i));
+  const address::SaveResult result = address::writeAddressFile(path, entries);
+  if (!result.unencodable.empty()) {
+    window.setMessage(U"保存できない文字があります: " + result.unencodable.substr(0, 20));
+    return false;
+  }
+  if (result.error != text::FileError::None) {
+    window.setMessage(messages::cannotSaveList(path, result.error));
+    return false;
+  }
+  return true;
+}
+
 void showNext(Window& window) {
   const std::size_t count = window.entryCount();
   const long long target = address::nextEntryIndex(window.selectedIndex(), count);

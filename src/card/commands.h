@@ -38,6 +38,11 @@ struct OpenedFile {
 // An empty path changes nothing; a file that cannot be read keeps the loaded list.
 OpenedFile openAddressFile(Window& window, const std::string& path);
 
+// Writes the list's entries as a five-field CP932 file ("名前を付けて保存"); asking before a
+// file is replaced is the window's part. Says in the message label which characters CP932
+// cannot hold, or why the file could not be written; true when it was written.
+bool saveAddressList(Window& window, const std::string& path);
+
 // Selects the next entry, from the last addressee back to the first, and refreshes.
 void showNext(Window& window);
 

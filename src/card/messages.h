@@ -14,6 +14,9 @@ namespace pomeki::card::messages {
 // "「name」を開けませんでした（reason）" for a file that could not be read.
 std::u32string cannotOpen(const std::string& path, text::FileError error);
 
+// "「name」を保存できませんでした（reason）" for an address list that could not be written.
+std::u32string cannotSaveList(const std::string& path, text::FileError error);
+
 // The settings file could not be written.
 std::u32string cannotSave(text::FileError error);
 

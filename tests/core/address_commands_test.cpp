@@ -178,6 +178,25 @@ TEST_F(OpenTest, AUtf8ListIsReadAsSuchAndSaysSo) {
   EXPECT_EQ(window.label, U"UTF-8（BOM 付き）として読み込みました");
 }
 
+TEST_F(OpenTest, SaveAsWritesTheListAndRefusesWhatCp932CannotHold) {
+  card::openAddressFile(window, write("contacts.csv", kGoogleCsv));
+
+  ASSERT_TRUE(card::saveAddressList(window, folder.file("saved.csv")));
+  EXPECT_EQ(fixtures::readBytes(folder.file("saved.csv")),
+            fixtures::cp932(U"氏名,連名,郵便番号,住所1,住所2\r\n\r\n"
+                            U"佐藤　花子,,231-0005,神奈川県横浜市1-2， 3,\r\n"
+                            U"Kato　Ken,,600-0000,Kyoto4-5,\r\n"));
+
+  window.entries.push_back(U"003,森　鷗外,,,,");
+  window.label.clear();
+  EXPECT_FALSE(card::saveAddressList(window, folder.file("saved.csv")));
+  EXPECT_EQ(window.label, U"保存できない文字があります: 鷗");
+  window.entries.pop_back();
+  std::filesystem::create_directory(folder.file("folder.csv"));
+  EXPECT_FALSE(card::saveAddressList(window, folder.file("folder.csv")));
+  EXPECT_EQ(window.label, U"「folder.csv」を保存できませんでした（フォルダです）");
+}
+
 TEST(Next, WithoutDataAsksForAFile) {
   FakeWindow window;
   card::showNext(window);
