@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "text/cp932.h"
 #include "text/unicode.h"
@@ -119,7 +120,7 @@ std::u32string person(SplitMix& random) {
 }
 
 // Appends a CSV record: fields joined by commas, each quoted when it holds a comma or a quote.
-void appendRecord(std::u32string& out, std::initializer_list<std::u32string_view> fields) {
+void appendRecord(std::u32string& out, const std::vector<std::u32string_view>& fields) {
   bool first = true;
   for (std::u32string_view field : fields) {
     if (!first) out += U',';
@@ -170,15 +171,23 @@ std::string generateDesignKitFile(std::size_t contacts, std::uint64_t seed) {
       U"連名6(姓:会社欄),連名6(名:会社欄),連名6(姓名:会社欄),連名6(敬称:会社欄),カテゴリ,"
       U"送受履歴\r\n";
   text.reserve(contacts * 120);
-  const std::u32string_view none;
   for (std::size_t i = 0; i < contacts; ++i) {
     const Person p = makePerson(random);
-    const std::u32string_view jointHonorific = p.joint.empty() ? none : U"様";
-    appendRecord(text, {p.family, p.given, none, none, none, none, p.postcode, p.prefecture,
-                        p.town, p.number, p.building, none, none, none, none, none, none, none,
-                        none, U"様", none, p.joint, none, jointHonorific, none, none, none, none,
-                        none, none, none, none, none, none, none, none, none, none, none, none,
-                        none, none, none, none, U"個人", none});
+    const std::u32string_view jointHonorific = p.joint.empty() ? U"" : U"様";
+    // The columns of the header above; the others stay empty.
+    std::vector<std::u32string_view> record(46);
+    record[0] = p.family;
+    record[1] = p.given;
+    record[6] = p.postcode;
+    record[7] = p.prefecture;
+    record[8] = p.town;
+    record[9] = p.number;
+    record[10] = p.building;
+    record[19] = U"様";
+    record[21] = p.joint;
+    record[23] = jointHonorific;
+    record[44] = U"個人";
+    appendRecord(text, record);
   }
   return text::encodeCp932(text).value();
 }
@@ -194,7 +203,6 @@ std::string generateGoogleContactsFile(std::size_t contacts, std::uint64_t seed)
       U"Address 1 - Region,Address 1 - Postal Code,Address 1 - Country,"
       U"Address 1 - Extended Address\r\n";
   text.reserve(contacts * 160);
-  const std::u32string_view none;
   std::u32string formatted;
   for (std::size_t i = 0; i < contacts; ++i) {
     const Person p = makePerson(random);
@@ -203,10 +211,23 @@ std::string generateGoogleContactsFile(std::size_t contacts, std::uint64_t seed)
     formatted += p.number;
     formatted += U'\n';
     formatted += p.building;
-    appendRecord(text, {p.given, none, p.family, none, none, none, none, none, none, none, none,
-                        none, none, none, none, none, U"* myContacts", U"Home",
-                        U"someone@example.com", U"Mobile", U"090-0000-0000", U"Home", formatted,
-                        p.number, p.town, none, p.prefecture, p.postcode, U"日本", p.building});
+    std::vector<std::u32string_view> record(30);
+    record[0] = p.given;
+    record[2] = p.family;
+    record[16] = U"* myContacts";
+    record[17] = U"Home";
+    record[18] = U"someone@example.com";
+    record[19] = U"Mobile";
+    record[20] = U"090-0000-0000";
+    record[21] = U"Home";
+    record[22] = formatted;
+    record[23] = p.number;
+    record[24] = p.town;
+    record[26] = p.prefecture;
+    record[27] = p.postcode;
+    record[28] = U"日本";
+    record[29] = p.building;
+    appendRecord(text, record);
   }
   return text::toUtf8(text);
 }
@@ -236,7 +257,8 @@ std::string generateVCardFile(std::size_t contacts, std::uint64_t seed) {
     text += U';';
     text += p.postcode;
     // A long line is folded, as phones write them.
-    text += U";日本\r\nNOTE:年賀状のやりとりがある方。\r\n  住所は去年のものです。\r\nEND:VCARD\r\n";
+    text +=
+        U";日本\r\nNOTE:年賀状のやりとりがある方。\r\n  住所は去年のものです。\r\nEND:VCARD\r\n";
   }
   return text::toUtf8(text);
 }

@@ -27,7 +27,7 @@ struct Contact {
   std::u32string street;    // street and number; a line break starts the building part
   std::u32string extended;  // building and room
 
-  std::u32string organisation;  // company, department and title, which the list cannot hold
+  std::u32string organisation;        // company, department and title, which the list cannot hold
   std::vector<std::u32string> notes;  // what the reader itself left out or changed
 };
 

@@ -29,11 +29,10 @@ std::vector<AddressColumns> addressColumns(const CsvColumns& columns) {
   std::vector<AddressColumns> out;
   for (int n = 1;; ++n) {
     const std::string prefix = "Address " + std::to_string(n) + " - ";
-    AddressColumns a{columns.find(prefix + "Street"),   columns.find(prefix + "City"),
-                     columns.find(prefix + "PO Box"),   columns.find(prefix + "Region"),
-                     columns.find(prefix + "Postal Code"), columns.find(prefix + "Country"),
-                     columns.find(prefix + "Extended Address"),
-                     columns.find(prefix + "Formatted")};
+    AddressColumns a{columns.find(prefix + "Street"),           columns.find(prefix + "City"),
+                     columns.find(prefix + "PO Box"),           columns.find(prefix + "Region"),
+                     columns.find(prefix + "Postal Code"),      columns.find(prefix + "Country"),
+                     columns.find(prefix + "Extended Address"), columns.find(prefix + "Formatted")};
     if (a.street < 0 && a.city < 0 && a.region < 0 && a.postcode < 0 && a.formatted < 0) break;
     out.push_back(a);
   }

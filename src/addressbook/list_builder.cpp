@@ -191,10 +191,9 @@ void ListBuilder::add(const Contact& contact) {
   Changes changes;
   line_.clear();
   text::appendListNumber(line_, static_cast<long long>(number));
-  for (const std::u32string_view field : {std::u32string_view(name), std::u32string_view(joint),
-                                          std::u32string_view(postcode),
-                                          std::u32string_view(address1),
-                                          std::u32string_view(address2)}) {
+  for (const std::u32string_view field :
+       {std::u32string_view(name), std::u32string_view(joint), std::u32string_view(postcode),
+        std::u32string_view(address1), std::u32string_view(address2)}) {
     line_.push_back(U',');
     appendField(line_, field, changes);
   }

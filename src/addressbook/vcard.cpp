@@ -180,7 +180,8 @@ void finish(Card& card, ListBuilder& builder, bool cutOff) {
   if (used < card.addresses.size()) {
     const auto& adr = card.addresses[used];
     contact.extended = part(adr, 1);
-    if (!blank(part(adr, 0))) contact.extended += (blank(contact.extended) ? U"" : U"　") + part(adr, 0);
+    if (!blank(part(adr, 0)))
+      contact.extended += (blank(contact.extended) ? U"" : U"　") + part(adr, 0);
     contact.street = part(adr, 2);
     contact.locality = part(adr, 3);
     contact.region = part(adr, 4);
@@ -241,7 +242,8 @@ void readVCards(std::string_view utf8, ListBuilder& builder) {
       card.contact.family = part(parts, 0);
       card.contact.given = part(parts, 1);
       if (!blank(part(parts, 2))) card.contact.given += U" " + part(parts, 2);
-      if (!blank(part(parts, 3))) card.contact.notes.push_back(U"肩書「" + part(parts, 3) + U"」を省きました");
+      if (!blank(part(parts, 3)))
+        card.contact.notes.push_back(U"肩書「" + part(parts, 3) + U"」を省きました");
       card.contact.honorific = part(parts, 4);
     } else if (property.name == "FN") {
       const auto parts = components(valueText(property));

@@ -43,7 +43,8 @@ const std::u32string kDesignKitHeader =
     U"連名3(姓:自宅欄),連名3(名:自宅欄),連名3(姓名:自宅欄),連名3(敬称:自宅欄),"
     U"連名4(姓:会社欄),連名4(名:会社欄),連名4(姓名:会社欄),連名4(敬称:会社欄),"
     U"連名5(姓:会社欄),連名5(名:会社欄),連名5(姓名:会社欄),連名5(敬称:会社欄),"
-    U"連名6(姓:会社欄),連名6(名:会社欄),連名6(姓名:会社欄),連名6(敬称:会社欄),カテゴリ,送受履歴\r\n";
+    U"連名6(姓:会社欄),連名6(名:会社欄),連名6(姓名:会社欄),連名6(敬称:会社欄),カテゴリ,"
+    U"送受履歴\r\n";
 
 const std::string kGoogleOldHeader =
     "Name,Given Name,Additional Name,Family Name,Yomi Name,Given Name Yomi,Additional Name Yomi,"
@@ -73,20 +74,43 @@ std::vector<ImportCase> cases() {
   const std::vector<std::u32string> listAddressees{
       U"001,山田　太郎,花子,123-4567,東京都港区芝1-2-3,青山ビル5F"};
   return {
-      {"ListInUtf8WithoutBom", utf8(list), U"", Encoding::Utf8, BookKind::AddressList,
-       listAddressees, {}},
-      {"ListInUtf8WithBom", "\xEF\xBB\xBF" + utf8(list), U"", Encoding::Utf8WithBom,
-       BookKind::AddressList, listAddressees, {}},
-      {"ListInCp932", fixtures::cp932(list), U"", Encoding::Cp932, BookKind::AddressList,
-       listAddressees, {}},
+      {"ListInUtf8WithoutBom",
+       utf8(list),
+       U"",
+       Encoding::Utf8,
+       BookKind::AddressList,
+       listAddressees,
+       {}},
+      {"ListInUtf8WithBom",
+       "\xEF\xBB\xBF" + utf8(list),
+       U"",
+       Encoding::Utf8WithBom,
+       BookKind::AddressList,
+       listAddressees,
+       {}},
+      {"ListInCp932",
+       fixtures::cp932(list),
+       U"",
+       Encoding::Cp932,
+       BookKind::AddressList,
+       listAddressees,
+       {}},
       // Valid UTF-8 up to the first kanji, which only CP932 reads.
       {"ListInCp932ValidUtf8OnlyInAscii",
        "name,joint,postcode,address1,address2\r\nsender,,,,\r\nYamada,Hanako,123-4567,Tokyo,\r\n" +
            fixtures::cp932(U"山田　太郎,,123-4567,東京都港区,\r\n"),
-       U"", Encoding::Cp932, BookKind::AddressList,
-       {U"001,Yamada,Hanako,123-4567,Tokyo,", U"002,山田　太郎,,123-4567,東京都港区,"}, {}},
-      {"ListInAscii", "h\r\ns\r\nYamada,,123-4567,Tokyo,\r\n", U"", Encoding::Ascii,
-       BookKind::AddressList, {U"001,Yamada,,123-4567,Tokyo,"}, {}},
+       U"",
+       Encoding::Cp932,
+       BookKind::AddressList,
+       {U"001,Yamada,Hanako,123-4567,Tokyo,", U"002,山田　太郎,,123-4567,東京都港区,"},
+       {}},
+      {"ListInAscii",
+       "h\r\ns\r\nYamada,,123-4567,Tokyo,\r\n",
+       U"",
+       Encoding::Ascii,
+       BookKind::AddressList,
+       {U"001,Yamada,,123-4567,Tokyo,"},
+       {}},
 
       // The design application's export is CP932. Honorifics, three joint names, a company,
       // a company address only, and no address at all.
@@ -100,7 +124,9 @@ std::vector<ImportCase> cases() {
            U"森,正,,,,,,,,,,森林工業,,,100-0001,東京都,千代田区,千代田9-9,森ビル,御中,"
            U",,,,,,,,,,,,,,,,,,,,,,,,,,仕事,\r\n"
            U"林,淳子,,,,,,,,,,,,,,,,,,様,,,,,,,,,,,,,,,,,,,,,,,,,個人,\r\n"),
-       kSender, Encoding::Cp932, BookKind::DesignKit,
+       kSender,
+       Encoding::Cp932,
+       BookKind::DesignKit,
        {U"001,大野　一郎,花子,123-4567,大阪府大阪市北区梅田1-2-3,梅田ハイツ201",
         U"002,川口　健,由美,123-4567,埼玉県川口市本町4-5-6,",
         U"003,森　正,,100-0001,東京都千代田区千代田9-9,森ビル"},
@@ -108,8 +134,7 @@ std::vector<ImportCase> cases() {
         U"1 大野　一郎: 連名「花子」以外の連名（桃子、次郎）を省きました",
         U"2 川口　健: 連名「由美」の姓「大野」を省きました",
         U"2 川口　健: 会社・部署「架空商事　営業部　課長」を省きました",
-        U"2 川口　健: 会社の住所を省きました",
-        U"3 森　正: 敬称「御中」を「様」にしました",
+        U"2 川口　健: 会社の住所を省きました", U"3 森　正: 敬称「御中」を「様」にしました",
         U"3 森　正: 会社・部署「森林工業」を省きました",
         U"3 森　正: 自宅の住所がないため会社の住所にしました",
         U"0 林　淳子: 郵便の住所がないため宛名に入れませんでした"}},
@@ -122,23 +147,27 @@ std::vector<ImportCase> cases() {
            "Work,,丸の内1-1,千代田区,,東京都,100-0005,日本,,,\"架空商事, 東京支店\",,,\r\n"
            "\"Jane \"\"JJ\"\" Doe\",Jane,,Doe,,,,,Dr.,,,,,,,,,,,,,,,,,,,,,,,,,Home,,1 Main St,"
            "Springfield,,IL,62701,USA,,,,,,,,,,,,,,,\r\n"
-           "電話 だけ,だけ,,電話,,,,,,,,,,,,,,,,,,,,,,,,,,,,Mobile,090-0000-0000,,,,,,,,,,,,,,,,,,,,,,"
+           "電話 "
+           "だけ,だけ,,電話,,,,,,,,,,,,,,,,,,,,,,,,,,,,Mobile,090-0000-0000,,,,,,,,,,,,,,,,,,,,,,"
            "\r\n",
-       U"", Encoding::Utf8, BookKind::GoogleContacts,
+       U"",
+       Encoding::Utf8,
+       BookKind::GoogleContacts,
        {U"001,山田　太郎,,105-0014,東京都港区芝1-2-3,コーポ101",
         U"002,Doe　Jane,,62701,ILSpringfield1 Main St,"},
        {U"1 山田　太郎: 会社・部署「架空商事, 東京支店」を省きました",
         U"1 山田　太郎: ほかの住所（1 件）を省きました",
         U"2 Doe　Jane: 郵便番号「62701」は7桁ではありません",
-        U"2 Doe　Jane: 肩書「Dr.」を省きました",
-        U"2 Doe　Jane: 国名「USA」を省きました",
+        U"2 Doe　Jane: 肩書「Dr.」を省きました", U"2 Doe　Jane: 国名「USA」を省きました",
         U"0 電話　だけ: 郵便の住所がないため宛名に入れませんでした"}},
       {"GoogleCurrentLayout",
        "\xEF\xBB\xBF" + kGoogleCurrentHeader +
            "花子,,佐藤,,,,,様,,,,,,,,,* myContacts,,,,,Home,,\"本町1-2, 3\",横浜市中区,,神奈川県,"
            "２３１－０００５,,\"グリーン\nハイツ 3F\"\r\n"
            ",,,,,,,,,,架空工業,,,,,,,,,,,Work,,工場町5,川崎市,,神奈川県,2100001,,\r\n",
-       U"000,", Encoding::Utf8WithBom, BookKind::GoogleContacts,
+       U"000,",
+       Encoding::Utf8WithBom,
+       BookKind::GoogleContacts,
        {U"001,佐藤　花子,,231-0005,神奈川県横浜市中区本町1-2， 3,グリーン　ハイツ 3F",
         U"002,架空工業,,210-0001,神奈川県川崎市工場町5,"},
        {U"1 佐藤　花子: 項目の中の「,」を「，」にしました",
@@ -158,9 +187,12 @@ std::vector<ImportCase> cases() {
             U"END:VCARD\r\n") +
            "begin:vcard\r\nversion:2.1\r\n"
            "N;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=8D=B2=93=A1;=89=D4=8E=71;;;\r\n"
-           "ADR;HOME;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:;;=92=86=89=9B1-1;=91=E5=8D=E3=\r\n"
+           "ADR;HOME;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:;;=92=86=89=9B1-1;=91=E5=8D=E3="
+           "\r\n"
            "=8E=73;=91=E5=8D=E3=95=7B;530-0001;\r\nend:vcard\r\n",
-       kSender, Encoding::Utf8, BookKind::VCard,
+       kSender,
+       Encoding::Utf8,
+       BookKind::VCard,
        {U"001,山田　太郎,,105-0014,東京都港区芝1-2-3,コーポ101",
         U"002,鈴木　一,,060-0001,北海道札幌市中央区北1条西2-3,メゾン， 北",
         U"003,佐藤　花子,,530-0001,大阪府大阪市中央1-1,"},
@@ -173,7 +205,9 @@ std::vector<ImportCase> cases() {
        "BEGIN:VCARD\nN:Kato;Ken;;;\nthis is not a property\nADR:;;1-1;Kyoto;;6000000;\n"
        "BEGIN:VCARD\nFN:Ono\nADR:;;2-2;Nara;;6300000;\nEND:VCARD\nBEGIN:VCARD\nN:Ito;Aki\n"
        "ADR:;;3-3;Kobe;;6500000",
-       U"", Encoding::Ascii, BookKind::VCard,
+       U"",
+       Encoding::Ascii,
+       BookKind::VCard,
        {U"001,Kato　Ken,,600-0000,Kyoto1-1,", U"002,Ono,,630-0000,Nara2-2,",
         U"003,Ito　Aki,,650-0000,Kobe3-3,"},
        {U"1 Kato　Ken: 読めない行を飛ばしました",
@@ -183,7 +217,11 @@ std::vector<ImportCase> cases() {
       {"VCardInCp932WithAnInvalidByte",
        fixtures::cp932(U"BEGIN:VCARD\r\nN:田中;一\r\n") + "FN:\x81\r\n" +
            fixtures::cp932(U"ADR:;;本町1;京都市;京都府;600-8000;\r\nEND:VCARD\r\n"),
-       U"", Encoding::Cp932, BookKind::VCard, {U"001,田中　一,,600-8000,京都府京都市本町1,"}, {},
+       U"",
+       Encoding::Cp932,
+       BookKind::VCard,
+       {U"001,田中　一,,600-8000,京都府京都市本町1,"},
+       {},
        {3}},
   };
 }
@@ -199,9 +237,9 @@ TEST_P(Import, GivesTheFiveFieldsAndTheReport) {
   EXPECT_EQ(file.kind, c.kind);
   ASSERT_GE(file.entries.size(), 2U);
   const std::vector<std::u32string> addressees(file.entries.begin() + 2, file.entries.end());
-  EXPECT_EQ(utf8(file.entries[0]), utf8(c.kind == BookKind::AddressList
-                                            ? file.entries[0]
-                                            : U"-001,氏名,連名,郵便番号,住所1,住所2"));
+  EXPECT_EQ(utf8(file.entries[0]),
+            utf8(c.kind == BookKind::AddressList ? file.entries[0]
+                                                 : U"-001,氏名,連名,郵便番号,住所1,住所2"));
   std::vector<std::string> got, want;
   for (const auto& a : addressees) got.push_back(utf8(a));
   for (const auto& a : c.addressees) want.push_back(utf8(a));
@@ -244,8 +282,7 @@ TEST(Import, TheKindIsToldByContentNotByName) {
             BookKind::DesignKit);
   EXPECT_EQ(recogniseBook(U"First Name,Last Name"), BookKind::GoogleContacts);
   EXPECT_EQ(recogniseBook(U"氏名,連名,郵便番号,住所1,住所2"), BookKind::AddressList);
-  EXPECT_EQ(recogniseBook(U"Given Name,Family Name are words in a heading"),
-            BookKind::AddressList);
+  EXPECT_EQ(recogniseBook(U"Given Name,Family Name are words in a heading"), BookKind::AddressList);
   // Blank lines before the first card do not hide it.
   EXPECT_EQ(address::addressFileFromBytes("\r\n\r\nBEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n").kind,
             BookKind::VCard);

@@ -143,8 +143,9 @@ TEST_F(OpenTest, AnotherAddressBookKeepsTheSenderAndSaysWhatItRead) {
   EXPECT_EQ(window.currentCard.sender.name1, U"佐藤一");
   EXPECT_EQ(window.texts[4], U"2");
   EXPECT_NE(window.label.find(U"UTF-8 として読み込みました"), std::u32string::npos);
-  EXPECT_NE(window.label.find(U"Google 連絡先から 2 件読み込みました（住所のない 1 件は除きました）"),
-            std::u32string::npos);
+  EXPECT_NE(
+      window.label.find(U"Google 連絡先から 2 件読み込みました（住所のない 1 件は除きました）"),
+      std::u32string::npos);
   EXPECT_EQ(window.label.find(U"差出人が空です"), std::u32string::npos);
   // The report names the comma changed and the contact left out.
   ASSERT_EQ(opened.report.notes.size(), 2U);

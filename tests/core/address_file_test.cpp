@@ -105,9 +105,9 @@ TEST(SaveAs, ReplacesAFileWholeAndKeepsItsPermissions) {
   ASSERT_TRUE(writeAddressFile(path, kList).ok());
 
   EXPECT_EQ(pomeki::address::readAddressFile(path).entries, kList);
-  EXPECT_EQ(std::filesystem::status(path).permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                std::filesystem::perms::group_read);
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write |
+                                                             std::filesystem::perms::group_read);
   const auto files = std::distance(std::filesystem::directory_iterator(folder.file("")),
                                    std::filesystem::directory_iterator());
   EXPECT_EQ(files, 1) << "no temporary file is left behind";

@@ -139,7 +139,10 @@ TEST(DetectEncoding, ValidUtf8IsUtf8AndAnythingElseCp932) {
       {"ASCII only", "a,b\r\n", Encoding::Ascii},
       {"UTF-8", "\xE5\xB1\xB1\xE7\x94\xB0", Encoding::Utf8},
       {"UTF-8 with a BOM", "\xEF\xBB\xBF\xE5\xB1\xB1", Encoding::Utf8WithBom},
-      {"a BOM before ASCII", "\xEF\xBB\xBF" "a", Encoding::Utf8WithBom},
+      {"a BOM before ASCII",
+       "\xEF\xBB\xBF"
+       "a",
+       Encoding::Utf8WithBom},
       {"four-byte UTF-8", "\xF0\x9F\x98\x80", Encoding::Utf8},
       {"CP932 kanji", "\x8E\x52\x93\x63", Encoding::Cp932},
       {"CP932 after a BOM", "\xEF\xBB\xBF\x8E\x52", Encoding::Cp932},
