@@ -92,6 +92,10 @@ bool hasParam(const Property& p, std::string_view word) {
   return false;
 }
 
+bool isFolded(std::string_view line) {
+  return !line.empty() && (line.front() == ' ' || line.front() == '\t');
+}
+
 bool isQuotedPrintable(std::string_view line) {
   const std::string head = upper(line.substr(0, line.find(':')));
   return head.find("QUOTED-PRINTABLE") != std::string::npos;
@@ -211,16 +215,15 @@ void readVCards(std::string_view utf8, ListBuilder& builder) {
   bool inCard = false;
   for (std::size_t i = 0; i < lines.size();) {
     logical.assign(lines[i++]);
-    // A line that begins with a blank continues the one before (folding).
-    while (i < lines.size() && !lines[i].empty() && (lines[i][0] == ' ' || lines[i][0] == '\t')) {
-      logical.append(lines[i++].substr(1));
-    }
-    // A quoted-printable value that ends with "=" goes on in the next line (soft line break).
-    if (isQuotedPrintable(logical)) {
-      while (!logical.empty() && logical.back() == '=' && i < lines.size()) {
-        logical.pop_back();
-        logical.append(lines[i++]);
-      }
+    const bool quotedPrintable = isQuotedPrintable(logical);
+    for (;;) {
+      // A line that begins with a blank continues the one before (folding); a quoted-printable
+      // value that ends with "=" goes on in the next line (a soft line break), folded or not.
+      const bool softBreak = quotedPrintable && !logical.empty() && logical.back() == '=';
+      if (i == lines.size() || (!softBreak && !isFolded(lines[i]))) break;
+      if (softBreak) logical.pop_back();
+      logical.append(isFolded(lines[i]) ? lines[i].substr(1) : lines[i]);
+      ++i;
     }
     if (logical.find_first_not_of(" \t") == std::string::npos) continue;
     if (!parse(logical, property)) {

@@ -186,7 +186,7 @@ std::vector<ImportCase> cases() {
             U"item1.ADR;TYPE=home;PREF=1:;メゾン\\, 北;北1条西2-3;札幌市中央区;北海道;0600001;\r\n"
             U"END:VCARD\r\n") +
            "begin:vcard\r\nversion:2.1\r\n"
-           "N;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=8D=B2=93=A1;=89=D4=8E=71;;;\r\n"
+           "N;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=8D=B2=\r\n =93=A1;=89=D4=8E=71;;;\r\n"
            "ADR;HOME;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:;;=92=86=89=9B1-1;=91=E5=8D=E3="
            "\r\n"
            "=8E=73;=91=E5=8D=E3=95=7B;530-0001;\r\nend:vcard\r\n",
