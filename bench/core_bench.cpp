@@ -5,6 +5,8 @@
 #include "address_generator.h"
 #include "card/card_pipeline.h"
 #include "layout/recording_surface.h"
+#include "text/cp932.h"
+#include "text/unicode.h"
 
 using namespace pomeki;
 
@@ -41,6 +43,48 @@ void BM_NumberAddressFile(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
 }
 BENCHMARK(BM_NumberAddressFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same list in UTF-8: the encoding check reads the whole file before the lines are cut.
+void BM_NumberUtf8AddressFile(benchmark::State& state) {
+  const std::string cp932 = bench::generateAddressFile(100000);
+  const std::string bytes = text::toUtf8(text::decodeCp932(cp932));
+  for (auto _ : state) {
+    address::AddressFile file = address::addressFileFromBytes(bytes);
+    benchmark::DoNotOptimize(file.entries.data());
+  }
+  state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_NumberUtf8AddressFile)->Unit(benchmark::kMillisecond);
+
+// Reading 100,000 contacts of another address book into the five-field list: encoding check,
+// decoding, recognising the kind, parsing and converting each contact.
+void BM_ImportAddressBook(benchmark::State& state) {
+  constexpr std::size_t kContacts = 100000;
+  std::string bytes;
+  switch (state.range(0)) {
+    case 0:
+      bytes = bench::generateDesignKitFile(kContacts);
+      state.SetLabel("design kit CSV, CP932");
+      break;
+    case 1:
+      bytes = bench::generateGoogleContactsFile(kContacts);
+      state.SetLabel("Google Contacts CSV, UTF-8");
+      break;
+    default:
+      bytes = bench::generateVCardFile(kContacts);
+      state.SetLabel("vCard 3.0, UTF-8");
+      break;
+  }
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    address::AddressFile file = address::addressFileFromBytes(bytes, U"000,差出人,,,,");
+    entries = file.entries.size();
+    benchmark::DoNotOptimize(file.entries.data());
+  }
+  if (entries != kContacts + 2) state.SkipWithError("not every contact became an addressee");
+  state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_ImportAddressBook)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

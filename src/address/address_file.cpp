@@ -1,14 +1,49 @@
 #include "address/address_file.h"
 
+#include <unordered_set>
+
+#include "addressbook/import.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
+#include "text/unicode.h"
 
 namespace pomeki::address {
 
-AddressFile addressFileFromBytes(std::string_view bytes) {
-  AddressFile file;
-  // CR and LF never occur inside a CP932 character, so the bytes can be cut into lines before
-  // they are decoded.
+namespace {
+
+// Decodes one line in the file's encoding; says whether it had invalid bytes.
+class LineDecoder final {
+ public:
+  explicit LineDecoder(text::Encoding encoding) : cp932_(encoding == text::Encoding::Cp932) {}
+
+  bool decodeAppend(std::string_view bytes, std::u32string& out) {
+    if (cp932_) return decoder_.decodeAppend(bytes, out);
+    text::appendFromUtf8(bytes, out);  // already checked to be valid
+    return false;
+  }
+
+ private:
+  bool cp932_;
+  text::Cp932Decoder decoder_;
+};
+
+// Calls onLine(number, bytes) for each line, numbered from 1. CR and LF never occur inside a
+// CP932 or UTF-8 character, so the bytes can be cut into lines before they are decoded.
+template <typename OnLine>
+void forEachLine(std::string_view bytes, OnLine onLine) {
+  std::size_t number = 0;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = bytes.size();
+    onLine(++number, bytes.substr(start, end - start));
+    start = end;
+    if (start < bytes.size() && bytes[start] == '\r') ++start;
+    if (start < bytes.size() && bytes[start] == '\n') ++start;
+  }
+}
+
+void numberLines(std::string_view bytes, LineDecoder& decoder, AddressFile& file) {
   std::size_t lines = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
@@ -18,38 +53,103 @@ AddressFile addressFileFromBytes(std::string_view bytes) {
   if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') ++lines;
   file.entries.reserve(lines);
 
-  text::Cp932Decoder decoder;
   // Each line is decoded into one buffer and then copied into an entry of its exact size: a
   // list of many entries keeps no room to spare.
   std::u32string line;
-  long long number = -1;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = bytes.size();
+  forEachLine(bytes, [&](std::size_t number, std::string_view lineBytes) {
     line.clear();
-    text::appendListNumber(line, number);
+    text::appendListNumber(line, static_cast<long long>(number) - 2);
     line.push_back(U',');
-    if (decoder.decodeAppend(bytes.substr(start, end - start), line)) {
-      file.linesWithInvalidBytes.push_back(static_cast<std::size_t>(number) + 2);
-    }
+    if (decoder.decodeAppend(lineBytes, line)) file.linesWithInvalidBytes.push_back(number);
     file.entries.emplace_back(line);
-    ++number;
-    start = end;
-    if (start < bytes.size() && bytes[start] == '\r') ++start;
-    if (start < bytes.size() && bytes[start] == '\n') ++start;
+  });
+}
+
+// The first line with anything but blanks in it, which tells the kind of address book.
+std::u32string firstLine(std::string_view bytes, LineDecoder& decoder) {
+  std::u32string line;
+  std::size_t start = bytes.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return line;
+  const std::size_t end = bytes.find_first_of("\r\n", start);
+  decoder.decodeAppend(bytes.substr(start, end == std::string_view::npos ? end : end - start),
+                       line);
+  return line;
+}
+
+// A CP932 file as UTF-8 text with LF line ends, noting the lines with invalid bytes.
+std::string utf8Text(std::string_view bytes, LineDecoder& decoder, AddressFile& file) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  std::u32string line;
+  forEachLine(bytes, [&](std::size_t number, std::string_view lineBytes) {
+    line.clear();
+    if (decoder.decodeAppend(lineBytes, line)) file.linesWithInvalidBytes.push_back(number);
+    out += text::toUtf8(line);
+    out.push_back('\n');
+  });
+  return out;
+}
+
+}  // namespace
+
+AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view senderEntry) {
+  AddressFile file;
+  file.encoding = text::detectEncoding(bytes);
+  const std::string_view body = text::withoutBom(bytes, file.encoding);
+  LineDecoder decoder(file.encoding);
+  file.kind = addressbook::recogniseBook(firstLine(body, decoder));
+  if (file.kind == addressbook::BookKind::AddressList) {
+    numberLines(body, decoder, file);
+    return file;
   }
+
+  std::string converted;
+  std::string_view utf8 = body;
+  if (file.encoding == text::Encoding::Cp932) {
+    converted = utf8Text(body, decoder, file);
+    utf8 = converted;
+  }
+  addressbook::ImportedList list = addressbook::importAddressBook(utf8, file.kind, senderEntry);
+  file.entries = std::move(list.entries);
+  file.report = std::move(list.report);
   return file;
 }
 
-AddressFile readAddressFile(const std::string& path) {
+AddressFile readAddressFile(const std::string& path, std::u32string_view senderEntry) {
   text::FileRead read = text::readWholeFile(path);
   if (read.error != text::FileError::None) {
     AddressFile failed;
     failed.error = read.error;
     return failed;
   }
-  return addressFileFromBytes(read.bytes);
+  return addressFileFromBytes(read.bytes, senderEntry);
+}
+
+SaveResult writeAddressFile(const std::string& path, const std::vector<std::u32string>& entries) {
+  std::u32string content;
+  std::size_t size = 0;
+  for (const auto& entry : entries) size += entry.size() + 2;
+  content.reserve(size);
+  for (const auto& entry : entries) {
+    const std::size_t comma = entry.find(U',');
+    content.append(comma == std::u32string::npos ? std::u32string_view(entry)
+                                                 : std::u32string_view(entry).substr(comma + 1));
+    content += U"\r\n";
+  }
+  SaveResult result;
+  const std::optional<std::string> bytes = text::encodeCp932(content);
+  if (!bytes) {
+    // Each distinct character is asked once.
+    std::unordered_set<char32_t> asked;
+    for (char32_t c : content) {
+      if (asked.insert(c).second && !text::encodeCp932(std::u32string_view(&c, 1))) {
+        result.unencodable.push_back(c);
+      }
+    }
+    return result;
+  }
+  result.error = text::replaceFile(path, *bytes);
+  return result;
 }
 
 }  // namespace pomeki::address

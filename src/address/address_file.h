@@ -4,25 +4,47 @@
 #include <string_view>
 #include <vector>
 
+#include "addressbook/book_kind.h"
+#include "addressbook/list_builder.h"
+#include "text/encoding.h"
 #include "text/text_file.h"
 
 namespace pomeki::address {
 
 // A loaded address file as the entries of the list box: entry k is the number k - 1 in the
 // list number format, a comma, and line k + 1 of the file. Entry 0 is the heading line, entry 1
-// the sender, entries from 2 on the addressees.
+// the sender, entries from 2 on the addressees. An address book of another kind is converted
+// into such a list first.
 struct AddressFile {
   text::FileError error = text::FileError::None;
   std::vector<std::u32string> entries;
   std::vector<std::size_t> linesWithInvalidBytes;  // file line numbers, from 1
+  text::Encoding encoding = text::Encoding::Ascii;
+  addressbook::BookKind kind = addressbook::BookKind::AddressList;
+  addressbook::ImportReport report;  // empty for a five-field list
 };
 
-// Reads and numbers a CP932 address file. Lines end at CR LF, LF or CR; a line end at the very
-// end adds no entry.
-AddressFile readAddressFile(const std::string& path);
+// Reads and numbers an address file: UTF-8 when the bytes are valid UTF-8 (with or without a
+// byte order mark), CP932 otherwise. Lines end at CR LF, LF or CR; a line end at the very end
+// adds no entry. Another kind of address book (see addressbook::recogniseBook) is converted,
+// with `senderEntry` (the sender line of the list open before, or empty) as its sender line.
+AddressFile readAddressFile(const std::string& path, std::u32string_view senderEntry = {});
 
 // The same from the file's bytes.
-AddressFile addressFileFromBytes(std::string_view bytes);
+AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view senderEntry = {});
+
+// Why a list could not be saved.
+struct SaveResult {
+  text::FileError error = text::FileError::None;
+  std::u32string unencodable;  // the characters CP932 cannot hold, each once; nothing written
+
+  bool ok() const { return error == text::FileError::None && unencodable.empty(); }
+};
+
+// Writes the entries, each without its list number ("001,"), as a five-field CP932 file with
+// CR LF line ends, replacing the file atomically. Nothing is written when a character has no
+// CP932 form.
+SaveResult writeAddressFile(const std::string& path, const std::vector<std::u32string>& entries);
 
 // The number of addressees in a list of `entryCount` entries.
 inline std::size_t addresseeCount(std::size_t entryCount) {

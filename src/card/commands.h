@@ -3,8 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "addressbook/book_kind.h"
+#include "addressbook/list_builder.h"
 #include "card/card_pipeline.h"
 #include "card/window.h"
+#include "text/encoding.h"
 
 namespace pomeki::card {
 
@@ -21,9 +24,23 @@ inline constexpr double kPrinterBai = 56;
 // preview. When a line has too many fields the preview stays blank and the label says which.
 CardOutcome kosin(Window& window);
 
+// What opening an address file found, for the window's import report.
+struct OpenedFile {
+  bool opened = false;
+  text::Encoding encoding = text::Encoding::Ascii;
+  addressbook::BookKind kind = addressbook::BookKind::AddressList;
+  addressbook::ImportReport report;  // notes per contact; empty for a five-field list
+};
+
 // Loads an address file into the list, shows the first addressee and fills the range end.
+// Another kind of address book is converted, keeping the sender line of the list open before.
 // An empty path changes nothing; a file that cannot be read keeps the loaded list.
-void openAddressFile(Window& window, const std::string& path);
+OpenedFile openAddressFile(Window& window, const std::string& path);
+
+// Writes the list's entries as a five-field CP932 file ("名前を付けて保存"); asking before a
+// file is replaced is the window's part. Says in the message label which characters CP932
+// cannot hold, or why the file could not be written; true when it was written.
+bool saveAddressList(Window& window, const std::string& path);
 
 // Selects the next entry, from the last addressee back to the first, and refreshes.
 void showNext(Window& window);

@@ -1,5 +1,6 @@
 #include "card/messages.h"
 
+#include "text/numbers.h"
 #include "text/unicode.h"
 
 namespace pomeki::card::messages {
@@ -37,10 +38,54 @@ std::u32string cannotOpen(const std::string& path, text::FileError error) {
   return out;
 }
 
+std::u32string cannotSaveList(const std::string& path, text::FileError error) {
+  std::u32string out = U"「";
+  out += fileName(path);
+  out += U"」を保存できませんでした（";
+  out += reason(error);
+  out += U"）";
+  return out;
+}
+
 std::u32string cannotSave(text::FileError error) {
   std::u32string out = U"設定を保存できませんでした（";
   out += reason(error);
   out += U"）";
+  return out;
+}
+
+std::u32string readAs(text::Encoding encoding) {
+  switch (encoding) {
+    case text::Encoding::Utf8:
+      return U"UTF-8 として読み込みました";
+    case text::Encoding::Utf8WithBom:
+      return U"UTF-8（BOM 付き）として読み込みました";
+    case text::Encoding::Ascii:
+    case text::Encoding::Cp932:
+      break;
+  }
+  return {};
+}
+
+std::u32string imported(addressbook::BookKind kind, const addressbook::ImportReport& report) {
+  auto number = [](std::size_t n) { return text::fromUtf8(std::to_string(n)); };
+  std::u32string out(addressbook::bookName(kind));
+  out += U"から " + number(report.addressees) + U" 件読み込みました";
+  if (report.leftOut > 0) out += U"（住所のない " + number(report.leftOut) + U" 件は除きました）";
+  const std::size_t changed = report.notes.size() - report.leftOut;
+  if (changed > 0) out += U"\n" + number(changed) + U" か所を変えたり省いたりしました";
+  if (report.senderEmpty) out += U"\n差出人が空です";
+  return out;
+}
+
+std::u32string importReportLine(const addressbook::ImportNote& note) {
+  std::u32string out = note.addressee == 0
+                           ? std::u32string(U"除外")
+                           : text::formatListNumber(static_cast<long long>(note.addressee));
+  out += U" ";
+  out += note.contact;
+  out += U"：";
+  out += note.text;
   return out;
 }
 

@@ -4,6 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "addressbook/book_kind.h"
+#include "addressbook/list_builder.h"
+#include "text/encoding.h"
 #include "text/text_file.h"
 
 namespace pomeki::card::messages {
@@ -11,8 +14,22 @@ namespace pomeki::card::messages {
 // "「name」を開けませんでした（reason）" for a file that could not be read.
 std::u32string cannotOpen(const std::string& path, text::FileError error);
 
+// "「name」を保存できませんでした（reason）" for an address list that could not be written.
+std::u32string cannotSaveList(const std::string& path, text::FileError error);
+
 // The settings file could not be written.
 std::u32string cannotSave(text::FileError error);
+
+// "UTF-8 として読み込みました" for a file that was not read as CP932, or nothing.
+std::u32string readAs(text::Encoding encoding);
+
+// What an import from another address book did: "Google 連絡先から 120 件読み込みました", the
+// contacts left out for want of an address, the notes of the report and an empty sender.
+std::u32string imported(addressbook::BookKind kind, const addressbook::ImportReport& report);
+
+// One line of the import report, for its dialog and for standard error: the addressee's list
+// number ("003", or "除外" for a contact left out), the contact's name and the note.
+std::u32string importReportLine(const addressbook::ImportNote& note);
 
 // A list of numbers, the first few of them: "3, 7, 12 ほか".
 std::u32string numberList(const std::vector<std::size_t>& numbers);

@@ -13,6 +13,11 @@ bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 std::u32string fromUtf8(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());
+  appendFromUtf8(utf8, out);
+  return out;
+}
+
+void appendFromUtf8(std::string_view utf8, std::u32string& out) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -47,7 +52,37 @@ std::u32string fromUtf8(std::string_view utf8) {
     }
     i += taken;
   }
-  return out;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    int length = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if ((*p & 0xE0) == 0xC0) {
+      length = 2, cp = *p & 0x1F, minimum = 0x80;
+    } else if ((*p & 0xF0) == 0xE0) {
+      length = 3, cp = *p & 0x0F, minimum = 0x800;
+    } else if ((*p & 0xF8) == 0xF0) {
+      length = 4, cp = *p & 0x07, minimum = 0x10000;
+    } else {
+      return false;
+    }
+    if (end - p < length) return false;
+    for (int k = 1; k < length; ++k) {
+      if (!isContinuation(p[k])) return false;
+      cp = (cp << 6) | (p[k] & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    p += length;
+  }
+  return true;
 }
 
 std::string toUtf8(std::u32string_view text) {

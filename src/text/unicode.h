@@ -8,6 +8,12 @@ namespace pomeki::text {
 // Decodes UTF-8; a malformed sequence becomes U+FFFD so that nothing is dropped silently.
 std::u32string fromUtf8(std::string_view utf8);
 
+// The same, appended to `out`.
+void appendFromUtf8(std::string_view utf8, std::u32string& out);
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
 // Encodes to UTF-8; a value that is not a Unicode scalar becomes U+FFFD.
 std::string toUtf8(std::u32string_view text);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "card/commands.h"
+#include "card/messages.h"
 #include "fake_window.h"
 #include "test_files.h"
 #include "text/unicode.h"
@@ -119,6 +120,82 @@ TEST_F(OpenTest, NextAfterAnEditSelectsTheFirstLine) {
 
   EXPECT_EQ(window.selected, 0);
   EXPECT_EQ(window.currentCard.addressee.name1, U"氏名1");
+}
+
+const std::string kGoogleCsv = text::toUtf8(
+    U"First Name,Last Name,Address 1 - Street,Address 1 - City,Address 1 - Region,"
+    U"Address 1 - Postal Code\r\n"
+    U"花子,佐藤,\"1-2, 3\",横浜市,神奈川県,2310005\r\n"
+    U"Ken,Kato,4-5,Kyoto,,6000000\r\n"
+    U"No,Address,,,,\r\n");
+
+TEST_F(OpenTest, AnotherAddressBookKeepsTheSenderAndSaysWhatItRead) {
+  card::openAddressFile(window, write("a.csv", fixtures::cp932(kFiveLines)));
+
+  const card::OpenedFile opened = card::openAddressFile(window, write("contacts.csv", kGoogleCsv));
+
+  EXPECT_TRUE(opened.opened);
+  EXPECT_EQ(opened.kind, addressbook::BookKind::GoogleContacts);
+  ASSERT_EQ(window.entries.size(), 4U);
+  EXPECT_EQ(window.entries[1], U"000,佐藤一,,987-6543,大阪市北区1-2,梅田3");
+  EXPECT_EQ(window.currentCard.addressee.name1, U"佐藤　花子");
+  EXPECT_EQ(window.entries[2], U"001,佐藤　花子,,231-0005,神奈川県横浜市1-2， 3,");
+  EXPECT_EQ(window.currentCard.sender.name1, U"佐藤一");
+  EXPECT_EQ(window.texts[4], U"2");
+  EXPECT_NE(window.label.find(U"UTF-8 として読み込みました"), std::u32string::npos);
+  EXPECT_NE(
+      window.label.find(U"Google 連絡先から 2 件読み込みました（住所のない 1 件は除きました）"),
+      std::u32string::npos);
+  EXPECT_EQ(window.label.find(U"差出人が空です"), std::u32string::npos);
+  // The report names the comma changed and the contact left out.
+  ASSERT_EQ(opened.report.notes.size(), 2U);
+  EXPECT_EQ(card::messages::importReportLine(opened.report.notes[0]),
+            U"001 佐藤　花子：項目の中の「,」を「，」にしました");
+  EXPECT_EQ(card::messages::importReportLine(opened.report.notes[1]),
+            U"除外 Address　No：郵便の住所がないため宛名に入れませんでした");
+}
+
+TEST_F(OpenTest, AnAddressBookOpenedFirstHasAnEmptySenderAndSaysSo) {
+  const std::string vcard =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kato;Ken;;;\r\nADR:;;4-5;Kyoto;;600-0000;\r\n"
+      "END:VCARD\r\n";
+
+  card::openAddressFile(window, write("ken.vcf", vcard));
+
+  EXPECT_EQ(window.entries.at(1), U"000,");
+  EXPECT_EQ(window.currentCard.addressee.name1, U"Kato　Ken");
+  EXPECT_FALSE(window.previewSurface.glyphs().empty());
+  EXPECT_NE(window.label.find(U"vCard ファイルから 1 件読み込みました"), std::u32string::npos);
+  EXPECT_NE(window.label.find(U"差出人が空です"), std::u32string::npos);
+  EXPECT_EQ(window.label.find(U"UTF-8"), std::u32string::npos) << "ASCII is no news";
+}
+
+TEST_F(OpenTest, AUtf8ListIsReadAsSuchAndSaysSo) {
+  const card::OpenedFile opened =
+      card::openAddressFile(window, write("u.csv", "\xEF\xBB\xBF" + text::toUtf8(kFiveLines)));
+
+  EXPECT_EQ(opened.encoding, text::Encoding::Utf8WithBom);
+  EXPECT_EQ(window.entries.at(2), U"001,山田太郎,花子,123-4567,東京都港区1-2-3,青山ビル5F");
+  EXPECT_EQ(window.label, U"UTF-8（BOM 付き）として読み込みました");
+}
+
+TEST_F(OpenTest, SaveAsWritesTheListAndRefusesWhatCp932CannotHold) {
+  card::openAddressFile(window, write("contacts.csv", kGoogleCsv));
+
+  ASSERT_TRUE(card::saveAddressList(window, folder.file("saved.csv")));
+  EXPECT_EQ(fixtures::readBytes(folder.file("saved.csv")),
+            fixtures::cp932(U"氏名,連名,郵便番号,住所1,住所2\r\n\r\n"
+                            U"佐藤　花子,,231-0005,神奈川県横浜市1-2， 3,\r\n"
+                            U"Kato　Ken,,600-0000,Kyoto4-5,\r\n"));
+
+  window.entries.push_back(U"003,森　鷗外,,,,");
+  window.label.clear();
+  EXPECT_FALSE(card::saveAddressList(window, folder.file("saved.csv")));
+  EXPECT_EQ(window.label, U"保存できない文字があります: 鷗");
+  window.entries.pop_back();
+  std::filesystem::create_directory(folder.file("folder.csv"));
+  EXPECT_FALSE(card::saveAddressList(window, folder.file("folder.csv")));
+  EXPECT_EQ(window.label, U"「folder.csv」を保存できませんでした（フォルダです）");
 }
 
 TEST(Next, WithoutDataAsksForAFile) {

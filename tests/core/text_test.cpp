@@ -7,6 +7,7 @@
 
 #include "test_files.h"
 #include "text/cp932.h"
+#include "text/encoding.h"
 #include "text/numbers.h"
 #include "text/text_file.h"
 #include "text/unicode.h"
@@ -126,4 +127,33 @@ TEST(ReadWholeFile, ReportsMissingFilesAndFolders) {
   EXPECT_EQ(readWholeFile(folder.file("a")).bytes, std::string("x\0y", 3));
   EXPECT_EQ(readWholeFile(folder.file("none")).error, FileError::NotFound);
   EXPECT_EQ(readWholeFile(folder.file("")).error, FileError::IsFolder);
+}
+
+TEST(DetectEncoding, ValidUtf8IsUtf8AndAnythingElseCp932) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    Encoding encoding;
+  } cases[] = {
+      {"empty", "", Encoding::Ascii},
+      {"ASCII only", "a,b\r\n", Encoding::Ascii},
+      {"UTF-8", "\xE5\xB1\xB1\xE7\x94\xB0", Encoding::Utf8},
+      {"UTF-8 with a BOM", "\xEF\xBB\xBF\xE5\xB1\xB1", Encoding::Utf8WithBom},
+      {"a BOM before ASCII",
+       "\xEF\xBB\xBF"
+       "a",
+       Encoding::Utf8WithBom},
+      {"four-byte UTF-8", "\xF0\x9F\x98\x80", Encoding::Utf8},
+      {"CP932 kanji", "\x8E\x52\x93\x63", Encoding::Cp932},
+      {"CP932 after a BOM", "\xEF\xBB\xBF\x8E\x52", Encoding::Cp932},
+      {"a cut-off sequence at the end", "a\xE5\xB1", Encoding::Cp932},
+      {"an overlong slash", "\xC0\xAF", Encoding::Cp932},
+      {"a surrogate", "\xED\xA0\x80", Encoding::Cp932},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", Encoding::Cp932},
+      {"CP932 half-width kana", "\xB1\xB2", Encoding::Cp932},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(detectEncoding(c.bytes), c.encoding);
+  }
 }

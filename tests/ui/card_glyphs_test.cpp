@@ -239,8 +239,7 @@ class CardGlyphsTest : public QObject {
     child<QLineEdit>(&window, "Text2")->setText(QStringLiteral("4"));
     child<QLineEdit>(&window, "Text3")->setText(QStringLiteral("4"));
     const QString pdf = folder_.filePath(QStringLiteral("card.pdf"));
-    window.qprinter().setOutputFormat(QPrinter::PdfFormat);
-    window.qprinter().setOutputFileName(pdf);
+    window.destination().pdfFile = pdf;
     QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
     QCOMPARE(child<QLabel>(&window, "Label4")->text(), QString());
 
@@ -252,15 +251,15 @@ class CardGlyphsTest : public QObject {
     constexpr int kDpi = 300;
     const QImage printed = renderedPage(pdf, kDpi);
     QVERIFY(!printed.isNull());
-    const QPointF originMm =
-        window.qprinter().pageLayout().paintRect(QPageLayout::Millimeter).topLeft();
+    const QPointF originMm(0, 0);  // a PDF file counts from the page corner
 
     // Where the printer puts every cell: the same layouts, in the panel's order, at the
     // printer's scale.
     layout::RecordingSurface printer;
+    const layout::Target paper{card::kPrinterBai, 0, 0};
     layout::sasidasi(printer, window.card().sender, window.fontChoice(),
-                     window.option(card::kSenderOn), card::kPrinterBai, 0, 0);
-    layout::atena(printer, window.card().addressee, window.fontChoice(), card::kPrinterBai, 0, 0);
+                     window.option(card::Option::SenderOn), paper);
+    layout::atena(printer, window.card().addressee, window.fontChoice(), paper);
     const auto onPanel = panel->drawn().glyphs();
     const auto onPrinter = printer.glyphs();
     QCOMPARE(onPrinter.size(), onPanel.size());

@@ -1,0 +1,136 @@
+#include "addressbook/design_kit.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "addressbook/csv_rows.h"
+#include "text/unicode.h"
+
+namespace pomeki::addressbook {
+
+namespace {
+
+// The columns of one side of a card: home (自宅欄) or company (会社欄).
+struct Side {
+  int postcode, prefecture, city, street, building;
+  std::array<std::array<int, 4>, 3> joints;  // family, given, full name, honorific
+};
+
+Side sideColumns(const CsvColumns& columns, const std::string& address, const std::string& box,
+                 int firstJoint) {
+  Side side{};
+  side.postcode = columns.find("郵便番号(" + box + ")");
+  side.prefecture = columns.find(address + "(都道府県)");
+  side.city = columns.find(address + "(市区町村)");
+  side.street = columns.find(address + "(番地等)");
+  side.building = columns.find(address + "(建物名)");
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = "連名" + std::to_string(firstJoint + i) + "(";
+    auto& joint = side.joints[static_cast<std::size_t>(i)];
+    joint[0] = columns.find(n + "姓:" + box + ")");
+    joint[1] = columns.find(n + "名:" + box + ")");
+    joint[2] = columns.find(n + "姓名:" + box + ")");
+    joint[3] = columns.find(n + "敬称:" + box + ")");
+  }
+  return side;
+}
+
+std::u32string field(const CsvRecord& record, int column) {
+  return text::fromUtf8(CsvColumns::value(record, column));
+}
+
+bool blank(std::u32string_view text) {
+  return text.find_first_not_of(U" \t　") == std::u32string_view::npos;
+}
+
+// The joint names of one side that have any name.
+std::vector<JointName> joints(const CsvRecord& record, const Side& side) {
+  std::vector<JointName> out;
+  for (const auto& columns : side.joints) {
+    JointName joint{field(record, columns[0]), field(record, columns[1]), field(record, columns[2]),
+                    field(record, columns[3])};
+    if (!blank(joint.family) || !blank(joint.given) || !blank(joint.full)) {
+      out.push_back(std::move(joint));
+    }
+  }
+  return out;
+}
+
+bool hasAddress(const CsvRecord& record, const Side& side) {
+  for (int column : {side.postcode, side.prefecture, side.city, side.street, side.building}) {
+    if (!blank(field(record, column))) return true;
+  }
+  return false;
+}
+
+std::u32string jointList(const std::vector<JointName>& list) {
+  std::u32string out;
+  for (const auto& joint : list) {
+    if (!out.empty()) out += U"、";
+    out += blank(joint.given) ? (blank(joint.full) ? joint.family : joint.full) : joint.given;
+  }
+  return out;
+}
+
+}  // namespace
+
+void readDesignKit(std::string_view utf8, ListBuilder& builder) {
+  std::optional<CsvColumns> columns;
+  Side home{};
+  Side company{};
+  int family = -1, given = -1, listName = -1, honorific = -1;
+  int companyName = -1, department = -1, title = -1;
+  Contact contact;
+  readCsvRecords(utf8, [&](const CsvRecord& record) {
+    if (!columns) {
+      columns.emplace(record);
+      home = sideColumns(*columns, "自宅住所", "自宅欄", 1);
+      company = sideColumns(*columns, "会社住所", "会社欄", 4);
+      family = columns->find("氏名(姓)");
+      given = columns->find("氏名(名)");
+      listName = columns->find("リスト表示用氏名");
+      honorific = columns->find("敬称");
+      companyName = columns->find("会社名(会社欄)");
+      department = columns->find("部署名(会社欄)");
+      title = columns->find("役職(会社欄)");
+      return;
+    }
+    contact = Contact{};
+    contact.family = field(record, family);
+    contact.given = field(record, given);
+    contact.full = field(record, listName);
+    contact.honorific = field(record, honorific);
+    for (int column : {companyName, department, title}) {
+      const std::u32string part = field(record, column);
+      if (blank(part)) continue;
+      if (!contact.organisation.empty()) contact.organisation += U'　';
+      contact.organisation += part;
+    }
+
+    const bool atHome = hasAddress(record, home);
+    const bool atCompany = hasAddress(record, company);
+    const Side& used = atHome || !atCompany ? home : company;
+    const Side& other = &used == &home ? company : home;
+    contact.postcode = field(record, used.postcode);
+    contact.region = field(record, used.prefecture);
+    contact.locality = field(record, used.city);
+    contact.street = field(record, used.street);
+    contact.extended = field(record, used.building);
+    contact.joints = joints(record, used);
+    if (&used == &company) contact.notes.push_back(U"自宅の住所がないため会社の住所にしました");
+    if (&used == &home && atCompany) contact.notes.push_back(U"会社の住所を省きました");
+    const std::vector<JointName> otherJoints = joints(record, other);
+    if (!otherJoints.empty()) {
+      contact.notes.push_back((&other == &home ? U"自宅欄の連名（" : U"会社欄の連名（") +
+                              jointList(otherJoints) + U"）を省きました");
+    }
+    if (blank(contact.family) && blank(contact.given) && blank(contact.full) &&
+        blank(contact.organisation) && !atHome && !atCompany && contact.joints.empty()) {
+      return;  // an empty record is no contact
+    }
+    builder.add(contact);
+  });
+}
+
+}  // namespace pomeki::addressbook

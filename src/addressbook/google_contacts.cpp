@@ -1,0 +1,139 @@
+#include "addressbook/google_contacts.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "addressbook/csv_rows.h"
+#include "text/unicode.h"
+
+namespace pomeki::addressbook {
+
+namespace {
+
+// The columns of "Address N - ...".
+struct AddressColumns {
+  int street, city, poBox, region, postcode, country, extended, formatted;
+};
+
+// The first of the named columns the header has.
+int anyOf(const CsvColumns& columns, std::initializer_list<std::string_view> names) {
+  for (auto name : names) {
+    const int column = columns.find(name);
+    if (column >= 0) return column;
+  }
+  return -1;
+}
+
+std::vector<AddressColumns> addressColumns(const CsvColumns& columns) {
+  std::vector<AddressColumns> out;
+  for (int n = 1;; ++n) {
+    const std::string prefix = "Address " + std::to_string(n) + " - ";
+    AddressColumns a{columns.find(prefix + "Street"),           columns.find(prefix + "City"),
+                     columns.find(prefix + "PO Box"),           columns.find(prefix + "Region"),
+                     columns.find(prefix + "Postal Code"),      columns.find(prefix + "Country"),
+                     columns.find(prefix + "Extended Address"), columns.find(prefix + "Formatted")};
+    if (a.street < 0 && a.city < 0 && a.region < 0 && a.postcode < 0 && a.formatted < 0) break;
+    out.push_back(a);
+  }
+  return out;
+}
+
+std::u32string field(const CsvRecord& record, int column) {
+  return text::fromUtf8(CsvColumns::value(record, column));
+}
+
+bool blank(std::u32string_view text) {
+  return text.find_first_not_of(U" \t　") == std::u32string_view::npos;
+}
+
+bool hasAddress(const CsvRecord& record, const AddressColumns& a) {
+  for (int column : {a.street, a.city, a.poBox, a.region, a.postcode, a.extended, a.formatted}) {
+    if (!blank(field(record, column))) return true;
+  }
+  return false;
+}
+
+bool isJapan(std::u32string_view country) {
+  return blank(country) || country == U"日本" || country == U"Japan" || country == U"JP" ||
+         country == U"JAPAN" || country == U"日本国";
+}
+
+}  // namespace
+
+void readGoogleContacts(std::string_view utf8, ListBuilder& builder) {
+  std::optional<CsvColumns> columns;
+  int given = -1, middle = -1, family = -1, name = -1, prefix = -1, suffix = -1;
+  int organisation = -1, department = -1, title = -1;
+  std::vector<AddressColumns> addresses;
+  Contact contact;
+  readCsvRecords(utf8, [&](const CsvRecord& record) {
+    if (!columns) {
+      columns.emplace(record);
+      given = anyOf(*columns, {"Given Name", "First Name"});
+      middle = anyOf(*columns, {"Additional Name", "Middle Name"});
+      family = anyOf(*columns, {"Family Name", "Last Name"});
+      name = anyOf(*columns, {"Name", "File As", "Nickname"});
+      prefix = columns->find("Name Prefix");
+      suffix = columns->find("Name Suffix");
+      organisation = anyOf(*columns, {"Organization 1 - Name", "Organization Name"});
+      department = anyOf(*columns, {"Organization 1 - Department", "Organization Department"});
+      title = anyOf(*columns, {"Organization 1 - Title", "Organization Title"});
+      addresses = addressColumns(*columns);
+      return;
+    }
+    contact = Contact{};
+    contact.family = field(record, family);
+    contact.given = field(record, given);
+    const std::u32string middleName = field(record, middle);
+    if (!blank(middleName)) contact.given += U" " + middleName;
+    contact.full = field(record, name);
+    contact.honorific = field(record, suffix);
+    const std::u32string namePrefix = field(record, prefix);
+    if (!blank(namePrefix)) contact.notes.push_back(U"肩書「" + namePrefix + U"」を省きました");
+    for (int column : {organisation, department, title}) {
+      const std::u32string part = field(record, column);
+      if (blank(part)) continue;
+      if (!contact.organisation.empty()) contact.organisation += U'　';
+      contact.organisation += part;
+    }
+
+    std::size_t others = 0;
+    const AddressColumns* used = nullptr;
+    for (const auto& a : addresses) {
+      if (!hasAddress(record, a)) continue;
+      if (used) {
+        ++others;
+        continue;
+      }
+      used = &a;
+    }
+    if (used) {
+      contact.postcode = field(record, used->postcode);
+      contact.region = field(record, used->region);
+      contact.locality = field(record, used->city);
+      contact.street = field(record, used->street);
+      contact.extended = field(record, used->extended);
+      const std::u32string poBox = field(record, used->poBox);
+      if (!blank(poBox)) contact.extended += (blank(contact.extended) ? U"" : U"　") + poBox;
+      if (blank(contact.region) && blank(contact.locality) && blank(contact.street) &&
+          blank(contact.postcode)) {
+        contact.street = field(record, used->formatted);  // only the formatted address is there
+      }
+      const std::u32string country = field(record, used->country);
+      if (!isJapan(country)) contact.notes.push_back(U"国名「" + country + U"」を省きました");
+    }
+    if (others > 0) {
+      contact.notes.push_back(U"ほかの住所（" + text::fromUtf8(std::to_string(others)) +
+                              U" 件）を省きました");
+    }
+    bool empty = true;
+    for (const auto& value : record) {
+      if (!value.empty()) empty = false;
+    }
+    if (empty) return;  // an empty record is no contact
+    builder.add(contact);
+  });
+}
+
+}  // namespace pomeki::addressbook

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addressbook/contact.h"
+
+namespace pomeki::addressbook {
+
+// One thing the five fields could not hold, or that was changed to fit them.
+struct ImportNote {
+  std::size_t addressee = 0;  // the addressee's number in the list (1 = first), 0 when left out
+  std::u32string contact;     // the contact's name as the source has it
+  std::u32string text;        // what was dropped or changed, in a few words
+};
+
+// What an import did, for the message label and the report.
+struct ImportReport {
+  std::vector<ImportNote> notes;
+  std::size_t addressees = 0;  // contacts that became addressees
+  std::size_t leftOut = 0;     // contacts without any postal address, left out with a note
+  bool senderEmpty = false;    // no sender line was supplied: the list's sender line is empty
+};
+
+// A converted list in the numbering of the list box: "-001,heading", "000,sender", "001,...".
+struct ImportedList {
+  std::vector<std::u32string> entries;
+  ImportReport report;
+};
+
+// The heading line of a converted list, without its list number.
+inline constexpr std::u32string_view kListHeading = U"氏名,連名,郵便番号,住所1,住所2";
+
+// Turns contacts into the lines of a five-field list. Each field loses its line breaks and has
+// its ASCII commas made full-width; whatever the fields cannot hold is noted per contact.
+// Contacts without any postal address are left out of the list, each with a note.
+class ListBuilder final {
+ public:
+  // `senderEntry` is the sender line of the list open before, with or without its list number;
+  // empty when there is none.
+  explicit ListBuilder(std::u32string_view senderEntry);
+
+  void add(const Contact& contact);
+
+  ImportedList finish() &&;
+
+ private:
+  ImportedList list_;
+  std::u32string line_;  // reused for each entry
+};
+
+// The postcode as "123-4567" when it has seven digits (ASCII or full-width, with or without a
+// hyphen or 〒); otherwise as given, trimmed.
+std::u32string normalisedPostcode(std::u32string_view postcode);
+
+}  // namespace pomeki::addressbook

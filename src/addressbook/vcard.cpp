@@ -1,0 +1,271 @@
+#include "addressbook/vcard.h"
+
+#include <string>
+#include <vector>
+
+#include "text/cp932.h"
+#include "text/unicode.h"
+
+namespace pomeki::addressbook {
+
+namespace {
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// The physical lines of the text, without their line ends.
+std::vector<std::string_view> physicalLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end;
+    if (start < text.size() && text[start] == '\r') ++start;
+    if (start < text.size() && text[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+// A content line: NAME;PARAM=VALUE;...:value.
+struct Property {
+  std::string name;                 // upper case, without a group prefix ("item1.")
+  std::vector<std::string> params;  // upper case
+  std::string_view value;
+};
+
+bool parse(std::string_view line, Property& out) {
+  // The name and parameters end at the first colon outside a quoted parameter value.
+  bool quoted = false;
+  std::size_t colon = std::string_view::npos;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ':' && !quoted) {
+      colon = i;
+      break;
+    }
+  }
+  if (colon == std::string_view::npos) return false;
+  std::string_view head = line.substr(0, colon);
+  out.value = line.substr(colon + 1);
+  out.params.clear();
+  std::size_t semicolon = head.find(';');
+  std::string_view name = head.substr(0, semicolon);
+  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
+    name.remove_prefix(dot + 1);
+  }
+  out.name = upper(name);
+  while (semicolon != std::string_view::npos) {
+    head.remove_prefix(semicolon + 1);
+    semicolon = head.find(';');
+    out.params.push_back(upper(head.substr(0, semicolon)));
+  }
+  return true;
+}
+
+bool hasParam(const Property& p, std::string_view word) {
+  std::string unquoted;
+  for (const auto& param : p.params) {
+    // TYPE=HOME,PREF, TYPE="home,pref", bare HOME (2.1), ENCODING=QUOTED-PRINTABLE, PREF=1 (4.0).
+    unquoted.clear();
+    for (char c : param) {
+      if (c != '"') unquoted.push_back(c);
+    }
+    std::string_view rest = unquoted;
+    if (const std::size_t eq = rest.find('='); eq != std::string_view::npos) {
+      if (rest.substr(0, eq) == word) return true;
+      rest.remove_prefix(eq + 1);
+    }
+    while (!rest.empty()) {
+      const std::size_t comma = rest.find(',');
+      if (rest.substr(0, comma) == word) return true;
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+  }
+  return false;
+}
+
+bool isFolded(std::string_view line) {
+  return !line.empty() && (line.front() == ' ' || line.front() == '\t');
+}
+
+bool isQuotedPrintable(std::string_view line) {
+  const std::string head = upper(line.substr(0, line.find(':')));
+  return head.find("QUOTED-PRINTABLE") != std::string::npos;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The value as text: quoted-printable decoded in its CHARSET, otherwise as it stands.
+std::u32string valueText(const Property& p) {
+  if (!hasParam(p, "QUOTED-PRINTABLE")) return text::fromUtf8(p.value);
+  std::string bytes;
+  for (std::size_t i = 0; i < p.value.size(); ++i) {
+    const char c = p.value[i];
+    if (c == '=' && i + 2 < p.value.size() && hexValue(p.value[i + 1]) >= 0 &&
+        hexValue(p.value[i + 2]) >= 0) {
+      bytes.push_back(static_cast<char>(hexValue(p.value[i + 1]) * 16 + hexValue(p.value[i + 2])));
+      i += 2;
+    } else {
+      bytes.push_back(c);
+    }
+  }
+  for (const auto& param : p.params) {
+    if (param.starts_with("CHARSET=") &&
+        (param.find("SHIFT") != std::string::npos || param.find("SJIS") != std::string::npos ||
+         param.find("932") != std::string::npos || param.find("31J") != std::string::npos)) {
+      return text::decodeCp932(bytes);
+    }
+  }
+  return text::fromUtf8(bytes);
+}
+
+// The components of a structured value, split at unescaped semicolons, escapes resolved.
+std::vector<std::u32string> components(std::u32string_view value) {
+  std::vector<std::u32string> out(1);
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char32_t c = value[i];
+    if (c == U'\\' && i + 1 < value.size()) {
+      const char32_t next = value[++i];
+      out.back().push_back(next == U'n' || next == U'N' ? U'\n' : next);
+    } else if (c == U';') {
+      out.emplace_back();
+    } else {
+      out.back().push_back(c);
+    }
+  }
+  return out;
+}
+
+std::u32string part(const std::vector<std::u32string>& parts, std::size_t i) {
+  return i < parts.size() ? parts[i] : std::u32string();
+}
+
+bool blank(std::u32string_view text) {
+  return text.find_first_not_of(U" \t　") == std::u32string_view::npos;
+}
+
+// One card while it is read.
+struct Card {
+  Contact contact;
+  std::vector<std::vector<std::u32string>> addresses;
+  std::size_t preferred = 0;
+  bool hasPreferred = false;
+  bool skippedLines = false;
+};
+
+void finish(Card& card, ListBuilder& builder, bool cutOff) {
+  Contact& contact = card.contact;
+  std::size_t used = card.addresses.size();
+  if (card.hasPreferred) {
+    used = card.preferred;
+  } else {
+    for (std::size_t i = 0; i < card.addresses.size(); ++i) {
+      bool any = false;
+      for (const auto& component : card.addresses[i]) any = any || !blank(component);
+      if (any) {
+        used = i;
+        break;
+      }
+    }
+  }
+  if (used < card.addresses.size()) {
+    const auto& adr = card.addresses[used];
+    contact.extended = part(adr, 1);
+    if (!blank(part(adr, 0)))
+      contact.extended += (blank(contact.extended) ? U"" : U"　") + part(adr, 0);
+    contact.street = part(adr, 2);
+    contact.locality = part(adr, 3);
+    contact.region = part(adr, 4);
+    contact.postcode = part(adr, 5);
+    const std::u32string country = part(adr, 6);
+    if (!blank(country) && country != U"日本" && country != U"Japan" && country != U"JP") {
+      contact.notes.push_back(U"国名「" + country + U"」を省きました");
+    }
+    if (card.addresses.size() > 1) {
+      contact.notes.push_back(U"ほかの住所（" +
+                              text::fromUtf8(std::to_string(card.addresses.size() - 1)) +
+                              U" 件）を省きました");
+    }
+  }
+  if (card.skippedLines) contact.notes.push_back(U"読めない行を飛ばしました");
+  if (cutOff) contact.notes.push_back(U"カードの終わり（END:VCARD）がありません");
+  builder.add(contact);
+}
+
+}  // namespace
+
+void readVCards(std::string_view utf8, ListBuilder& builder) {
+  const std::vector<std::string_view> lines = physicalLines(utf8);
+  std::string logical;
+  Property property;
+  Card card;
+  bool inCard = false;
+  for (std::size_t i = 0; i < lines.size();) {
+    logical.assign(lines[i++]);
+    const bool quotedPrintable = isQuotedPrintable(logical);
+    for (;;) {
+      // A line that begins with a blank continues the one before (folding); a quoted-printable
+      // value that ends with "=" goes on in the next line (a soft line break), folded or not.
+      const bool softBreak = quotedPrintable && !logical.empty() && logical.back() == '=';
+      if (i == lines.size() || (!softBreak && !isFolded(lines[i]))) break;
+      if (softBreak) logical.pop_back();
+      logical.append(isFolded(lines[i]) ? lines[i].substr(1) : lines[i]);
+      ++i;
+    }
+    if (logical.find_first_not_of(" \t") == std::string::npos) continue;
+    if (!parse(logical, property)) {
+      if (inCard) card.skippedLines = true;
+      continue;
+    }
+    if (property.name == "BEGIN" && upper(property.value) == "VCARD") {
+      if (inCard) finish(card, builder, true);
+      card = Card{};
+      inCard = true;
+      continue;
+    }
+    if (!inCard) continue;
+    if (property.name == "END" && upper(property.value) == "VCARD") {
+      finish(card, builder, false);
+      inCard = false;
+    } else if (property.name == "N") {
+      const auto parts = components(valueText(property));
+      card.contact.family = part(parts, 0);
+      card.contact.given = part(parts, 1);
+      if (!blank(part(parts, 2))) card.contact.given += U" " + part(parts, 2);
+      if (!blank(part(parts, 3)))
+        card.contact.notes.push_back(U"肩書「" + part(parts, 3) + U"」を省きました");
+      card.contact.honorific = part(parts, 4);
+    } else if (property.name == "FN") {
+      const auto parts = components(valueText(property));
+      card.contact.full = parts.front();
+    } else if (property.name == "ADR") {
+      if (!card.hasPreferred && hasParam(property, "PREF")) {
+        card.hasPreferred = true;
+        card.preferred = card.addresses.size();
+      }
+      card.addresses.push_back(components(valueText(property)));
+    } else if (property.name == "ORG" || property.name == "TITLE") {
+      for (const auto& unit : components(valueText(property))) {
+        if (blank(unit)) continue;
+        if (!card.contact.organisation.empty()) card.contact.organisation += U'　';
+        card.contact.organisation += unit;
+      }
+    }
+  }
+  if (inCard) finish(card, builder, true);
+}
+
+}  // namespace pomeki::addressbook

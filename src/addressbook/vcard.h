@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+#include "addressbook/list_builder.h"
+
+namespace pomeki::addressbook {
+
+// Reads vCards 2.1, 3.0 and 4.0, any number a file: N and FN for the name, ADR (post-office box;
+// extended; street; locality; region; postal code; country) set in Japanese order, ORG and TITLE
+// for the note. Folded lines, QUOTED-PRINTABLE values (with soft line breaks, in the CHARSET
+// given: UTF-8 or Shift_JIS) and backslash escapes are read. The preferred address is used, or
+// the first one. A card cut off before END:VCARD is still read, with a note.
+void readVCards(std::string_view utf8, ListBuilder& builder);
+
+}  // namespace pomeki::addressbook
