@@ -6,6 +6,9 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // The names under which the desktop keeps the per-user settings (the recent files).
+  QCoreApplication::setOrganizationName(QStringLiteral("Pomeki"));
+  QCoreApplication::setApplicationName(QStringLiteral("Pomeki"));
   QGuiApplication::setDesktopFileName(QStringLiteral(POMEKI_APP_ID));
   pomeki::ui::installJapaneseTranslations(app);
   pomeki::ui::installFontSubstitutions();

@@ -5,7 +5,13 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QSettings>
+#include <QUrl>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -26,6 +32,7 @@
 #include "ui/command_button.h"
 #include "ui/cups_queue.h"
 #include "ui/font_select_dialog.h"
+#include "ui/import_report_dialog.h"
 #include "ui/message_label.h"
 #include "ui/option_button.h"
 #include "ui/preview_panel.h"
@@ -71,6 +78,7 @@ Form1::Form1(QWidget* parent)
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Pomeki  年賀状宛名印刷ソフト\u3000ver 0.9"));
   setWindowIcon(appIcon());
+  setAcceptDrops(true);
   // Load: the vertical text starts at 12 points.
   fontSize_ = 12.0F;
 
@@ -185,6 +193,9 @@ void Form1::buildControls() {
   addressList_->setModel(model_);
   addressList_->setCurrentIndex(-1);
 
+  // A file dropped anywhere on the window opens, the text fields included.
+  for (QLineEdit* edit : client->findChildren<QLineEdit*>()) edit->setAcceptDrops(false);
+
   // Keyboard focus order of the design.
   QWidget* order[] = {preview_,         printOneButton_, nextButton_,     typefaceBox_,
                       rightBox_,        downBox_,        senderOnButton_, senderOffButton_,
@@ -229,6 +240,12 @@ void Form1::buildMenu() {
   QAction* mopen = mnopen->addAction(QStringLiteral("開く(&O)"));
   mopen->setObjectName(QStringLiteral("mopen"));
   mopen->setShortcut(QKeySequence::Open);
+  QAction* saveAs = mnopen->addAction(QStringLiteral("名前を付けて保存(&A)"));
+  saveAs->setObjectName(QStringLiteral("msaveas"));
+  saveAs->setShortcut(QKeySequence::SaveAs);
+  recentMenu_ = mnopen->addMenu(QStringLiteral("最近使ったファイル(&R)"));
+  recentMenu_->setObjectName(QStringLiteral("mrecent"));
+  fillRecentFiles();
   QAction* mnpset = mnopen->addAction(QStringLiteral("プリンタの設定(&S)"));
   mnpset->setObjectName(QStringLiteral("mnpset"));
   QAction* men = mnopen->addAction(QStringLiteral("終了(&X)"));
@@ -236,6 +253,7 @@ void Form1::buildMenu() {
   men->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   connect(mopen, &QAction::triggered, this, &Form1::chooseAddressFile);
+  connect(saveAs, &QAction::triggered, this, &Form1::saveAddressListAs);
   connect(mnpset, &QAction::triggered, this, &Form1::setUpPrinter);
   // Exit ends the program at once, asking nothing and saving nothing.
   connect(men, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
@@ -329,7 +347,71 @@ void Form1::changeEvent(QEvent* event) {
 void Form1::refresh() { card::kosin(*this); }
 
 void Form1::openFile(const QString& path) {
-  card::openAddressFile(*this, QFile::encodeName(path).toStdString());
+  fileOpened(path, card::openAddressFile(*this, QFile::encodeName(path).toStdString()));
+}
+
+namespace {
+
+constexpr int kRecentFiles = 5;
+const QString kRecentKey = QStringLiteral("recentFiles");
+
+}  // namespace
+
+QStringList Form1::recentFiles() const { return QSettings().value(kRecentKey).toStringList(); }
+
+void Form1::fileOpened(const QString& path, const card::OpenedFile& opened) {
+  if (!opened.opened) return;
+  // Kept in the desktop's per-user settings, not in the settings file of the card.
+  QStringList recent = recentFiles();
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  recent.removeAll(absolute);
+  recent.prepend(absolute);
+  while (recent.size() > kRecentFiles) recent.removeLast();
+  QSettings().setValue(kRecentKey, recent);
+  fillRecentFiles();
+  if (!opened.report.notes.empty()) {
+    auto* report = new ImportReportDialog(QFileInfo(path).fileName(), opened.report, this);
+    report->setAttribute(Qt::WA_DeleteOnClose);
+    report->open();
+  }
+}
+
+void Form1::fillRecentFiles() {
+  recentMenu_->clear();
+  const QStringList recent = recentFiles();
+  for (int i = 0; i < recent.size(); ++i) {
+    const QString path = recent.at(i);
+    QAction* item = recentMenu_->addAction(
+        QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+    item->setToolTip(path);
+    connect(item, &QAction::triggered, this, [this, path] { openFile(path); });
+  }
+  recentMenu_->setEnabled(!recent.isEmpty());
+}
+
+void Form1::saveAddressListAs() {
+  if (entryCount() == 0) {
+    setMessage(card::kLoadDataFirst);
+    return;
+  }
+  // The file dialog asks before it replaces a file.
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("名前を付けて保存"), QString(),
+      QStringLiteral("CSV形式 (*.csv);;すべて (*)"));
+  if (path.isEmpty()) return;
+  card::saveAddressList(*this, QFile::encodeName(path).toStdString());
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.constFirst().isLocalFile()) event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.constFirst().isLocalFile()) return;
+  event->acceptProposedAction();
+  openFile(urls.constFirst().toLocalFile());
 }
 
 void Form1::chooseAddressFile() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "address/address_entry.h"
+#include "card/commands.h"
 #include "card/save_button.h"
 #include "card/window.h"
 #include "ui/print_destination.h"
@@ -14,6 +15,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QThread;
 
@@ -57,13 +59,17 @@ class Form1 final : public QMainWindow, public card::Window {
   layout::DrawingSurface& printer() override;
   std::u32string printerProblem() override;
 
-  // Loads an address file by name, as the open dialog does after a choice.
+  // Loads an address file by name, as the open dialog, a drop or the recent files do.
   void openFile(const QString& path);
+  // The address files opened last, newest first, as the File menu lists them.
+  QStringList recentFiles() const;
   // Where the print jobs go, as the print setup leaves it.
   PrintDestination& destination() { return destination_; }
 
  protected:
   void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -72,6 +78,10 @@ class Form1 final : public QMainWindow, public card::Window {
   void wireEvents();
   void chooseFont();
   void chooseAddressFile();
+  void saveAddressListAs();
+  // After a file was opened: remembers it and shows what an import could not hold.
+  void fileOpened(const QString& path, const card::OpenedFile& opened);
+  void fillRecentFiles();
   void setUpPrinter();
   void refresh();
   // Chooses the system's default queue and its postcard when nothing has been chosen yet.
@@ -118,6 +128,7 @@ class Form1 final : public QMainWindow, public card::Window {
   OptionButton* convertOnButton_ = nullptr;   // Option3
   OptionButton* convertOffButton_ = nullptr;  // Option4
   QComboBox* addressList_ = nullptr;          // Combo1
+  QMenu* recentMenu_ = nullptr;
 };
 
 }  // namespace pomeki::ui

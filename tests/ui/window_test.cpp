@@ -164,6 +164,8 @@ class WindowTest : public QObject {
     for (QAction* action : mnopen->actions())
       items << action->objectName() + QLatin1Char(':') + action->text();
     QCOMPARE(items, (QStringList{QStringLiteral("mopen:開く(&O)"),
+                                 QStringLiteral("msaveas:名前を付けて保存(&A)"),
+                                 QStringLiteral(":最近使ったファイル(&R)"),
                                  QStringLiteral("mnpset:プリンタの設定(&S)"),
                                  QStringLiteral("men:終了(&X)")}));
 

@@ -1,0 +1,37 @@
+#include "ui/import_report_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include "card/messages.h"
+#include "ui/qt_text.h"
+
+namespace pomeki::ui {
+
+ImportReportDialog::ImportReportDialog(const QString& fileName,
+                                       const addressbook::ImportReport& report, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("importReport"));
+  setWindowTitle(QStringLiteral("読み込みの報告"));
+  auto* heading = new QLabel(
+      QStringLiteral("「%1」の次の内容は、宛名の5項目に入らないため変えたり省いたりしました。")
+          .arg(fileName),
+      this);
+  heading->setWordWrap(true);
+  auto* lines = new QListWidget(this);
+  lines->setObjectName(QStringLiteral("notes"));
+  for (const addressbook::ImportNote& note : report.notes) {
+    lines->addItem(toQString(card::messages::importReportLine(note)));
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(heading);
+  layout->addWidget(lines);
+  layout->addWidget(buttons);
+  resize(520, 360);
+}
+
+}  // namespace pomeki::ui

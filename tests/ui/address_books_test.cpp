@@ -1,0 +1,173 @@
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "text/cp932.h"
+#include "ui/main_window.h"
+#include "ui/preview_panel.h"
+#include "ui_support.h"
+
+using namespace pomeki;
+using pomeki::uitest::child;
+
+namespace {
+
+QByteArray cp932(std::u32string_view text) {
+  return QByteArray::fromStdString(text::encodeCp932(text).value());
+}
+
+QByteArray utf8(const char* text) { return QByteArray(text); }
+
+}  // namespace
+
+// The address books users bring from elsewhere, opened through the window: each shows its
+// first addressee, what the five fields cannot hold is reported, and the list can be saved
+// in the program's own format.
+class AddressBooksTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir folder_;
+
+  QString write(const QString& name, const QByteArray& bytes) {
+    const QString path = folder_.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+    return path;
+  }
+
+  static QString printedText(ui::Form1& window) {
+    QString out;
+    for (const auto& glyph : child<ui::PreviewPanel>(&window, "Picture1")->drawn().glyphs()) {
+      out += QString::fromStdU32String(glyph.text);
+    }
+    return out;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(uitest::startInFolder(folder_));
+    // The recent files go to the desktop's per-user settings, here inside the test's folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.filePath("config"));
+    QCoreApplication::setOrganizationName(QStringLiteral("PomekiTest"));
+  }
+
+  void eachFormatShowsItsFirstAddressee_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("addressee");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("five fields in UTF-8 with a byte order mark")
+        << QStringLiteral("list.csv")
+        << QByteArray("\xEF\xBB\xBF") +
+               utf8("氏名,連名,郵便番号,住所1,住所2\r\n差出　花子,,184-0013,東京都小金井市,\r\n"
+                    "山田　太郎,,123-4567,東京都港区芝1-2-3,\r\n")
+        << QStringLiteral("山田　太郎") << false;
+    QTest::newRow("Google contacts")
+        << QStringLiteral("contacts.csv")
+        << utf8("First Name,Middle Name,Last Name,Organization Name,Address 1 - Street,"
+                "Address 1 - City,Address 1 - Region,Address 1 - Postal Code,"
+                "Address 1 - Country\r\n"
+                "一郎,,鈴木,架空商事,\"中町1-2, 3階\",横浜市中区,神奈川県,2310001,\r\n")
+        << QStringLiteral("鈴木　一郎") << true;
+    QTest::newRow("vCard from a phone")
+        << QStringLiteral("phone.vcf")
+        << utf8("BEGIN:VCARD\r\nVERSION:3.0\r\nN:佐藤;花子;;;\r\nFN:佐藤 花子\r\n"
+                "ADR;TYPE=HOME:;;本町1-1;仙台市青葉区;宮城県;980-0001;\r\nEND:VCARD\r\n")
+        << QStringLiteral("佐藤　花子") << false;
+    QTest::newRow("the design application's export")
+        << QStringLiteral("design.csv")
+        << cp932(U"氏名(姓),氏名(名),郵便番号(自宅欄),自宅住所(都道府県),自宅住所(市区町村),"
+                 U"自宅住所(番地等),自宅住所(建物名),敬称,連名1(名:自宅欄),連名1(敬称:自宅欄)\r\n"
+                 U"大野,一郎,5300001,大阪府,大阪市北区,梅田1-2-3,,先生,花子,様\r\n")
+        << QStringLiteral("大野　一郎") << true;
+  }
+
+  void eachFormatShowsItsFirstAddressee() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, addressee);
+    QFETCH(bool, reported);
+    ui::Form1 window;
+
+    window.openFile(write(name, bytes));
+
+    QCOMPARE(QString::fromStdU32String(window.card().addressee.name1), addressee);
+    QVERIFY2(printedText(window).contains(addressee + QStringLiteral("　様")),
+             qPrintable(printedText(window)));
+    auto* report = window.findChild<QDialog*>(QStringLiteral("importReport"));
+    QCOMPARE(report != nullptr, reported);
+    if (report != nullptr) {
+      QVERIFY(child<QListWidget>(report, "notes")->count() > 0);
+      report->close();
+    }
+  }
+
+  void theRecentFilesAreListedNewestFirst() {
+    const QString first = write(QStringLiteral("first.csv"), utf8("h\r\ns\r\nA,,,,\r\n"));
+    const QString second = write(QStringLiteral("second.csv"), utf8("h\r\ns\r\nB,,,,\r\n"));
+    {
+      ui::Form1 window;
+      window.openFile(first);
+      window.openFile(second);
+      window.openFile(folder_.filePath(QStringLiteral("missing.csv")));  // not listed
+    }
+    ui::Form1 restarted;
+    QCOMPARE(restarted.recentFiles().mid(0, 2), (QStringList{second, first}));
+    QList<QAction*> items = child<QMenu>(&restarted, "mrecent")->actions();
+    QVERIFY(items.size() >= 2);
+    QCOMPARE(items[0]->text(), QStringLiteral("&1 second.csv"));
+    items[1]->trigger();
+    QCOMPARE(QString::fromStdU32String(restarted.card().addressee.name1), QStringLiteral("A"));
+  }
+
+  void aDroppedFileOpens() {
+    const QString path = write(QStringLiteral("dropped.csv"), utf8("h\r\ns\r\nDropped,,,,\r\n"));
+    ui::Form1 window;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+
+    QCOMPARE(QString::fromStdU32String(window.card().addressee.name1), QStringLiteral("Dropped"));
+  }
+
+  void saveAsWritesTheFiveFieldListInCp932() {
+    const QString source = write(
+        QStringLiteral("book.vcf"),
+        utf8("BEGIN:VCARD\r\nN:田中;一;;;\r\nADR:;;本町1-1;仙台市;宮城県;9800001;\r\nEND:VCARD\r\n"));
+    const QString target = folder_.filePath(QStringLiteral("saved.csv"));
+    ui::Form1 window;
+    window.openFile(source);
+    QTimer::singleShot(0, &window, [target] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      qobject_cast<QFileDialog*>(dialog)->selectFile(target);
+      dialog->accept();
+    });
+    child<QAction>(&window, "msaveas")->trigger();
+
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY2(bytes.endsWith(cp932(U"田中　一,,980-0001,宮城県仙台市本町1-1,\r\n")),
+             bytes.toHex().constData());
+  }
+};
+
+QTEST_MAIN(AddressBooksTest)
+#include "address_books_test.moc"
