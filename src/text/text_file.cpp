@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 namespace pomeki::text {
 
@@ -52,9 +54,10 @@ class Descriptor {
 
 }  // namespace
 
-FileRead readWholeFile(const std::string& path) {
+FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
   FileRead result;
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: opening a named pipe with no writer must not wait for one.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) {
     result.error = fromErrno(errno);
     return result;
@@ -68,10 +71,38 @@ FileRead readWholeFile(const std::string& path) {
     result.error = FileError::IsFolder;
     return result;
   }
-  if (S_ISREG(info.st_mode)) result.bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
+  if (!S_ISREG(info.st_mode)) {
+    result.error = FileError::NotRegular;
+    return result;
+  }
+  if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > maxBytes) {
+    result.error = FileError::TooLarge;
+    return result;
+  }
+  result.bytes.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t filled = 0;
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (filled == result.bytes.size()) {
+      // The file may have grown since fstat: read on in steps, up to the limit.
+      if (filled >= maxBytes) {
+        char probe = 0;
+        const ssize_t n = ::read(fd.get(), &probe, 1);
+        if (n > 0) {
+          result.bytes.clear();
+          result.error = FileError::TooLarge;
+          return result;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+          result.error = fromErrno(errno);
+          result.bytes.clear();
+        }
+        return result;
+      }
+      const std::size_t step = std::min<std::size_t>(maxBytes - filled, 1 << 16);
+      result.bytes.resize(filled + step);
+    }
+    const ssize_t n = ::read(fd.get(), result.bytes.data() + filled, result.bytes.size() - filled);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -79,17 +110,75 @@ FileRead readWholeFile(const std::string& path) {
       result.bytes.clear();
       return result;
     }
-    result.bytes.append(buffer, static_cast<std::size_t>(n));
+    filled += static_cast<std::size_t>(n);
   }
+  result.bytes.resize(filled);
   return result;
 }
 
-FileError replaceFile(const std::string& path, const std::string& bytes) {
-  struct stat existing {};
-  const bool hadFile = ::stat(path.c_str(), &existing) == 0;
-  if (hadFile && S_ISDIR(existing.st_mode)) return FileError::IsFolder;
+std::string followLinks(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path at(path);
+  // As many links as the system itself follows before it gives up (ELOOP).
+  for (int links = 0; links < 40; ++links) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(at, error))) return at.string();
+    const fs::path target = fs::read_symlink(at, error);
+    if (error) return at.string();
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  return {};
+}
 
-  std::string temporary = path + ".XXXXXX";
+namespace {
+
+// The folder a file is in, for creating its neighbour.
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The kind of an existing target, or None when it is a regular file or absent.
+FileError checkTarget(const std::string& path, struct stat& existing, bool& exists) {
+  exists = ::stat(path.c_str(), &existing) == 0;
+  if (!exists) {
+    return errno == ENOENT ? FileError::None : fromErrno(errno);
+  }
+  if (S_ISDIR(existing.st_mode)) return FileError::IsFolder;
+  if (!S_ISREG(existing.st_mode)) return FileError::NotRegular;
+  return FileError::None;
+}
+
+}  // namespace
+
+FileError checkWritableFile(const std::string& path) {
+  const std::string target = followLinks(path);
+  if (target.empty()) return FileError::Other;
+  struct stat existing {};
+  bool exists = false;
+  if (const FileError kind = checkTarget(target, existing, exists); kind != FileError::None) {
+    return kind;
+  }
+  const std::string folder = folderOf(target);
+  struct stat folderInfo {};
+  if (::stat(folder.c_str(), &folderInfo) != 0) return fromErrno(errno);
+  if (!S_ISDIR(folderInfo.st_mode)) return FileError::NotFound;
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return fromErrno(errno);
+  return FileError::None;
+}
+
+FileError replaceFile(const std::string& path, const std::string& bytes) {
+  // Through a link the file it points to is replaced, in its own folder, and the link stays.
+  const std::string target = followLinks(path);
+  if (target.empty()) return FileError::Other;
+  struct stat existing {};
+  bool hadFile = false;
+  if (const FileError kind = checkTarget(target, existing, hadFile); kind != FileError::None) {
+    return kind;
+  }
+
+  std::string temporary = target + ".XXXXXX";
   Descriptor fd(::mkstemp(temporary.data()));
   if (fd.get() < 0) return fromErrno(errno);
 
@@ -124,7 +213,7 @@ FileError replaceFile(const std::string& path, const std::string& bytes) {
     ::unlink(temporary.c_str());
     return fromErrno(error);
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
     return fromErrno(error);
