@@ -5,7 +5,16 @@
 
 namespace pomeki::address {
 
-AddressFile addressFileFromBytes(std::string_view bytes) {
+namespace {
+
+// Lines between two calls of the progress callback: often enough for a smooth bar, rarely
+// enough to cost nothing. The first call comes once the sender and the first addressee are in.
+constexpr std::size_t kLinesPerReport = 1 << 15;
+constexpr std::size_t kFirstCard = 3;
+
+}  // namespace
+
+AddressFile addressFileFromBytes(std::string_view bytes, const LoadControl* control) {
   AddressFile file;
   // CR and LF never occur inside a CP932 character, so the bytes can be cut into lines before
   // they are decoded.
@@ -38,18 +47,27 @@ AddressFile addressFileFromBytes(std::string_view bytes) {
     start = end;
     if (start < bytes.size() && bytes[start] == '\r') ++start;
     if (start < bytes.size() && bytes[start] == '\n') ++start;
+    if (control != nullptr &&
+        (file.entries.size() % kLinesPerReport == 0 || file.entries.size() == kFirstCard)) {
+      if (control->cancel != nullptr && control->cancel->load(std::memory_order_relaxed)) {
+        AddressFile cancelled;
+        cancelled.error = text::FileError::Cancelled;
+        return cancelled;
+      }
+      if (control->progress) control->progress(start, bytes.size(), file.entries);
+    }
   }
   return file;
 }
 
-AddressFile readAddressFile(const std::string& path) {
-  text::FileRead read = text::readWholeFile(path);
+AddressFile readAddressFile(const std::string& path, const LoadControl* control) {
+  text::FileRead read = text::readWholeFile(path, kAddressFileLimit);
   if (read.error != text::FileError::None) {
     AddressFile failed;
     failed.error = read.error;
     return failed;
   }
-  return addressFileFromBytes(read.bytes);
+  return addressFileFromBytes(read.bytes, control);
 }
 
 }  // namespace pomeki::address

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +20,25 @@ struct AddressFile {
   std::vector<std::size_t> linesWithInvalidBytes;  // file line numbers, from 1
 };
 
+// The largest address file read: far above any real address book (a million people take some
+// 60 MB), low enough that its entries fit in memory.
+inline constexpr std::size_t kAddressFileLimit = std::size_t{1} << 30;
+
+// Lets a load run on another thread: `progress` is called there now and then with the bytes
+// done, the bytes in all, and the entries made so far (which it may read, not keep); the load
+// stops with FileError::Cancelled soon after `cancel` becomes true.
+struct LoadControl {
+  std::function<void(std::size_t done, std::size_t total, const std::vector<std::u32string>&)>
+      progress;
+  const std::atomic<bool>* cancel = nullptr;
+};
+
 // Reads and numbers a CP932 address file. Lines end at CR LF, LF or CR; a line end at the very
 // end adds no entry.
-AddressFile readAddressFile(const std::string& path);
+AddressFile readAddressFile(const std::string& path, const LoadControl* control = nullptr);
 
 // The same from the file's bytes.
-AddressFile addressFileFromBytes(std::string_view bytes);
+AddressFile addressFileFromBytes(std::string_view bytes, const LoadControl* control = nullptr);
 
 // The number of addressees in a list of `entryCount` entries.
 inline std::size_t addresseeCount(std::size_t entryCount) {

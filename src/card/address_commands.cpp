@@ -1,3 +1,6 @@
+#include <new>
+#include <stdexcept>
+
 #include "address/address_file.h"
 #include "card/commands.h"
 #include "card/messages.h"
@@ -5,12 +8,42 @@
 
 namespace pomeki::card {
 
+address::AddressFile loadAddressFile(const std::string& path, const address::LoadControl* control) {
+  try {
+    return address::readAddressFile(path, control);
+  } catch (const std::bad_alloc&) {
+    address::AddressFile failed;
+    failed.error = text::FileError::NoMemory;
+    return failed;
+  } catch (const std::length_error&) {
+    address::AddressFile failed;
+    failed.error = text::FileError::NoMemory;
+    return failed;
+  }
+}
+
 void openAddressFile(Window& window, const std::string& path) {
   if (path.empty()) return;
-  address::AddressFile file = address::readAddressFile(path);
+  showAddressFile(window, path, loadAddressFile(path));
+}
+
+void previewCard(Window& window, std::u32string_view addresseeLine,
+                 std::u32string_view senderLine) {
+  address::CurrentCard card;
+  layout::DrawingSurface& preview = window.preview();
+  preview.Cls();
+  if (makeCard(addresseeLine, senderLine, window.option(Option::ConvertOn), card) !=
+      CardOutcome::Made) {
+    return;
+  }
+  drawCard(preview, card, window.fontChoice(), window.option(Option::SenderOn),
+           layout::Target{kPreviewBai, 0, 0}, Sheet::Preview);
+}
+
+void showAddressFile(Window& window, const std::string& path, address::AddressFile file) {
   if (file.error != text::FileError::None) {
     // The list, the card and the preview stay as they were.
-    window.setMessage(messages::cannotOpen(path, file.error));
+    window.setMessage(messages::cannotOpen(path, file.error, address::kAddressFileLimit));
     return;
   }
 

@@ -1,12 +1,16 @@
 #include "card/messages.h"
 
+#include <cmath>
+
 #include "text/unicode.h"
 
 namespace pomeki::card::messages {
 
 namespace {
 
-std::u32string_view reason(text::FileError error) {
+std::u32string number(long long value) { return text::fromUtf8(std::to_string(value)); }
+
+std::u32string reason(text::FileError error, std::size_t limitBytes) {
   switch (error) {
     case text::FileError::NotFound:
       return U"見つかりません";
@@ -16,6 +20,16 @@ std::u32string_view reason(text::FileError error) {
       return U"権限がありません";
     case text::FileError::NoSpace:
       return U"ディスクがいっぱいです";
+    case text::FileError::NotRegular:
+      return U"通常のファイルではありません";
+    case text::FileError::TooLarge:
+      return limitBytes == 0 ? U"大きすぎます"
+                             : U"大きすぎます。上限は " +
+                                   number(static_cast<long long>(limitBytes >> 20)) + U" MB";
+    case text::FileError::NoMemory:
+      return U"メモリが足りません";
+    case text::FileError::Cancelled:
+      return U"中止しました";
     default:
       return U"読み書きできません";
   }
@@ -28,20 +42,32 @@ std::u32string fileName(const std::string& path) {
 
 }  // namespace
 
-std::u32string cannotOpen(const std::string& path, text::FileError error) {
+std::u32string cannotOpen(const std::string& path, text::FileError error, std::size_t limitBytes) {
   std::u32string out = U"「";
   out += fileName(path);
   out += U"」を開けませんでした（";
-  out += reason(error);
+  out += reason(error, limitBytes);
   out += U"）";
   return out;
 }
 
 std::u32string cannotSave(text::FileError error) {
   std::u32string out = U"設定を保存できませんでした（";
-  out += reason(error);
+  out += reason(error, 0);
   out += U"）";
   return out;
+}
+
+std::u32string offSheet(const OffsetRange& range) {
+  // The boxes hold the offsets plus 4 millimetres.
+  auto low = [](double offset) {
+    return number(static_cast<long long>(std::floor(offset + 4)) + 1);
+  };
+  auto high = [](double offset) {
+    return number(static_cast<long long>(std::ceil(offset + 4)) - 1);
+  };
+  return U"右へ " + low(range.dxLow) + U"〜" + high(range.dxHigh) + U"、下へ " + low(range.dyLow) +
+         U"〜" + high(range.dyHigh) + U" mm の間なら載ります";
 }
 
 std::u32string numberList(const std::vector<std::size_t>& numbers) {

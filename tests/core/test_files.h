@@ -65,8 +65,9 @@ class FolderLock {
     }
     if (fd >= 0) ::close(fd);
     if (!locked_) {
-      reason = "running as root, and this file system has no immutable flag (root ignores "
-               "permissions)";
+      reason =
+          "running as root, and this file system has no immutable flag (root ignores "
+          "permissions)";
     }
   }
   ~FolderLock() {
