@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "address/address_entry.h"
+#include "address/address_file.h"
 #include "card/save_button.h"
 #include "card/window.h"
 
@@ -12,11 +13,13 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressDialog;
 class QPushButton;
 
 namespace pomeki::ui {
 
 class AddressListModel;
+class AddressLoader;
 class MessageLabel;
 class OptionButton;
 class PreviewPanel;
@@ -53,8 +56,15 @@ class Form1 final : public QMainWindow, public card::Window {
   layout::DrawingSurface& printer() override;
   std::u32string printerProblem() override;
 
-  // Loads an address file by name, as the open dialog does after a choice.
+  // Loads an address file by name, as the open dialog does after a choice. A file larger than
+  // kBackgroundLoadBytes loads on a worker thread: the window keeps its list and stays
+  // responsive, shows the first card as soon as it is decoded and offers a progress dialog
+  // with a cancel button; the new list replaces the old one in one step when complete.
   void openFile(const QString& path);
+  // True while an address file loads in the background.
+  bool loading() const;
+  // Files up to this size load at once: a fraction of a second.
+  static constexpr qint64 kBackgroundLoadBytes = qint64{8} << 20;
   // The printer the print jobs use, as the print setup leaves it.
   QPrinter& qprinter() { return qprinter_; }
 
@@ -70,6 +80,11 @@ class Form1 final : public QMainWindow, public card::Window {
   void chooseAddressFile();
   void setUpPrinter();
   void refresh();
+  // Runs a command that uses the list, or while a file loads says to wait.
+  template <typename Command>
+  void whenLoaded(Command command);
+  void loadInBackground(const std::string& path);
+  void finishLoad(const std::string& path, address::AddressFile file);
   // Shows the save button when the change is one that counts.
   void noteSettingsChange(const card::SettingsChange& change);
   OptionButton* optionButton(card::Option option) const;
@@ -86,6 +101,10 @@ class Form1 final : public QMainWindow, public card::Window {
   QPrinter qprinter_;
   std::unique_ptr<PrinterSurface> printerSurface_;
   AddressListModel* model_ = nullptr;
+  AddressLoader* loader_ = nullptr;
+  QProgressDialog* loadProgress_ = nullptr;
+  // The preview shows the first card of a file still loading, not the window's card.
+  bool previewAhead_ = false;
 
   // The controls, named by their role; their object names are those of the design.
   PreviewPanel* preview_ = nullptr;           // Picture1
