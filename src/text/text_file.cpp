@@ -79,40 +79,34 @@ FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
     result.error = FileError::TooLarge;
     return result;
   }
-  result.bytes.resize(static_cast<std::size_t>(info.st_size));
+  // Read into room of the size fstat gave, then on in steps in case the file grew meanwhile,
+  // up to one byte past the limit, which shows that it is too large.
+  std::string& bytes = result.bytes;
+  bytes.resize(static_cast<std::size_t>(info.st_size));
   std::size_t filled = 0;
+  char step[1 << 16];
   for (;;) {
-    if (filled == result.bytes.size()) {
-      // The file may have grown since fstat: read on in steps, up to the limit.
-      if (filled >= maxBytes) {
-        char probe = 0;
-        const ssize_t n = ::read(fd.get(), &probe, 1);
-        if (n > 0) {
-          result.bytes.clear();
-          result.error = FileError::TooLarge;
-          return result;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-          result.error = fromErrno(errno);
-          result.bytes.clear();
-        }
-        return result;
-      }
-      const std::size_t step = std::min<std::size_t>(maxBytes - filled, 1 << 16);
-      result.bytes.resize(filled + step);
-    }
-    const ssize_t n = ::read(fd.get(), result.bytes.data() + filled, result.bytes.size() - filled);
+    const bool inRoom = filled < bytes.size();
+    char* into = inRoom ? bytes.data() + filled : step;
+    const std::size_t room =
+        inRoom ? bytes.size() - filled : std::min(sizeof step, maxBytes + 1 - filled);
+    const ssize_t n = ::read(fd.get(), into, room);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       result.error = fromErrno(errno);
-      result.bytes.clear();
+      bytes.clear();
       return result;
     }
+    if (!inRoom) bytes.append(step, static_cast<std::size_t>(n));
     filled += static_cast<std::size_t>(n);
+    if (filled > maxBytes) {
+      result.error = FileError::TooLarge;
+      bytes.clear();
+      return result;
+    }
   }
-  result.bytes.resize(filled);
+  bytes.resize(filled);
   return result;
 }
 

@@ -74,7 +74,10 @@ Form1::Form1(QWidget* parent)
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+  // The worker stops before the window it reports to goes.
+  loader_->abandon();
+}
 
 void Form1::buildControls() {
   auto* client = new QWidget(this);
