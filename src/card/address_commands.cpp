@@ -4,6 +4,7 @@
 #include "address/address_file.h"
 #include "card/commands.h"
 #include "card/messages.h"
+#include "text/text_file.h"
 #include "text/unicode.h"
 
 namespace pomeki::card {
@@ -19,6 +20,27 @@ address::AddressFile loadAddressFile(const std::string& path, const address::Loa
     address::AddressFile failed;
     failed.error = text::FileError::NoMemory;
     return failed;
+  }
+}
+
+std::vector<std::u32string> firstEntries(const std::string& path) {
+  // Far more than three lines of any real address file.
+  constexpr std::size_t kStartBytes = 1 << 16;
+  try {
+    const text::FileRead start = text::readFileStart(path, kStartBytes);
+    if (start.error != text::FileError::None) return {};
+    std::string_view bytes = start.bytes;
+    if (bytes.size() == kStartBytes) {
+      // The last line may go on past the start: it is left out.
+      const std::size_t lineEnd = bytes.find_last_of("\r\n");
+      bytes = lineEnd == std::string_view::npos ? std::string_view() : bytes.substr(0, lineEnd + 1);
+    }
+    address::AddressFile file = address::addressFileFromBytes(bytes);
+    if (file.entries.size() < 3) return {};
+    file.entries.resize(3);
+    return std::move(file.entries);
+  } catch (const std::bad_alloc&) {
+    return {};
   }
 }
 

@@ -31,6 +31,10 @@ void openAddressFile(Window& window, const std::string& path);
 // shortage of memory reported as FileError::NoMemory instead of thrown; it touches no window.
 address::AddressFile loadAddressFile(const std::string& path,
                                      const address::LoadControl* control = nullptr);
+// The heading, sender and first addressee entries of an address file, read from the file's start
+// alone so that the first card can show before the whole file is loaded; empty when the start
+// holds fewer lines or cannot be read.
+std::vector<std::u32string> firstEntries(const std::string& path);
 // Puts a loaded file in the list as openAddressFile does, or says why it was not loaded.
 void showAddressFile(Window& window, const std::string& path, address::AddressFile file);
 

@@ -54,7 +54,10 @@ class Descriptor {
 
 }  // namespace
 
-FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
+namespace {
+
+// Reads a regular file whole, or only its start when `start` is set.
+FileRead readRegularFile(const std::string& path, std::size_t maxBytes, bool start) {
   FileRead result;
   // O_NONBLOCK: opening a named pipe with no writer must not wait for one.
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -75,9 +78,16 @@ FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
     result.error = FileError::NotRegular;
     return result;
   }
-  if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > maxBytes) {
-    result.error = FileError::TooLarge;
+  if (info.st_size < 0) {
+    result.error = FileError::Other;
     return result;
+  }
+  if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+    if (!start) {
+      result.error = FileError::TooLarge;
+      return result;
+    }
+    info.st_size = static_cast<off_t>(maxBytes);
   }
   // Read into room of the size fstat gave, then on in steps in case the file grew meanwhile,
   // up to one byte past the limit, which shows that it is too large.
@@ -85,11 +95,14 @@ FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
   bytes.resize(static_cast<std::size_t>(info.st_size));
   std::size_t filled = 0;
   char step[1 << 16];
+  // The start of a file is cut at the limit; a whole file is read one byte past it.
+  const std::size_t readUpTo = start ? maxBytes : maxBytes + 1;
   for (;;) {
     const bool inRoom = filled < bytes.size();
     char* into = inRoom ? bytes.data() + filled : step;
     const std::size_t room =
-        inRoom ? bytes.size() - filled : std::min(sizeof step, maxBytes + 1 - filled);
+        inRoom ? bytes.size() - filled : std::min(sizeof step, readUpTo - filled);
+    if (room == 0) break;
     const ssize_t n = ::read(fd.get(), into, room);
     if (n == 0) break;
     if (n < 0) {
@@ -108,6 +121,16 @@ FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
   }
   bytes.resize(filled);
   return result;
+}
+
+}  // namespace
+
+FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
+  return readRegularFile(path, maxBytes, false);
+}
+
+FileRead readFileStart(const std::string& path, std::size_t count) {
+  return readRegularFile(path, count, true);
 }
 
 std::string followLinks(const std::string& path) {

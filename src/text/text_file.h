@@ -31,6 +31,10 @@ struct FileRead {
 // larger file (TooLarge; a file that grows past the limit while read is refused too).
 FileRead readWholeFile(const std::string& path, std::size_t maxBytes);
 
+// The first `count` bytes of a regular file, or all of a shorter one; anything else is refused
+// as readWholeFile refuses it.
+FileRead readFileStart(const std::string& path, std::size_t count);
+
 // The file a path names once its symbolic links are followed: the path itself when it is no
 // link; a dangling link gives the file it would create. Empty after too many links.
 std::string followLinks(const std::string& path);

@@ -40,7 +40,14 @@ void AddressLoader::start(const std::string& path) {
 
   worker_ = std::thread([this, path, post] {
     int lastPercent = -1;
-    bool firstSent = false;
+    // The first card from the file's start, before the whole file is read.
+    auto first = std::make_shared<std::vector<std::u32string>>(card::firstEntries(path));
+    bool firstSent = first->size() == 3;
+    if (firstSent) {
+      post([this, first] {
+        if (onFirstEntries) onFirstEntries(*first);
+      });
+    }
     address::LoadControl control;
     control.cancel = &cancel_;
     control.progress = [&](std::size_t done, std::size_t total,

@@ -172,6 +172,23 @@ TEST_F(AddressFileFaults, ALoadReportsItsFirstCardAndProgressAndCanBeCancelled) 
   EXPECT_NE(window.label.find(U"中止しました"), std::u32string::npos);
 }
 
+TEST_F(AddressFileFaults, TheFirstCardComesFromTheFileStartAlone) {
+  // A first addressee line longer than the start that is read: it is not cut short.
+  std::string bytes = "h\r\ns\r\n" + std::string(70'000, 'a') + "\r\nb,,,,\r\n";
+  fixtures::writeBytes(folder.file("long-first.csv"), bytes);
+  fixtures::writeBytes(folder.file("two-lines.csv"), "h\r\ns\r\n");
+  fixtures::writeBytes(folder.file("three.csv"), "h\r\ns\r\na,,,,");
+  ::mkfifo(folder.file("pipe.csv").c_str(), 0600);
+
+  EXPECT_TRUE(card::firstEntries(folder.file("long-first.csv")).empty());
+  EXPECT_TRUE(card::firstEntries(folder.file("two-lines.csv")).empty());
+  EXPECT_TRUE(card::firstEntries(folder.file("pipe.csv")).empty());
+  EXPECT_EQ(card::firstEntries(folder.file("three.csv")),
+            (std::vector<std::u32string>{U"-001,h", U"000,s", U"001,a,,,,"}));
+  EXPECT_EQ(card::firstEntries(folder.file("good.csv")),
+            card::loadAddressFile(folder.file("good.csv")).entries);
+}
+
 TEST_F(AddressFileFaults, RunningOutOfMemoryWhileLoadingIsReportedNotThrown) {
   fixtures::writeBytes(folder.file("a.csv"), "h\r\ns\r\na,,,,\r\n");
   address::LoadControl control;
