@@ -22,6 +22,14 @@ for _ in $(seq "$repetitions"); do
   peaks+=("$("$bin/open_memory" "$work/addresses.csv" 2>/dev/null)")
 done
 
+# A 200 MB file of 3.25 million lines, loaded in the background.
+"$bin/generate_addresses" 3250000 "$work/big.csv"
+big=()
+for _ in $(seq "$repetitions"); do
+  big+=("$("$bin/open_big_file" "$work/big.csv" 2>/dev/null | tr ' ' ,)")
+done
+rm -f "$work/big.csv"
+
 startup() {  # prints milliseconds from just before the process starts until its window shows
   python3 - "$@" <<'PY'
 import subprocess, sys, time
@@ -46,9 +54,10 @@ if command -v xvfb-run >/dev/null; then
   kill "$xpid"
 fi
 
-python3 - "$work" "${peaks[*]}" "${offscreen[*]}" "${xvfb[*]:-}" <<'PY'
+python3 - "$work" "${peaks[*]}" "${offscreen[*]}" "${xvfb[*]:-}" "${big[*]}" <<'PY'
 import json, statistics, sys
 work, peaks, offscreen, xvfb = sys.argv[1], sys.argv[2].split(), sys.argv[3].split(), sys.argv[4].split()
+big = [run.split(",") for run in sys.argv[5].split()]
 rows = {}
 for name in ("core_bench", "ui_bench"):
     for b in json.load(open(f"{work}/{name}.json"))["benchmarks"]:
@@ -71,6 +80,10 @@ table = [
     ("import 100,000 contacts: design kit CSV (CP932)", f"{ms('BM_ImportAddressBook/0'):.0f} ms", "< 1 s"),
     ("import 100,000 contacts: Google Contacts CSV", f"{ms('BM_ImportAddressBook/1'):.0f} ms", "< 1 s"),
     ("import 100,000 contacts: vCard 3.0", f"{ms('BM_ImportAddressBook/2'):.0f} ms", ""),
+    ("open a 200 MB file (3.25 million lines): first card", f"{med(r[0] for r in big):.0f} ms", "<= 1000 ms"),
+    ("  list complete", f"{med(r[1] for r in big):.0f} ms", "<= 4000 ms"),
+    ("  longest the window went unserved", f"{med(r[2] for r in big):.0f} ms", "< 100 ms"),
+    ("  peak memory added", f"{med(r[3] for r in big):.0f} MB", ""),
     ("range print of 1,000 cards to PDF", f"{ms('BM_PrintARangeToPdf') / 1000:.3f} s", "< 0.3 s"),
     ("  file size per card", f"{rows['BM_PrintARangeToPdf']['bytes_per_card']:.0f} B", "< 1 KB"),
     ("start until the window shows (offscreen)", f"{med(offscreen):.0f} ms", "< 500 ms"),

@@ -20,6 +20,8 @@ struct AddressEntry {
 struct CurrentCard {
   AddressEntry addressee;
   AddressEntry sender;
+  // The last refresh refused its line, so the card is not the one the list box shows.
+  bool refused = false;
 };
 
 enum class SplitOutcome { Ok, TooManyFields };

@@ -1,5 +1,6 @@
 #include "address/address_file.h"
 
+#include <atomic>
 #include <unordered_set>
 
 #include "addressbook/import.h"
@@ -27,10 +28,16 @@ class LineDecoder final {
   text::Cp932Decoder decoder_;
 };
 
-// Calls onLine(number, bytes) for each line, numbered from 1. CR and LF never occur inside a
-// CP932 or UTF-8 character, so the bytes can be cut into lines before they are decoded.
-template <typename OnLine>
-void forEachLine(std::string_view bytes, OnLine onLine) {
+// Lines between two calls of the progress callback: often enough for a smooth bar, rarely
+// enough to cost nothing. The first call comes once the sender and the first addressee are in.
+constexpr std::size_t kLinesPerReport = 1 << 15;
+constexpr std::size_t kFirstCard = 3;
+
+// Calls onLine(number, bytes) for each line, numbered from 1, then, every so many lines,
+// onProgress(bytes done); stops when either returns false. CR and LF never occur inside a CP932
+// or UTF-8 character, so the bytes can be cut into lines before they are decoded.
+template <typename OnLine, typename OnProgress>
+void forEachLine(std::string_view bytes, OnLine onLine, OnProgress onProgress) {
   std::size_t number = 0;
   std::size_t start = 0;
   while (start < bytes.size()) {
@@ -40,10 +47,22 @@ void forEachLine(std::string_view bytes, OnLine onLine) {
     start = end;
     if (start < bytes.size() && bytes[start] == '\r') ++start;
     if (start < bytes.size() && bytes[start] == '\n') ++start;
+    if ((number % kLinesPerReport == 0 || number == kFirstCard) && !onProgress(start)) return;
   }
 }
 
-void numberLines(std::string_view bytes, LineDecoder& decoder, AddressFile& file) {
+// Reports progress to the load's control; false once the load is cancelled.
+bool reportProgress(const LoadControl* control, std::size_t done, std::size_t total,
+                    const std::vector<std::u32string>& entries) {
+  if (control == nullptr) return true;
+  if (control->cancel != nullptr && control->cancel->load(std::memory_order_relaxed)) return false;
+  if (control->progress) control->progress(done, total, entries);
+  return true;
+}
+
+// False when the load was cancelled.
+bool numberLines(std::string_view bytes, LineDecoder& decoder, AddressFile& file,
+                 const LoadControl* control) {
   std::size_t lines = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
@@ -56,13 +75,21 @@ void numberLines(std::string_view bytes, LineDecoder& decoder, AddressFile& file
   // Each line is decoded into one buffer and then copied into an entry of its exact size: a
   // list of many entries keeps no room to spare.
   std::u32string line;
-  forEachLine(bytes, [&](std::size_t number, std::string_view lineBytes) {
-    line.clear();
-    text::appendListNumber(line, static_cast<long long>(number) - 2);
-    line.push_back(U',');
-    if (decoder.decodeAppend(lineBytes, line)) file.linesWithInvalidBytes.push_back(number);
-    file.entries.emplace_back(line);
-  });
+  bool cancelled = false;
+  forEachLine(
+      bytes,
+      [&](std::size_t number, std::string_view lineBytes) {
+        line.clear();
+        text::appendListNumber(line, static_cast<long long>(number) - 2);
+        line.push_back(U',');
+        if (decoder.decodeAppend(lineBytes, line)) file.linesWithInvalidBytes.push_back(number);
+        file.entries.emplace_back(line);
+      },
+      [&](std::size_t done) {
+        cancelled = !reportProgress(control, done, bytes.size(), file.entries);
+        return !cancelled;
+      });
+  return !cancelled;
 }
 
 // The first line with anything but blanks in it, which tells the kind of address book.
@@ -81,25 +108,33 @@ std::string utf8Text(std::string_view bytes, LineDecoder& decoder, AddressFile& 
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
   std::u32string line;
-  forEachLine(bytes, [&](std::size_t number, std::string_view lineBytes) {
-    line.clear();
-    if (decoder.decodeAppend(lineBytes, line)) file.linesWithInvalidBytes.push_back(number);
-    out += text::toUtf8(line);
-    out.push_back('\n');
-  });
+  forEachLine(
+      bytes,
+      [&](std::size_t number, std::string_view lineBytes) {
+        line.clear();
+        if (decoder.decodeAppend(lineBytes, line)) file.linesWithInvalidBytes.push_back(number);
+        out += text::toUtf8(line);
+        out.push_back('\n');
+      },
+      [](std::size_t) { return true; });
   return out;
 }
 
 }  // namespace
 
-AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view senderEntry) {
+AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view senderEntry,
+                                 const LoadControl* control) {
   AddressFile file;
   file.encoding = text::detectEncoding(bytes);
   const std::string_view body = text::withoutBom(bytes, file.encoding);
   LineDecoder decoder(file.encoding);
   file.kind = addressbook::recogniseBook(firstLine(body, decoder));
   if (file.kind == addressbook::BookKind::AddressList) {
-    numberLines(body, decoder, file);
+    if (!numberLines(body, decoder, file, control)) {
+      AddressFile cancelled;
+      cancelled.error = text::FileError::Cancelled;
+      return cancelled;
+    }
     return file;
   }
 
@@ -115,14 +150,15 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
   return file;
 }
 
-AddressFile readAddressFile(const std::string& path, std::u32string_view senderEntry) {
-  text::FileRead read = text::readWholeFile(path);
+AddressFile readAddressFile(const std::string& path, std::u32string_view senderEntry,
+                            const LoadControl* control) {
+  text::FileRead read = text::readWholeFile(path, kAddressFileLimit);
   if (read.error != text::FileError::None) {
     AddressFile failed;
     failed.error = read.error;
     return failed;
   }
-  return addressFileFromBytes(read.bytes, senderEntry);
+  return addressFileFromBytes(read.bytes, senderEntry, control);
 }
 
 SaveResult writeAddressFile(const std::string& path, const std::vector<std::u32string>& entries) {

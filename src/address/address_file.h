@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,14 +27,30 @@ struct AddressFile {
   addressbook::ImportReport report;  // empty for a five-field list
 };
 
+// The largest address file read: far above any real address book (a million people take some
+// 60 MB), low enough that its entries fit in memory.
+inline constexpr std::size_t kAddressFileLimit = std::size_t{1} << 30;
+
+// Lets a load run on another thread: `progress` is called there now and then with the bytes
+// done, the bytes in all, and the entries made so far (which it may read, not keep); the load
+// stops with FileError::Cancelled soon after `cancel` becomes true.
+struct LoadControl {
+  std::function<void(std::size_t done, std::size_t total, const std::vector<std::u32string>&)>
+      progress;
+  const std::atomic<bool>* cancel = nullptr;
+};
+
 // Reads and numbers an address file: UTF-8 when the bytes are valid UTF-8 (with or without a
 // byte order mark), CP932 otherwise. Lines end at CR LF, LF or CR; a line end at the very end
 // adds no entry. Another kind of address book (see addressbook::recogniseBook) is converted,
 // with `senderEntry` (the sender line of the list open before, or empty) as its sender line.
-AddressFile readAddressFile(const std::string& path, std::u32string_view senderEntry = {});
+// A load may be followed and cancelled through `control`.
+AddressFile readAddressFile(const std::string& path, std::u32string_view senderEntry = {},
+                            const LoadControl* control = nullptr);
 
 // The same from the file's bytes.
-AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view senderEntry = {});
+AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view senderEntry = {},
+                                 const LoadControl* control = nullptr);
 
 // Why a list could not be saved.
 struct SaveResult {

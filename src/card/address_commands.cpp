@@ -1,19 +1,75 @@
+#include <new>
+#include <stdexcept>
+
 #include "address/address_file.h"
 #include "card/commands.h"
 #include "card/messages.h"
+#include "text/text_file.h"
 #include "text/unicode.h"
 
 namespace pomeki::card {
 
+address::AddressFile loadAddressFile(const std::string& path, std::u32string_view senderEntry,
+                                     const address::LoadControl* control) {
+  try {
+    return address::readAddressFile(path, senderEntry, control);
+  } catch (const std::bad_alloc&) {
+    address::AddressFile failed;
+    failed.error = text::FileError::NoMemory;
+    return failed;
+  } catch (const std::length_error&) {
+    address::AddressFile failed;
+    failed.error = text::FileError::NoMemory;
+    return failed;
+  }
+}
+
+std::vector<std::u32string> firstEntries(const std::string& path) {
+  // Far more than three lines of any real address file.
+  constexpr std::size_t kStartBytes = 1 << 16;
+  try {
+    const text::FileRead start = text::readFileStart(path, kStartBytes);
+    if (start.error != text::FileError::None) return {};
+    std::string_view bytes = start.bytes;
+    if (bytes.size() == kStartBytes) {
+      // The last line may go on past the start: it is left out.
+      const std::size_t lineEnd = bytes.find_last_of("\r\n");
+      bytes = lineEnd == std::string_view::npos ? std::string_view() : bytes.substr(0, lineEnd + 1);
+    }
+    address::AddressFile file = address::addressFileFromBytes(bytes);
+    if (file.entries.size() < 3) return {};
+    file.entries.resize(3);
+    return std::move(file.entries);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
 OpenedFile openAddressFile(Window& window, const std::string& path) {
-  OpenedFile opened;
-  if (path.empty()) return opened;
+  if (path.empty()) return {};
   // A converted address book keeps the sender line of the list open before.
   const std::u32string sender = window.entryCount() > 1 ? window.entryText(1) : std::u32string();
-  address::AddressFile file = address::readAddressFile(path, sender);
+  return showAddressFile(window, path, loadAddressFile(path, sender));
+}
+
+void previewCard(Window& window, std::u32string_view addresseeLine,
+                 std::u32string_view senderLine) {
+  address::CurrentCard card;
+  layout::DrawingSurface& preview = window.preview();
+  preview.Cls();
+  if (makeCard(addresseeLine, senderLine, window.option(Option::ConvertOn), card) !=
+      CardOutcome::Made) {
+    return;
+  }
+  drawCard(preview, card, window.fontChoice(), window.option(Option::SenderOn),
+           layout::Target{kPreviewBai, 0, 0}, Sheet::Preview);
+}
+
+OpenedFile showAddressFile(Window& window, const std::string& path, address::AddressFile file) {
+  OpenedFile opened;
   if (file.error != text::FileError::None) {
     // The list, the card and the preview stay as they were.
-    window.setMessage(messages::cannotOpen(path, file.error));
+    window.setMessage(messages::cannotOpen(path, file.error, address::kAddressFileLimit));
     return opened;
   }
   opened.opened = true;

@@ -16,6 +16,7 @@ void convertAddressLines(address::AddressEntry& entry, bool convertOn) {
 
 CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view senderLine,
                      bool convertOn, address::CurrentCard& card) {
+  card.refused = true;
   if (address::splitEntry(addresseeLine, card.addressee) == address::SplitOutcome::TooManyFields) {
     return CardOutcome::AddresseeRefused;
   }
@@ -24,6 +25,7 @@ CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view send
     return CardOutcome::SenderRefused;
   }
   convertAddressLines(card.sender, convertOn);
+  card.refused = false;
   return CardOutcome::Made;
 }
 

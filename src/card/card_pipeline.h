@@ -14,8 +14,8 @@ enum class CardOutcome { Made, AddresseeRefused, SenderRefused };
 // Makes the card of an addressee's entry text and the sender's entry text: both are split and
 // their address lines converted to kanji numerals when convertOn. A refused addressee line
 // leaves the whole card as it was; a refused sender line leaves the sender as it was, with the
-// addressee already replaced. The card's storage is reused, so a refresh allocates nothing once
-// the card has grown.
+// addressee already replaced; either way the card is marked refused. The card's storage is reused,
+// so a refresh allocates nothing once the card has grown.
 CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view senderLine,
                      bool convertOn, address::CurrentCard& card);
 

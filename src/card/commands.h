@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "address/address_file.h"
 #include "addressbook/book_kind.h"
 #include "addressbook/list_builder.h"
 #include "card/card_pipeline.h"
@@ -15,6 +16,7 @@ namespace pomeki::card {
 inline constexpr std::u32string_view kTooManyFields = U"データの項目数が多すぎます";
 inline constexpr std::u32string_view kSenderTooManyFields = U"差出人のデータの項目数が多すぎます";
 inline constexpr std::u32string_view kLoadDataFirst = U"データを読み込んでください";
+inline constexpr std::u32string_view kRefusedCardNotPrinted = U"項目数が多すぎる行は印刷しません";
 
 // The preview scale and the printer scale, in device units per millimetre.
 inline constexpr double kPreviewBai = 40;
@@ -42,16 +44,36 @@ OpenedFile openAddressFile(Window& window, const std::string& path);
 // cannot hold, or why the file could not be written; true when it was written.
 bool saveAddressList(Window& window, const std::string& path);
 
+// The two halves of openAddressFile, for a load on another thread. readAddressFile with a
+// shortage of memory reported as FileError::NoMemory instead of thrown; it touches no window.
+// `senderEntry` is the sender line of the list open before, for another kind of address book.
+address::AddressFile loadAddressFile(const std::string& path, std::u32string_view senderEntry,
+                                     const address::LoadControl* control = nullptr);
+// The heading, sender and first addressee entries of an address file, read from the file's start
+// alone so that the first card can show before the whole file is loaded; empty when the start
+// holds fewer lines or cannot be read.
+std::vector<std::u32string> firstEntries(const std::string& path);
+// Puts a loaded file in the list as openAddressFile does, or says why it was not loaded.
+OpenedFile showAddressFile(Window& window, const std::string& path, address::AddressFile file);
+
+// Draws the card of an addressee and sender line on the preview while their file still
+// loads, leaving the window's card and list as they are.
+void previewCard(Window& window, std::u32string_view addresseeLine, std::u32string_view senderLine);
+
 // Selects the next entry, from the last addressee back to the first, and refreshes.
 void showNext(Window& window);
 
-// Prints the card as the last refresh left it.
+// Prints the card as the last refresh left it. Nothing is sent when that refresh refused its
+// line or when the adjustments put the whole card off the postcard; the label says why.
 void printCurrentCard(Window& window);
 
-// Prints the addressees from the range start to the range end, one page each.
+// Prints the addressees from the range start to the range end, one page each; refused lines
+// and cards the adjustments put off the postcard get no page and are named afterwards.
 void printRange(Window& window);
 
-// Reads the settings file into the controls; any failure ends the load silently.
+// Reads the settings file into the controls. A missing file changes nothing; one that cannot
+// be read (a named pipe, a device, too large, too little memory) is named in the label and the
+// controls keep their values.
 void loadSettings(Window& window, const std::string& path);
 
 // Writes the settings file and hides the save button, or says in the message label why not.

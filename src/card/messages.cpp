@@ -1,5 +1,7 @@
 #include "card/messages.h"
 
+#include <cmath>
+
 #include "text/numbers.h"
 #include "text/unicode.h"
 
@@ -7,7 +9,9 @@ namespace pomeki::card::messages {
 
 namespace {
 
-std::u32string_view reason(text::FileError error) {
+std::u32string number(long long value) { return text::fromUtf8(std::to_string(value)); }
+
+std::u32string reason(text::FileError error, std::size_t limitBytes) {
   switch (error) {
     case text::FileError::NotFound:
       return U"見つかりません";
@@ -17,6 +21,16 @@ std::u32string_view reason(text::FileError error) {
       return U"権限がありません";
     case text::FileError::NoSpace:
       return U"ディスクがいっぱいです";
+    case text::FileError::NotRegular:
+      return U"通常のファイルではありません";
+    case text::FileError::TooLarge:
+      return limitBytes == 0 ? U"大きすぎます"
+                             : U"大きすぎます。上限は " +
+                                   number(static_cast<long long>(limitBytes >> 20)) + U" MB";
+    case text::FileError::NoMemory:
+      return U"メモリが足りません";
+    case text::FileError::Cancelled:
+      return U"中止しました";
     default:
       return U"読み書きできません";
   }
@@ -29,11 +43,11 @@ std::u32string fileName(const std::string& path) {
 
 }  // namespace
 
-std::u32string cannotOpen(const std::string& path, text::FileError error) {
+std::u32string cannotOpen(const std::string& path, text::FileError error, std::size_t limitBytes) {
   std::u32string out = U"「";
   out += fileName(path);
   out += U"」を開けませんでした（";
-  out += reason(error);
+  out += reason(error, limitBytes);
   out += U"）";
   return out;
 }
@@ -42,14 +56,14 @@ std::u32string cannotSaveList(const std::string& path, text::FileError error) {
   std::u32string out = U"「";
   out += fileName(path);
   out += U"」を保存できませんでした（";
-  out += reason(error);
+  out += reason(error, 0);
   out += U"）";
   return out;
 }
 
 std::u32string cannotSave(text::FileError error) {
   std::u32string out = U"設定を保存できませんでした（";
-  out += reason(error);
+  out += reason(error, 0);
   out += U"）";
   return out;
 }
@@ -68,12 +82,15 @@ std::u32string readAs(text::Encoding encoding) {
 }
 
 std::u32string imported(addressbook::BookKind kind, const addressbook::ImportReport& report) {
-  auto number = [](std::size_t n) { return text::fromUtf8(std::to_string(n)); };
   std::u32string out(addressbook::bookName(kind));
-  out += U"から " + number(report.addressees) + U" 件読み込みました";
-  if (report.leftOut > 0) out += U"（住所のない " + number(report.leftOut) + U" 件は除きました）";
+  out += U"から " + number(static_cast<long long>(report.addressees)) + U" 件読み込みました";
+  if (report.leftOut > 0) {
+    out += U"（住所のない " + number(static_cast<long long>(report.leftOut)) + U" 件は除きました）";
+  }
   const std::size_t changed = report.notes.size() - report.leftOut;
-  if (changed > 0) out += U"\n" + number(changed) + U" か所を変えたり省いたりしました";
+  if (changed > 0) {
+    out += U"\n" + number(static_cast<long long>(changed)) + U" か所を変えたり省いたりしました";
+  }
   if (report.senderEmpty) out += U"\n差出人が空です";
   return out;
 }
@@ -87,6 +104,18 @@ std::u32string importReportLine(const addressbook::ImportNote& note) {
   out += U"：";
   out += note.text;
   return out;
+}
+
+std::u32string offSheet(const OffsetRange& range) {
+  // The boxes hold the offsets plus 4 millimetres.
+  auto low = [](double offset) {
+    return number(static_cast<long long>(std::floor(offset + 4)) + 1);
+  };
+  auto high = [](double offset) {
+    return number(static_cast<long long>(std::ceil(offset + 4)) - 1);
+  };
+  return U"右へ " + low(range.dxLow) + U"〜" + high(range.dxHigh) + U"、下へ " + low(range.dyLow) +
+         U"〜" + high(range.dyHigh) + U" mm の間なら載ります";
 }
 
 std::u32string numberList(const std::vector<std::size_t>& numbers) {

@@ -6,13 +6,20 @@
 
 #include "addressbook/book_kind.h"
 #include "addressbook/list_builder.h"
+#include "card/sheet_fit.h"
 #include "text/encoding.h"
 #include "text/text_file.h"
 
 namespace pomeki::card::messages {
 
-// "「name」を開けませんでした（reason）" for a file that could not be read.
-std::u32string cannotOpen(const std::string& path, text::FileError error);
+// "「name」を開けませんでした（reason）" for a file that could not be read; limitBytes is the
+// reader's limit, named when the file was too large.
+std::u32string cannotOpen(const std::string& path, text::FileError error,
+                          std::size_t limitBytes = 0);
+
+// The adjustments, as typed in the 右へ and 下へ boxes, that keep a card on the postcard: the
+// whole millimetres strictly inside the offsets' range.
+std::u32string offSheet(const OffsetRange& range);
 
 // "「name」を保存できませんでした（reason）" for an address list that could not be written.
 std::u32string cannotSaveList(const std::string& path, text::FileError error);

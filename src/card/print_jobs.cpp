@@ -2,6 +2,7 @@
 
 #include "card/commands.h"
 #include "card/messages.h"
+#include "card/sheet_fit.h"
 #include "text/numbers.h"
 
 namespace pomeki::card {
@@ -20,6 +21,16 @@ void drawOnPrinter(Window& window) {
            printTarget(window), Sheet::Paper);
 }
 
+// Whether the card as it stands, with the adjustments, puts anything on the postcard; when not,
+// `range` gets the adjustments that would.
+bool cardLandsOnPostcard(Window& window, OffsetRange& range) {
+  const CardExtent extent =
+      paperExtent(window.card(), window.fontChoice(), window.option(Option::SenderOn));
+  if (landsOnPostcard(extent, printTarget(window))) return true;
+  range = offsetsOnPostcard(extent);
+  return false;
+}
+
 // True when the printer can take a job; otherwise the label says why.
 bool printerReady(Window& window) {
   const std::u32string problem = window.printerProblem();
@@ -31,6 +42,17 @@ bool printerReady(Window& window) {
 }  // namespace
 
 void printCurrentCard(Window& window) {
+  if (window.card().refused) {
+    // The card still holds the previous line: it would be the wrong person.
+    window.setMessage(kRefusedCardNotPrinted);
+    return;
+  }
+  OffsetRange range;
+  if (!cardLandsOnPostcard(window, range)) {
+    window.setMessage(
+        messages::joined(U"はがきの外に出るため印刷しません", messages::offSheet(range)));
+    return;
+  }
   if (!printerReady(window)) return;
   drawOnPrinter(window);
   window.printer().EndDoc();
@@ -59,6 +81,8 @@ void printRange(Window& window) {
   // An entry whose line is refused gets no page: printing what the refresh left behind would
   // put the previous addressee or sender on a new postcard.
   std::vector<std::size_t> skipped;
+  std::vector<std::size_t> offSheet;
+  OffsetRange range;
   bool senderRefused = false;
   for (double i = start; i <= end; i += 1) {
     const auto index = static_cast<std::size_t>(std::llround(i + 1));
@@ -67,6 +91,10 @@ void printRange(Window& window) {
     if (outcome != CardOutcome::Made) {
       skipped.push_back(index - 1);
       senderRefused = senderRefused || outcome == CardOutcome::SenderRefused;
+      continue;
+    }
+    if (!cardLandsOnPostcard(window, range)) {
+      offSheet.push_back(index - 1);
       continue;
     }
     drawOnPrinter(window);
@@ -79,6 +107,11 @@ void printRange(Window& window) {
     report = senderRefused
                  ? U"差出人の項目数が多すぎて印刷していません"
                  : U"項目数が多すぎて印刷しなかった宛名: " + messages::numberList(skipped);
+  }
+  if (!offSheet.empty()) {
+    report = messages::joined(report, messages::joined(U"はがきの外に出るため印刷しなかった宛名: " +
+                                                           messages::numberList(offSheet),
+                                                       messages::offSheet(range)));
   }
   const std::u32string problem = window.printerProblem();
   if (!problem.empty() || !report.empty()) window.setMessage(messages::joined(problem, report));

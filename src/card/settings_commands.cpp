@@ -1,3 +1,4 @@
+#include <new>
 #include <optional>
 
 #include "card/commands.h"
@@ -16,9 +17,15 @@ constexpr Option kOptionsInFileOrder[] = {Option::SenderOn, Option::SenderOff, O
 
 }  // namespace
 
-void loadSettings(Window& window, const std::string& path) {
-  const text::FileRead file = text::readWholeFile(path);
-  if (file.error != text::FileError::None) return;
+namespace {
+
+void readSettingsInto(Window& window, const std::string& path) {
+  const text::FileRead file = text::readWholeFile(path, settings::kSettingsFileLimit);
+  if (file.error == text::FileError::NotFound) return;  // the first start: the design values
+  if (file.error != text::FileError::None) {
+    window.setMessage(messages::cannotOpen(path, file.error, settings::kSettingsFileLimit));
+    return;
+  }
   const std::u32string content = text::decodeCp932(file.bytes);
   settings::FieldReader reader(content);
 
@@ -45,6 +52,17 @@ void loadSettings(Window& window, const std::string& path) {
   }
 }
 
+}  // namespace
+
+void loadSettings(Window& window, const std::string& path) {
+  try {
+    readSettingsInto(window, path);
+  } catch (const std::bad_alloc&) {
+    // The program starts with the values it has.
+    window.setMessage(messages::cannotOpen(path, text::FileError::NoMemory));
+  }
+}
+
 void saveSettings(Window& window, const std::string& path) {
   settings::Settings values;
   values.typeface = window.text(TextBox::Typeface);
@@ -67,6 +85,11 @@ void saveSettings(Window& window, const std::string& path) {
         break;
       }
     }
+    return;
+  }
+  if (bytes->size() > settings::kSettingsFileLimit) {
+    // It could not be read back.
+    window.setMessage(messages::cannotSave(text::FileError::TooLarge));
     return;
   }
   const text::FileError error = text::replaceFile(path, *bytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,9 @@
 namespace pomeki::settings {
 
 inline constexpr const char* kSettingsFileName = "wakuchosei.txt";
+// The largest settings file read or written: seven short lines need a few dozen bytes, and
+// values of a megabyte still go and come back whole.
+inline constexpr std::size_t kSettingsFileLimit = std::size_t{16} << 20;
 
 // Reads the delimited fields of the settings file one after another: a field ends at a comma
 // or at the end of its line, blanks before it are skipped, and a field in double quotes loses

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "card/messages.h"
 #include "settings/settings_file.h"
 #include "ui/address_list_model.h"
+#include "ui/address_loader.h"
 #include "ui/app_icon.h"
 #include "ui/command_button.h"
 #include "ui/cups_queue.h"
@@ -39,6 +41,7 @@
 #include "ui/print_setup_dialog.h"
 #include "ui/printer_surface.h"
 #include "ui/qt_text.h"
+#include "ui/text_fit.h"
 
 namespace pomeki::ui {
 
@@ -94,6 +97,8 @@ Form1::~Form1() {
     follower->wait();
     delete follower;
   }
+  // The worker stops before the window it reports to goes.
+  loader_->abandon();
 }
 
 void Form1::buildControls() {
@@ -281,9 +286,12 @@ void Form1::wireEvents() {
   addressList_->installEventFilter(this);
   addressList_->lineEdit()->installEventFilter(this);
 
-  connect(nextButton_, &QPushButton::clicked, this, [this] { card::showNext(*this); });
-  connect(printOneButton_, &QPushButton::clicked, this, [this] { card::printCurrentCard(*this); });
-  connect(printRangeButton_, &QPushButton::clicked, this, [this] { card::printRange(*this); });
+  connect(nextButton_, &QPushButton::clicked, this,
+          [this] { whenLoaded([this] { card::showNext(*this); }); });
+  connect(printOneButton_, &QPushButton::clicked, this,
+          [this] { whenLoaded([this] { card::printCurrentCard(*this); }); });
+  connect(printRangeButton_, &QPushButton::clicked, this,
+          [this] { whenLoaded([this] { card::printRange(*this); }); });
   connect(fontButton_, &QPushButton::clicked, this, &Form1::chooseFont);
   connect(saveButton_, &QPushButton::clicked, this,
           [this] { card::saveSettings(*this, settings::kSettingsFileName); });
@@ -302,7 +310,37 @@ void Form1::wireEvents() {
   }
   rightBox_->installEventFilter(this);
   downBox_->installEventFilter(this);
+
+  // Long numbers, such as the count of a big file, show whole in the design's small boxes.
+  for (QLineEdit* box : {rangeStartBox_, rangeEndBox_}) {
+    const double designPoints = box->font().pointSizeF();
+    connect(box, &QLineEdit::textChanged, this,
+            [box, designPoints] { fitTextToBox(*box, designPoints); });
+  }
+
+  loader_ = new AddressLoader(this);
+  loader_->onFirstEntries = [this](const std::vector<std::u32string>& first) {
+    card::previewCard(*this, first[2], first[1]);
+    previewAhead_ = true;
+  };
+  loader_->onProgress = [this](int percent) {
+    if (loadProgress_ != nullptr) loadProgress_->setValue(percent);
+  };
+  loader_->onFinished = [this](const std::string& path, address::AddressFile file) {
+    finishLoad(path, std::move(file));
+  };
 }
+
+template <typename Command>
+void Form1::whenLoaded(Command command) {
+  if (loading()) {
+    setMessage(U"読み込み中です。終わるまでお待ちください");
+    return;
+  }
+  command();
+}
+
+bool Form1::loading() const { return loader_->running(); }
 
 void Form1::noteSettingsChange(const card::SettingsChange& change) {
   if (card::showsSaveButton(change)) setSaveButtonVisible(true);
@@ -344,10 +382,23 @@ void Form1::changeEvent(QEvent* event) {
   }
 }
 
-void Form1::refresh() { card::kosin(*this); }
+void Form1::refresh() {
+  whenLoaded([this] { card::kosin(*this); });
+}
 
 void Form1::openFile(const QString& path) {
-  fileOpened(path, card::openAddressFile(*this, QFile::encodeName(path).toStdString()));
+  const std::string name = QFile::encodeName(path).toStdString();
+  const QFileInfo info(path);
+  if (info.isFile() && info.size() > kBackgroundLoadBytes) {
+    loadInBackground(path);
+    return;
+  }
+  if (loading()) {
+    loader_->abandon();
+    if (loadProgress_ != nullptr) loadProgress_->reset();
+    previewAhead_ = false;
+  }
+  fileOpened(path, card::openAddressFile(*this, name));
 }
 
 namespace {
@@ -412,6 +463,34 @@ void Form1::dropEvent(QDropEvent* event) {
   if (urls.isEmpty() || !urls.constFirst().isLocalFile()) return;
   event->acceptProposedAction();
   openFile(urls.constFirst().toLocalFile());
+}
+
+void Form1::loadInBackground(const QString& path) {
+  // A converted address book keeps the sender line of the list open before.
+  loader_->start(QFile::encodeName(path).toStdString(),
+                 entryCount() > 1 ? entryText(1) : std::u32string());
+  setMessage(U"読み込み中…");
+  if (loadProgress_ == nullptr) {
+    loadProgress_ = new QProgressDialog(QStringLiteral("宛名を読み込んでいます"),
+                                        QStringLiteral("中止"), 0, 100, this);
+    loadProgress_->setObjectName(QStringLiteral("loadProgress"));
+    loadProgress_->setWindowTitle(QStringLiteral("読み込み"));
+    // The window repaints and shows the first card meanwhile; its commands wait.
+    loadProgress_->setWindowModality(Qt::WindowModal);
+    loadProgress_->setMinimumDuration(300);
+    loadProgress_->setAutoReset(false);
+    connect(loadProgress_, &QProgressDialog::canceled, this, [this] { loader_->cancel(); });
+  }
+  loadProgress_->setValue(0);
+}
+
+void Form1::finishLoad(const std::string& path, address::AddressFile file) {
+  if (loadProgress_ != nullptr) loadProgress_->reset();
+  if (std::exchange(previewAhead_, false) && file.error != text::FileError::None) {
+    card::kosin(*this);  // the preview shows the window's card again
+  }
+  fileOpened(QFile::decodeName(QByteArray::fromStdString(path)),
+             card::showAddressFile(*this, path, std::move(file)));
 }
 
 void Form1::chooseAddressFile() {

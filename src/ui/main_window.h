@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "address/address_entry.h"
+#include "address/address_file.h"
 #include "card/commands.h"
 #include "card/save_button.h"
 #include "card/window.h"
@@ -16,12 +17,14 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressDialog;
 class QPushButton;
 class QThread;
 
 namespace pomeki::ui {
 
 class AddressListModel;
+class AddressLoader;
 class CommandButton;
 class MessageLabel;
 class OptionButton;
@@ -59,8 +62,15 @@ class Form1 final : public QMainWindow, public card::Window {
   layout::DrawingSurface& printer() override;
   std::u32string printerProblem() override;
 
-  // Loads an address file by name, as the open dialog, a drop or the recent files do.
+  // Loads an address file by name, as the open dialog, a drop or the recent files do. A file
+  // larger than kBackgroundLoadBytes loads on a worker thread: the window keeps its list and
+  // stays responsive, shows the first card as soon as it is decoded and offers a progress
+  // dialog with a cancel button; the new list replaces the old one in one step when complete.
   void openFile(const QString& path);
+  // True while an address file loads in the background.
+  bool loading() const;
+  // Files up to this size load at once: a fraction of a second.
+  static constexpr qint64 kBackgroundLoadBytes = qint64{8} << 20;
   // The address files opened last, newest first, as the File menu lists them.
   QStringList recentFiles() const;
   // Where the print jobs go, as the print setup leaves it.
@@ -89,6 +99,11 @@ class Form1 final : public QMainWindow, public card::Window {
   // Follows a job CUPS took, off the GUI thread, and says in the message label when it is held,
   // stopped, cancelled or aborted.
   void followJob(const QString& queue, int jobId);
+  // Runs a command that uses the list, or while a file loads says to wait.
+  template <typename Command>
+  void whenLoaded(Command command);
+  void loadInBackground(const QString& path);
+  void finishLoad(const std::string& path, address::AddressFile file);
   // Shows the save button when the change is one that counts.
   void noteSettingsChange(const card::SettingsChange& change);
   OptionButton* optionButton(card::Option option) const;
@@ -107,6 +122,10 @@ class Form1 final : public QMainWindow, public card::Window {
   std::vector<QThread*> followers_;
   std::atomic<bool> closing_{false};
   AddressListModel* model_ = nullptr;
+  AddressLoader* loader_ = nullptr;
+  QProgressDialog* loadProgress_ = nullptr;
+  // The preview shows the first card of a file still loading, not the window's card.
+  bool previewAhead_ = false;
 
   // The controls, named by their role; their object names are those of the design.
   PreviewPanel* preview_ = nullptr;           // Picture1

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <new>
 #include <random>
 
 #include "card/commands.h"
@@ -90,6 +94,116 @@ TEST_F(AddressFileFaults, AMillionLinesLoad) {
   EXPECT_EQ(window.selected, 3);
 }
 
+// Paths that are not an address book: each is refused at once with the reason, and the loaded
+// list, the card and the range end stay.
+struct NotAnAddressBook {
+  const char* name;
+  std::function<std::string(const TemporaryFolder&)> make;
+  std::u32string reason;
+};
+
+class AddressFileRefusals : public AddressFileFaults,
+                            public ::testing::WithParamInterface<NotAnAddressBook> {};
+
+TEST_P(AddressFileRefusals, KeepTheListAndSayWhy) {
+  const std::string path = GetParam().make(folder);
+
+  card::openAddressFile(window, path);
+
+  EXPECT_EQ(window.entries.size(), 3U);
+  EXPECT_EQ(window.currentCard.addressee.name1, U"山田");
+  EXPECT_EQ(window.texts[4], U"1");
+  EXPECT_NE(window.label.find(GetParam().reason), std::u32string::npos)
+      << text::toUtf8(window.label);
+}
+
+const NotAnAddressBook kNotAddressBooks[] = {
+    {"NamedPipe",
+     [](const TemporaryFolder& f) {
+       ::mkfifo(f.file("pipe.csv").c_str(), 0600);
+       return f.file("pipe.csv");
+     },
+     U"通常のファイルではありません"},
+    {"DevZero", [](const TemporaryFolder&) { return std::string("/dev/zero"); },
+     U"通常のファイルではありません"},
+    {"LinkToDevUrandom",
+     [](const TemporaryFolder& f) {
+       std::filesystem::create_symlink("/dev/urandom", f.file("r.csv"));
+       return f.file("r.csv");
+     },
+     U"通常のファイルではありません"},
+    {"OverTheLimit",
+     [](const TemporaryFolder& f) {
+       fixtures::writeBytes(f.file("huge.csv"), "");
+       std::filesystem::resize_file(f.file("huge.csv"), address::kAddressFileLimit + 1);
+       return f.file("huge.csv");
+     },
+     U"大きすぎます。上限は 1024 MB"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, AddressFileRefusals, ::testing::ValuesIn(kNotAddressBooks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AddressFileFaults, ALoadReportsItsFirstCardAndProgressAndCanBeCancelled) {
+  std::string bytes = "h\r\ns\r\n";
+  for (int i = 0; i < 100'000; ++i) bytes += "a,,123-4567,b,\r\n";
+  fixtures::writeBytes(folder.file("many.csv"), bytes);
+  std::atomic<bool> cancel = false;
+  std::vector<std::u32string> firstCard;
+  std::size_t reports = 0;
+  address::LoadControl control;
+  control.cancel = &cancel;
+  control.progress = [&](std::size_t done, std::size_t total,
+                         const std::vector<std::u32string>& entries) {
+    if (reports++ == 0) firstCard = entries;
+    EXPECT_LE(done, total);
+    if (entries.size() > 50'000) cancel = true;
+  };
+
+  const address::AddressFile file = card::loadAddressFile(folder.file("many.csv"), {}, &control);
+
+  EXPECT_EQ(file.error, text::FileError::Cancelled);
+  EXPECT_TRUE(file.entries.empty());
+  EXPECT_EQ(firstCard, (std::vector<std::u32string>{U"-001,h", U"000,s", U"001,a,,123-4567,b,"}));
+  EXPECT_GT(reports, 2U);
+
+  card::showAddressFile(window, folder.file("many.csv"), file);
+  EXPECT_EQ(window.entries.size(), 3U) << "a cancelled load keeps the list";
+  EXPECT_NE(window.label.find(U"中止しました"), std::u32string::npos);
+}
+
+TEST_F(AddressFileFaults, TheFirstCardComesFromTheFileStartAlone) {
+  // A first addressee line longer than the start that is read: it is not cut short.
+  std::string bytes = "h\r\ns\r\n" + std::string(70'000, 'a') + "\r\nb,,,,\r\n";
+  fixtures::writeBytes(folder.file("long-first.csv"), bytes);
+  fixtures::writeBytes(folder.file("two-lines.csv"), "h\r\ns\r\n");
+  fixtures::writeBytes(folder.file("three.csv"), "h\r\ns\r\na,,,,");
+  ::mkfifo(folder.file("pipe.csv").c_str(), 0600);
+
+  EXPECT_TRUE(card::firstEntries(folder.file("long-first.csv")).empty());
+  EXPECT_TRUE(card::firstEntries(folder.file("two-lines.csv")).empty());
+  EXPECT_TRUE(card::firstEntries(folder.file("pipe.csv")).empty());
+  EXPECT_EQ(card::firstEntries(folder.file("three.csv")),
+            (std::vector<std::u32string>{U"-001,h", U"000,s", U"001,a,,,,"}));
+  EXPECT_EQ(card::firstEntries(folder.file("good.csv")),
+            card::loadAddressFile(folder.file("good.csv"), {}).entries);
+}
+
+TEST_F(AddressFileFaults, RunningOutOfMemoryWhileLoadingIsReportedNotThrown) {
+  fixtures::writeBytes(folder.file("a.csv"), "h\r\ns\r\na,,,,\r\n");
+  address::LoadControl control;
+  control.progress = [](std::size_t, std::size_t, const std::vector<std::u32string>&) {
+    throw std::bad_alloc();
+  };
+
+  address::AddressFile file;
+  EXPECT_NO_THROW(file = card::loadAddressFile(folder.file("a.csv"), {}, &control));
+  card::showAddressFile(window, folder.file("a.csv"), std::move(file));
+
+  EXPECT_EQ(window.entries.size(), 3U);
+  EXPECT_EQ(window.label, U"「a.csv」を開けませんでした（メモリが足りません）");
+}
+
 TEST_F(AddressFileFaults, AFileGoneByTheTimeItIsReadKeepsTheList) {
   card::openAddressFile(window, folder.file("gone.csv"));
 
@@ -117,6 +231,74 @@ TEST_F(SettingsFaults, AnEmptyFileOrAFolderChangesNothing) {
   card::loadSettings(window, path);
   EXPECT_EQ(window.texts[0], U"ＭＳ 明朝");
   EXPECT_EQ(window.options, (std::array<bool, 4>{true, false, true, false}));
+}
+
+// Settings files that made the program hang or abort at start: each leaves the design values
+// and names the reason, without waiting and without filling memory.
+struct UnreadableSettings {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+  std::u32string reason;
+};
+
+class SettingsRefusals : public SettingsFaults,
+                         public ::testing::WithParamInterface<UnreadableSettings> {};
+
+TEST_P(SettingsRefusals, StartWithTheDesignValues) {
+  GetParam().make(path);
+
+  card::loadSettings(window, path);
+
+  EXPECT_EQ(window.texts, (FakeWindow().texts));
+  EXPECT_EQ(window.options, (std::array<bool, 4>{true, false, true, false}));
+  EXPECT_FALSE(window.saveVisible);
+  EXPECT_NE(window.label.find(GetParam().reason), std::u32string::npos)
+      << text::toUtf8(window.label);
+}
+
+const UnreadableSettings kUnreadableSettings[] = {
+    {"NamedPipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); },
+     U"通常のファイルではありません"},
+    {"LinkToDevZero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+     U"通常のファイルではありません"},
+    {"LinkToDevUrandom",
+     [](const std::string& p) { std::filesystem::create_symlink("/dev/urandom", p); },
+     U"通常のファイルではありません"},
+    {"SparseGigabyte",
+     [](const std::string& p) {
+       fixtures::writeBytes(p, "");
+       std::filesystem::resize_file(p, std::uintmax_t{1} << 30);
+     },
+     U"大きすぎます。上限は 16 MB"},
+    {"Folder", [](const std::string& p) { std::filesystem::create_directory(p); }, U"フォルダです"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsRefusals, ::testing::ValuesIn(kUnreadableSettings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFaults, SavingThroughALinkUpdatesItsTargetAndKeepsTheLink) {
+  TemporaryFolder elsewhere;
+  const std::string target = elsewhere.file("kept.txt");
+  fixtures::writeBytes(target, "old");
+  std::filesystem::create_symlink(target, path);
+  window.texts[1] = U"3";
+
+  card::saveSettings(window, path);
+
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(fixtures::readBytes(target),
+            fixtures::cp932(U"ＭＳ 明朝\r\n3\r\n0\r\nTrue\r\nFalse\r\nTrue\r\nFalse\r\n"));
+  EXPECT_EQ(fixtures::listing(elsewhere.file("")), "kept.txt\n");
+
+  fixtures::FolderLock lock(elsewhere.file(""));
+  if (!lock.locked()) GTEST_SKIP() << lock.reason;
+  window.texts[1] = U"5";
+  window.saveVisible = true;
+  card::saveSettings(window, path);
+  EXPECT_EQ(window.label, U"設定を保存できませんでした（権限がありません）");
+  EXPECT_TRUE(window.saveVisible);
+  EXPECT_EQ(fixtures::readBytes(target),
+            fixtures::cp932(U"ＭＳ 明朝\r\n3\r\n0\r\nTrue\r\nFalse\r\nTrue\r\nFalse\r\n"));
 }
 
 TEST_F(SettingsFaults, ValuesOfAMegabyteGoAndComeBackWhole) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "card/commands.h"
 #include "fake_window.h"
+#include "text/unicode.h"
 
 using namespace pomeki;
 using pomeki::fixtures::FakeWindow;
@@ -200,3 +203,123 @@ TEST(Printing, APrinterProblemIsShownAndNothingIsDrawn) {
 }
 
 }  // namespace
+
+// Adjustments, as typed in the 右へ and 下へ boxes, and whether the card still lands on the
+// postcard with them.
+struct Adjustment {
+  const char* name;
+  std::u32string right;
+  std::u32string down;
+  bool lands;
+};
+
+class OffSheet : public ::testing::TestWithParam<Adjustment> {};
+
+const Adjustment kAdjustments[] = {
+    {"RightSevenHundred", U"700", U"0", false},
+    {"DownThousand", U"0", U"1000", false},
+    {"BothFar", U"700", U"1000", false},
+    {"LeftFar", U"-200", U"0", false},
+    {"UpFar", U"0", U"-300", false},
+    {"Design", U"0", U"0", true},
+    {"RightNinety", U"90", U"0", true},
+    {"UpHundredTwenty", U"0", U"-120", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Adjustments, OffSheet, ::testing::ValuesIn(kAdjustments),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(OffSheet, OneCardIsSentOnlyWhenSomeOfItLandsOnThePostcard) {
+  FakeWindow window = withFiveAddressees();
+  window.selectEntry(2);
+  card::kosin(window);
+  window.texts[1] = GetParam().right;
+  window.texts[2] = GetParam().down;
+
+  card::printCurrentCard(window);
+
+  if (GetParam().lands) {
+    EXPECT_EQ(count(window.printerSurface, Kind::EndDoc), 1U);
+    EXPECT_EQ(window.label, U"");
+    return;
+  }
+  EXPECT_TRUE(window.printerSurface.ops().empty()) << "no job at all";
+  EXPECT_NE(window.label.find(U"はがきの外に出るため印刷しません"), std::u32string::npos);
+  EXPECT_NE(window.label.find(U"右へ "), std::u32string::npos) << "names the range that lands";
+}
+
+TEST_P(OffSheet, ARangeSkipsTheCardsThatLandNowhereAndNamesThem) {
+  FakeWindow window = withFiveAddressees();
+  window.texts[1] = GetParam().right;
+  window.texts[2] = GetParam().down;
+
+  card::printRange(window);
+
+  if (GetParam().lands) {
+    EXPECT_EQ(count(window.printerSurface, Kind::NewPage), 5U);
+    EXPECT_EQ(window.label, U"");
+    return;
+  }
+  EXPECT_EQ(count(window.printerSurface, Kind::Print), 0U) << "no page, so no job";
+  EXPECT_NE(window.label.find(U"印刷しなかった宛名: 1, 2, 3, 4, 5"), std::u32string::npos)
+      << text::toUtf8(window.label);
+}
+
+TEST(OffSheetRange, TheNamedRangeIsExactlyWhereTheCardStillPrints) {
+  FakeWindow window = withFiveAddressees();
+  window.selectEntry(2);
+  card::kosin(window);
+  window.texts[1] = U"700";
+  card::printCurrentCard(window);
+  // "右へ a〜b、下へ c〜d mm ..."
+  const std::string label = text::toUtf8(window.label);
+  long long a = 0, b = 0, c = 0, d = 0;
+  ASSERT_EQ(std::sscanf(label.substr(label.find("右へ ")).c_str(),
+                        "右へ %lld〜%lld、下へ %lld〜%lld", &a, &b, &c, &d),
+            4)
+      << label;
+
+  // Each end of each range still prints; one millimetre beyond it does not.
+  const std::pair<std::size_t, long long> edges[] = {{1, a}, {1, b}, {2, c}, {2, d}};
+  for (const auto& [box, edge] : edges) {
+    for (const long long beyond : {0LL, edge == a || edge == c ? -1LL : 1LL}) {
+      FakeWindow probe = withFiveAddressees();
+      probe.selectEntry(2);
+      card::kosin(probe);
+      probe.texts[box] = text::fromUtf8(std::to_string(edge + beyond));
+      card::printCurrentCard(probe);
+      EXPECT_EQ(probe.printerSurface.ops().empty(), beyond != 0)
+          << "box " << box << " at " << edge + beyond;
+    }
+  }
+}
+
+TEST(PrintCurrentCard, AfterARefusedRefreshNothingIsPrinted) {
+  FakeWindow window = withFiveAddressees();
+  window.selectEntry(2);
+  card::kosin(window);
+  window.setCurrentText(U"009,a,b,c,d,e,f");
+  ASSERT_EQ(card::kosin(window), card::CardOutcome::AddresseeRefused);
+
+  card::printCurrentCard(window);
+
+  EXPECT_TRUE(window.printerSurface.ops().empty()) << "not 一郎 again";
+  EXPECT_EQ(window.label, card::kRefusedCardNotPrinted);
+
+  window.setCurrentText(U"009,九郎,,123-4567,東京,港区");
+  card::kosin(window);
+  card::printCurrentCard(window);
+  EXPECT_EQ(count(window.printerSurface, Kind::EndDoc), 1U) << "a good line prints again";
+}
+
+TEST(PrintCurrentCard, AfterARefusedSenderNothingIsPrinted) {
+  FakeWindow window = withFiveAddressees();
+  window.entries[1] = U"000,a,b,c,d,e,f";
+  window.selectEntry(2);
+  ASSERT_EQ(card::kosin(window), card::CardOutcome::SenderRefused);
+
+  card::printCurrentCard(window);
+
+  EXPECT_TRUE(window.printerSurface.ops().empty());
+  EXPECT_EQ(window.label, card::kRefusedCardNotPrinted);
+}

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "test_files.h"
 #include "text/cp932.h"
@@ -124,9 +126,154 @@ TEST(ReadWholeFile, ReportsMissingFilesAndFolders) {
   TemporaryFolder folder;
   pomeki::fixtures::writeBytes(folder.file("a"), std::string("x\0y", 3));
 
-  EXPECT_EQ(readWholeFile(folder.file("a")).bytes, std::string("x\0y", 3));
-  EXPECT_EQ(readWholeFile(folder.file("none")).error, FileError::NotFound);
-  EXPECT_EQ(readWholeFile(folder.file("")).error, FileError::IsFolder);
+  EXPECT_EQ(readWholeFile(folder.file("a"), 100).bytes, std::string("x\0y", 3));
+  EXPECT_EQ(readWholeFile(folder.file("none"), 100).error, FileError::NotFound);
+  EXPECT_EQ(readWholeFile(folder.file(""), 100).error, FileError::IsFolder);
+}
+
+// Paths that are not regular files: a read must refuse them before it blocks or fills memory.
+struct OddFile {
+  const char* name;
+  std::function<std::string(const TemporaryFolder&)> make;  // gives the path to read
+  FileError expected;
+};
+
+class ReadWholeFileKinds : public ::testing::TestWithParam<OddFile> {};
+
+TEST_P(ReadWholeFileKinds, AreRefusedAtOnce) {
+  TemporaryFolder folder;
+  const std::string path = GetParam().make(folder);
+
+  const FileRead read = readWholeFile(path, 1000);
+
+  EXPECT_EQ(read.error, GetParam().expected);
+  EXPECT_TRUE(read.bytes.empty());
+}
+
+const OddFile kOddFiles[] = {
+    {"NamedPipe",
+     [](const TemporaryFolder& f) {
+       ::mkfifo(f.file("pipe").c_str(), 0600);
+       return f.file("pipe");
+     },
+     FileError::NotRegular},
+    {"DevZero", [](const TemporaryFolder&) { return std::string("/dev/zero"); },
+     FileError::NotRegular},
+    {"DevUrandom", [](const TemporaryFolder&) { return std::string("/dev/urandom"); },
+     FileError::NotRegular},
+    {"LinkToDevZero",
+     [](const TemporaryFolder& f) {
+       std::filesystem::create_symlink("/dev/zero", f.file("link"));
+       return f.file("link");
+     },
+     FileError::NotRegular},
+    {"OneByteOverTheLimit",
+     [](const TemporaryFolder& f) {
+       pomeki::fixtures::writeBytes(f.file("big"), std::string(1001, 'x'));
+       return f.file("big");
+     },
+     FileError::TooLarge},
+    {"SparseGigabyte",
+     [](const TemporaryFolder& f) {
+       pomeki::fixtures::writeBytes(f.file("sparse"), "");
+       std::filesystem::resize_file(f.file("sparse"), std::uintmax_t{1} << 30);
+       return f.file("sparse");
+     },
+     FileError::TooLarge},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refused, ReadWholeFileKinds, ::testing::ValuesIn(kOddFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadWholeFile, AFileOfExactlyTheLimitIsReadWhole) {
+  TemporaryFolder folder;
+  pomeki::fixtures::writeBytes(folder.file("a"), std::string(1000, 'x'));
+
+  const FileRead read = readWholeFile(folder.file("a"), 1000);
+
+  EXPECT_EQ(read.error, FileError::None);
+  EXPECT_EQ(read.bytes, std::string(1000, 'x'));
+}
+
+// The settings file kept elsewhere and linked into the working folder.
+class ReplaceThroughLink : public ::testing::Test {
+ protected:
+  TemporaryFolder here;
+  TemporaryFolder there;
+  std::string link = here.file("settings.txt");
+  std::string target = there.file("real.txt");
+
+  void SetUp() override {
+    pomeki::fixtures::writeBytes(target, "old");
+    std::filesystem::create_symlink(target, link);
+  }
+};
+
+TEST_F(ReplaceThroughLink, UpdatesTheFileItPointsToAndKeepsTheLink) {
+  EXPECT_EQ(replaceFile(link, "new"), FileError::None);
+
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::read_symlink(link), target);
+  EXPECT_EQ(pomeki::fixtures::readBytes(target), "new");
+  EXPECT_EQ(pomeki::fixtures::listing(here.file("")), "settings.txt\n");
+  EXPECT_EQ(pomeki::fixtures::listing(there.file("")), "real.txt\n");
+}
+
+TEST_F(ReplaceThroughLink, ARelativeOrDanglingLinkCreatesItsTarget) {
+  std::filesystem::remove(target);
+  std::filesystem::remove(link);
+  std::filesystem::create_directory(here.file("sub"));
+  std::filesystem::create_symlink("sub/made.txt", link);
+
+  EXPECT_EQ(replaceFile(link, "made"), FileError::None);
+
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(pomeki::fixtures::readBytes(here.file("sub/made.txt")), "made");
+}
+
+TEST_F(ReplaceThroughLink, ALockedTargetFolderChangesNothing) {
+  pomeki::fixtures::FolderLock lock(there.file(""));
+  if (!lock.locked()) GTEST_SKIP() << lock.reason;
+
+  EXPECT_EQ(replaceFile(link, "new"), FileError::NoPermission);
+
+  EXPECT_EQ(pomeki::fixtures::readBytes(target), "old");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(pomeki::fixtures::listing(there.file("")), "real.txt\n");
+}
+
+TEST_F(ReplaceThroughLink, ANamedPipeOrDeviceIsNotReplaced) {
+  ::mkfifo(there.file("pipe").c_str(), 0600);
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(there.file("pipe"), link);
+
+  EXPECT_EQ(replaceFile(link, "x"), FileError::NotRegular);
+  EXPECT_EQ(replaceFile("/dev/null", "x"), FileError::NotRegular);
+
+  EXPECT_TRUE(std::filesystem::is_fifo(there.file("pipe")));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+TEST(CheckWritableFile, AcceptsARegularOrAbsentFileInAWritableFolderOnly) {
+  TemporaryFolder folder;
+  pomeki::fixtures::writeBytes(folder.file("a.pdf"), "x");
+  ::mkfifo(folder.file("pipe").c_str(), 0600);
+  std::filesystem::create_directory(folder.file("dir"));
+  std::filesystem::create_symlink(folder.file("pipe"), folder.file("link"));
+
+  EXPECT_EQ(checkWritableFile(folder.file("a.pdf")), FileError::None);
+  EXPECT_EQ(checkWritableFile(folder.file("new.pdf")), FileError::None);
+  EXPECT_EQ(checkWritableFile(folder.file("pipe")), FileError::NotRegular);
+  EXPECT_EQ(checkWritableFile(folder.file("link")), FileError::NotRegular);
+  EXPECT_EQ(checkWritableFile("/dev/null"), FileError::NotRegular);
+  EXPECT_EQ(checkWritableFile(folder.file("dir")), FileError::IsFolder);
+  EXPECT_EQ(checkWritableFile(folder.file("missing/a.pdf")), FileError::NotFound);
+  EXPECT_EQ(pomeki::fixtures::readBytes(folder.file("a.pdf")), "x");
+  EXPECT_FALSE(std::filesystem::exists(folder.file("new.pdf")));
+
+  pomeki::fixtures::FolderLock lock(folder.file("dir"));
+  if (!lock.locked()) GTEST_SKIP() << lock.reason;
+  EXPECT_EQ(checkWritableFile(folder.file("dir/new.pdf")), FileError::NoPermission);
 }
 
 TEST(DetectEncoding, ValidUtf8IsUtf8AndAnythingElseCp932) {

@@ -1,0 +1,91 @@
+// An address file from its bytes to the printed card: line splitting, CP932 decoding, the
+// numbering of the entries, the entry split and the card layout, and the check of the
+// adjustments that keep a card on the postcard. Every line becomes one numbered entry, every
+// coordinate is finite, and the adjustment range named to the user is where the card lands.
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "address/address_file.h"
+#include "card/card_pipeline.h"
+#include "card/sheet_fit.h"
+#include "fuzz_check.h"
+#include "layout/recording_surface.h"
+#include "text/numbers.h"
+
+using namespace pomeki;
+using pomeki::fuzz::check;
+
+namespace {
+
+// The lines of the file as the reader counts them: CR LF, LF or CR end a line.
+std::size_t countLines(std::string_view bytes) {
+  std::size_t lines = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
+      ++lines;
+    }
+  }
+  if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') ++lines;
+  return lines;
+}
+
+// The card lands when moved to the middle of the named range, and not beyond either end.
+void checkRange(const card::CardExtent& extent) {
+  if (extent.empty) return;
+  const card::OffsetRange range = card::offsetsOnPostcard(extent);
+  const double midX = (range.dxLow + range.dxHigh) / 2;
+  const double midY = (range.dyLow + range.dyHigh) / 2;
+  check(card::landsOnPostcard(extent, {56, midX, midY}));
+  check(!card::landsOnPostcard(extent, {56, range.dxHigh + 1e-9, midY}));
+  check(!card::landsOnPostcard(extent, {56, range.dxLow - 1e-9, midY}));
+  check(!card::landsOnPostcard(extent, {56, midX, range.dyHigh + 1e-9}));
+  check(!card::landsOnPostcard(extent, {56, midX, range.dyLow - 1e-9}));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+  std::size_t reportedEntries = 0;
+  address::LoadControl control;
+  control.progress = [&](std::size_t done, std::size_t total,
+                         const std::vector<std::u32string>& entries) {
+    check(done <= total && total == size);
+    check(entries.size() > reportedEntries);
+    reportedEntries = entries.size();
+  };
+  const address::AddressFile file = address::addressFileFromBytes(bytes, &control);
+
+  check(file.error == text::FileError::None);
+  check(file.entries.size() == countLines(bytes));
+  for (std::size_t k = 0; k < file.entries.size(); ++k) {
+    const std::u32string number = text::formatListNumber(static_cast<long long>(k) - 1) + U",";
+    check(file.entries[k].compare(0, number.size(), number) == 0);
+  }
+  for (std::size_t i = 0; i < file.linesWithInvalidBytes.size(); ++i) {
+    check(file.linesWithInvalidBytes[i] >= 1 &&
+          file.linesWithInvalidBytes[i] <= file.entries.size());
+    if (i > 0) check(file.linesWithInvalidBytes[i] > file.linesWithInvalidBytes[i - 1]);
+  }
+
+  // The first cards as the window makes and prints them, the sender from line 2.
+  const std::u32string sender = file.entries.size() >= 2 ? file.entries[1] : std::u32string();
+  const layout::FontChoice font{U"ＭＳ 明朝", 12, false};
+  address::CurrentCard card;
+  layout::RecordingSurface surface;
+  for (std::size_t k = 2; k < file.entries.size() && k < 34; ++k) {
+    const card::CardOutcome outcome = card::makeCard(file.entries[k], sender, true, card);
+    check(card.refused == (outcome != card::CardOutcome::Made));
+    if (outcome != card::CardOutcome::Made) continue;
+    surface.clear();
+    card::drawCard(surface, card, font, true, {56, 0, 0}, card::Sheet::Paper);
+    for (const auto& op : surface.ops()) {
+      check(std::isfinite(op.a) && std::isfinite(op.b) && std::isfinite(op.c) &&
+            std::isfinite(op.d));
+    }
+    checkRange(card::paperExtent(card, font, true));
+  }
+  return 0;
+}

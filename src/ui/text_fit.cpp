@@ -1,0 +1,37 @@
+#include "ui/text_fit.h"
+
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace pomeki::ui {
+
+void fitTextToBox(QLineEdit& box, double designPoints) {
+  constexpr double kSmallestPoints = 6;
+  constexpr int kNarrowestStretch = 50;
+  // The width the text may take, as QLineEdit lays it out: the contents less the text margins,
+  // two pixels each side, and one for the cursor.
+  QStyleOptionFrame option;
+  option.initFrom(&box);
+  option.lineWidth = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+  const QRect contents = box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box);
+  const QMargins margins = box.textMargins();
+  const double width = contents.width() - margins.left() - margins.right() - 5;
+
+  // Smaller first, down to a size still read easily; then narrower.
+  QFont font = box.font();
+  auto fits = [&] { return QFontMetricsF(font).horizontalAdvance(box.text()) <= width; };
+  font.setStretch(QFont::Unstretched);
+  double points = designPoints;
+  for (font.setPointSizeF(points); !fits() && points > kSmallestPoints; points -= 0.5) {
+    font.setPointSizeF(points - 0.5);
+  }
+  for (int stretch = 90; !fits() && stretch >= kNarrowestStretch; stretch -= 10) {
+    font.setStretch(stretch);
+  }
+  if (font != box.font()) box.setFont(font);
+  if (!box.hasFocus()) box.setCursorPosition(0);
+}
+
+}  // namespace pomeki::ui
