@@ -129,6 +129,25 @@ std::u32string numberList(const std::vector<std::size_t>& numbers) {
   return out;
 }
 
+std::u32string sent(const JobReport& job) {
+  return number(job.pages) + U"枚を " + job.destination +
+         (job.toFile ? U" に書き出しました" : U" に送りました");
+}
+
+std::u32string withSent(std::u32string_view message, std::u32string_view sentLine) {
+  // An earlier job's line is the last one; the new job's takes its place.
+  const std::size_t lastBreak = message.rfind(U'\n');
+  const std::u32string_view last =
+      lastBreak == std::u32string_view::npos ? message : message.substr(lastBreak + 1);
+  const bool earlierJob =
+      last.ends_with(U"に送りました") || last.ends_with(U"に書き出しました");
+  if (earlierJob) {
+    message = lastBreak == std::u32string_view::npos ? std::u32string_view()
+                                                      : message.substr(0, lastBreak);
+  }
+  return joined(message, sentLine);
+}
+
 std::u32string joined(std::u32string_view first, std::u32string_view second) {
   if (first.empty()) return std::u32string(second);
   if (second.empty()) return std::u32string(first);

@@ -7,6 +7,7 @@
 #include "addressbook/book_kind.h"
 #include "addressbook/list_builder.h"
 #include "card/sheet_fit.h"
+#include "card/window.h"
 #include "text/encoding.h"
 #include "text/text_file.h"
 
@@ -40,6 +41,12 @@ std::u32string importReportLine(const addressbook::ImportNote& note);
 
 // A list of numbers, the first few of them: "3, 7, 12 ほか".
 std::u32string numberList(const std::vector<std::size_t>& numbers);
+
+// "10枚を PomekiPDF に送りました": how many cards went to which printer or file.
+std::u32string sent(const JobReport& job);
+
+// The message with its earlier line about a job that was sent replaced by `sent`.
+std::u32string withSent(std::u32string_view message, std::u32string_view sent);
 
 // Joins two messages on two lines, leaving out an empty one.
 std::u32string joined(std::u32string_view first, std::u32string_view second);

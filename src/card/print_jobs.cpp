@@ -39,6 +39,15 @@ bool printerReady(Window& window) {
   return false;
 }
 
+// What the label says after a job: the printer's problem, or how many cards went where,
+// followed by `notes`.
+std::u32string afterJob(Window& window, std::u32string_view before, std::u32string_view notes) {
+  const JobReport job = window.jobReport();
+  if (!job.problem.empty()) return messages::joined(job.problem, notes);
+  if (job.pages == 0) return messages::joined(before, notes);
+  return messages::joined(messages::withSent(before, messages::sent(job)), notes);
+}
+
 }  // namespace
 
 void printCurrentCard(Window& window) {
@@ -56,7 +65,8 @@ void printCurrentCard(Window& window) {
   if (!printerReady(window)) return;
   drawOnPrinter(window);
   window.printer().EndDoc();
-  printerReady(window);
+  // A message shown before stays: a successful print clears nothing.
+  window.setMessage(afterJob(window, window.message(), {}));
 }
 
 void printRange(Window& window) {
@@ -113,8 +123,8 @@ void printRange(Window& window) {
                                                            messages::numberList(offSheet),
                                                        messages::offSheet(range)));
   }
-  const std::u32string problem = window.printerProblem();
-  if (!problem.empty() || !report.empty()) window.setMessage(messages::joined(problem, report));
+  // Each card's refresh has cleared the label; what it says now is about this job.
+  window.setMessage(afterJob(window, {}, report));
 }
 
 }  // namespace pomeki::card

@@ -33,6 +33,14 @@ constexpr Option partner(Option option) {
   return option;
 }
 
+// How a print job ended, as the printer reports it after the job.
+struct JobReport {
+  std::u32string problem;      // why it failed, or empty
+  int pages = 0;               // the pages that went out
+  std::u32string destination;  // the printer's or the PDF file's name
+  bool toFile = false;         // a PDF file rather than a printer
+};
+
 // The controls of the main window as the commands see them. Every value is read at the moment
 // a command needs it; nothing is kept between commands.
 class Window {
@@ -71,9 +79,10 @@ class Window {
 
   virtual layout::DrawingSurface& preview() = 0;
   virtual layout::DrawingSurface& printer() = 0;
-  // Why the printer cannot take a job now, or empty when it can. Asked before a job starts
-  // and again after it ended, for a job the printer refused.
+  // Why the printer cannot take a job now, or empty when it can. Asked before a job starts.
   virtual std::u32string printerProblem() = 0;
+  // How the job that just ended went. Asked once after each job.
+  virtual JobReport jobReport() = 0;
 };
 
 }  // namespace pomeki::card

@@ -609,18 +609,22 @@ layout::DrawingSurface& Form1::preview() { return *preview_; }
 layout::DrawingSurface& Form1::printer() { return *printerSurface_; }
 
 std::u32string Form1::printerProblem() {
-  // Asked after a job: how it ended.
-  const JobOutcome outcome = printerSurface_->takeOutcome();
-  if (outcome.failed) return outcome.problem;
-  if (outcome.jobId > 0) {
-    followJob(outcome.queue, outcome.jobId);
-    return {};
-  }
-  // Asked before a job: whether the destination can take one.
   chooseDefaultDestination();
   if (!destination_.queue.isEmpty()) return cupsQueueProblem(destination_.queue);
   if (!destination_.pdfFile.isEmpty()) return {};
   return U"プリンタがありません。「プリンタの設定」で選んでください";
+}
+
+card::JobReport Form1::jobReport() {
+  const JobOutcome outcome = printerSurface_->takeOutcome();
+  card::JobReport report;
+  report.problem = outcome.problem;
+  report.pages = outcome.pages;
+  report.toFile = destination_.toPdf();
+  report.destination =
+      fromQString(report.toFile ? QFileInfo(destination_.pdfFile).fileName() : destination_.queue);
+  if (outcome.jobId > 0) followJob(outcome.queue, outcome.jobId);
+  return report;
 }
 
 }  // namespace pomeki::ui

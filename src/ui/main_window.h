@@ -61,6 +61,7 @@ class Form1 final : public QMainWindow, public card::Window {
   layout::DrawingSurface& preview() override;
   layout::DrawingSurface& printer() override;
   std::u32string printerProblem() override;
+  card::JobReport jobReport() override;
 
   // Loads an address file by name, as the open dialog, a drop or the recent files do. A file
   // larger than kBackgroundLoadBytes loads on a worker thread: the window keeps its list and

@@ -28,6 +28,7 @@ class FakeWindow final : public card::Window {
   layout::RecordingSurface previewSurface;
   layout::RecordingSurface printerSurface;
   std::u32string problem;
+  std::size_t reported = 0;  // printer operations already counted in a job report
 
   std::size_t entryCount() const override { return entries.size(); }
   std::u32string entryText(std::size_t index) const override { return entries.at(index); }
@@ -72,6 +73,23 @@ class FakeWindow final : public card::Window {
   layout::DrawingSurface& preview() override { return previewSurface; }
   layout::DrawingSurface& printer() override { return printerSurface; }
   std::u32string printerProblem() override { return problem; }
+  // The printer's problem, and the pages drawn on the printer since the last report.
+  card::JobReport jobReport() override {
+    card::JobReport report{problem, 0, U"TestPrinter", false};
+    bool drawn = false;
+    const auto& ops = printerSurface.ops();
+    for (std::size_t i = reported; i < ops.size(); ++i) {
+      using Kind = layout::RecordingSurface::Kind;
+      if (ops[i].kind == Kind::Print) drawn = true;
+      if ((ops[i].kind == Kind::NewPage || ops[i].kind == Kind::EndDoc) && drawn) {
+        ++report.pages;
+        drawn = false;
+      }
+    }
+    reported = ops.size();
+    if (!problem.empty()) report.pages = 0;
+    return report;
+  }
 
  private:
   template <typename E>

@@ -172,7 +172,26 @@ TEST(PrintRange, ARefusedLineGetsNoPageAndIsNamedAfterTheJob) {
   EXPECT_EQ(pageNames(window.printerSurface),
             (std::vector<std::u32string>{U"一郎", U"三郎", U"五郎"}));
   EXPECT_EQ(count(window.printerSurface, Kind::NewPage), 3U);
-  EXPECT_EQ(window.label, U"項目数が多すぎて印刷しなかった宛名: 2, 4");
+  EXPECT_EQ(window.label,
+            U"3枚を TestPrinter に送りました\n項目数が多すぎて印刷しなかった宛名: 2, 4");
+}
+
+TEST(PrintCurrentCard, SaysWhatWasSentAndKeepsTheEarlierMessage) {
+  FakeWindow window = withFiveAddressees();
+  window.selectEntry(2);
+  card::kosin(window);
+  window.label = U"3 行目に読めない文字（�）があります";
+
+  card::printCurrentCard(window);
+  EXPECT_EQ(window.label, U"3 行目に読めない文字（�）があります\n1枚を TestPrinter に送りました");
+
+  // The same card again: the line about the earlier job gives way to the new one.
+  card::printCurrentCard(window);
+  EXPECT_EQ(window.label, U"3 行目に読めない文字（�）があります\n1枚を TestPrinter に送りました");
+
+  // The next refresh clears it, as every message.
+  card::kosin(window);
+  EXPECT_EQ(window.label, U"");
 }
 
 TEST(PrintRange, ARefusedSenderLinePrintsNothing) {
@@ -213,6 +232,8 @@ struct Adjustment {
   bool lands;
 };
 
+void PrintTo(const Adjustment& a, std::ostream* os) { *os << a.name; }
+
 class OffSheet : public ::testing::TestWithParam<Adjustment> {};
 
 const Adjustment kAdjustments[] = {
@@ -240,7 +261,7 @@ TEST_P(OffSheet, OneCardIsSentOnlyWhenSomeOfItLandsOnThePostcard) {
 
   if (GetParam().lands) {
     EXPECT_EQ(count(window.printerSurface, Kind::EndDoc), 1U);
-    EXPECT_EQ(window.label, U"");
+    EXPECT_EQ(window.label, U"1枚を TestPrinter に送りました");
     return;
   }
   EXPECT_TRUE(window.printerSurface.ops().empty()) << "no job at all";
@@ -257,7 +278,7 @@ TEST_P(OffSheet, ARangeSkipsTheCardsThatLandNowhereAndNamesThem) {
 
   if (GetParam().lands) {
     EXPECT_EQ(count(window.printerSurface, Kind::NewPage), 5U);
-    EXPECT_EQ(window.label, U"");
+    EXPECT_EQ(window.label, U"5枚を TestPrinter に送りました");
     return;
   }
   EXPECT_EQ(count(window.printerSurface, Kind::Print), 0U) << "no page, so no job";

@@ -241,7 +241,7 @@ class CardGlyphsTest : public QObject {
     const QString pdf = folder_.filePath(QStringLiteral("card.pdf"));
     window.destination().pdfFile = pdf;
     QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
-    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QString());
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QStringLiteral("1枚を card.pdf に書き出しました"));
 
     auto* panel = child<ui::PreviewPanel>(&window, "Picture1");
     constexpr int kRatio = 2;

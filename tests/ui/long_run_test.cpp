@@ -91,7 +91,7 @@ class LongRunTest : public QObject {
     evening(9000, 90);
     const long end = residentKilobytes();
 
-    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QString());
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QStringLiteral("10枚を range.pdf に書き出しました"));
     QVERIFY(QFileInfo(folder_.filePath(QStringLiteral("range.pdf"))).size() > 0);
     qInfo("resident after warm-up %ld kB, after 10,000 steps and 100 range prints %ld kB", warm,
           end);

@@ -57,7 +57,7 @@ class NoPrinterTest : public QObject {
     window.destination().pdfFile = good;
     child<QLabel>(&window, "Label4")->clear();
     QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
-    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QString());
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QStringLiteral("1枚を card.pdf に書き出しました"));
     QVERIFY(QFileInfo(good).size() > 0);
   }
 };

@@ -146,8 +146,9 @@ class PrintFaultsTest : public QObject {
 
     // CUPS took the job; the window follows it and says when the printer gave up on it.
     auto* label = child<QLabel>(&window, "Label4");
-    QTRY_VERIFY_WITH_TIMEOUT(label->text().startsWith(QStringLiteral("「PomekiFails」で印刷が中止されました")),
+    QTRY_VERIFY_WITH_TIMEOUT(label->text().contains(QStringLiteral("「PomekiFails」で印刷が中止されました")),
                              30000);
+    QVERIFY(label->text().startsWith(QStringLiteral("1枚を PomekiFails に送りました")));
     QVERIFY2(label->toolTip().contains(QStringLiteral("（")), qPrintable(label->toolTip()));
     QCOMPARE(child<QComboBox>(&window, "Combo1")->currentIndex(), 2);
   }

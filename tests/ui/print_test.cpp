@@ -184,7 +184,7 @@ class PrintTest : public QObject {
 
     printFirstThree(window);
 
-    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QString());
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QStringLiteral("3枚を PomekiPDF に送りました"));
     QCOMPARE(child<QComboBox>(&window, "Combo1")->currentIndex(), 4);
     // cups-pdf writes the file when the job has gone through the queue.
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -222,7 +222,7 @@ class PrintTest : public QObject {
 
     printFirstThree(window);
 
-    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QString());
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QStringLiteral("3枚を cards.pdf に書き出しました"));
     QCOMPARE(pageCount(pdf), 3);
     // Exactly 100 x 148 mm, not rounded to whole points.
     const QSizeF size = pageSizePoints(pdf);
