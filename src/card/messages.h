@@ -11,6 +11,9 @@ namespace pomeki::card::messages {
 // "「name」を開けませんでした（reason）" for a file that could not be read.
 std::u32string cannotOpen(const std::string& path, text::FileError error);
 
+// "「name」を書き込めませんでした（reason）" for an output file that could not be written whole.
+std::u32string cannotWrite(const std::string& path, text::FileError error);
+
 // The settings file could not be written.
 std::u32string cannotSave(text::FileError error);
 
