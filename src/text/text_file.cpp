@@ -7,11 +7,30 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "text/pending_file.h"
+
 namespace pomeki::text {
 
 namespace {
 
-FileError fromErrno(int error) {
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+FileError fileError(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
@@ -30,38 +49,16 @@ FileError fromErrno(int error) {
   }
 }
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
-}  // namespace
-
 FileRead readWholeFile(const std::string& path) {
   FileRead result;
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
-    result.error = fromErrno(errno);
+    result.error = fileError(errno);
     return result;
   }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) {
-    result.error = fromErrno(errno);
+    result.error = fileError(errno);
     return result;
   }
   if (S_ISDIR(info.st_mode)) {
@@ -75,7 +72,7 @@ FileRead readWholeFile(const std::string& path) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      result.error = fromErrno(errno);
+      result.error = fileError(errno);
       result.bytes.clear();
       return result;
     }
@@ -85,51 +82,19 @@ FileRead readWholeFile(const std::string& path) {
 }
 
 FileError replaceFile(const std::string& path, const std::string& bytes) {
-  struct stat existing {};
-  const bool hadFile = ::stat(path.c_str(), &existing) == 0;
-  if (hadFile && S_ISDIR(existing.st_mode)) return FileError::IsFolder;
-
-  std::string temporary = path + ".XXXXXX";
-  Descriptor fd(::mkstemp(temporary.data()));
-  if (fd.get() < 0) return fromErrno(errno);
-
-  auto fail = [&](int error) {
-    ::close(fd.release());
-    ::unlink(temporary.c_str());
-    return fromErrno(error);
-  };
-
-  mode_t mode = 0;
-  if (hadFile) {
-    mode = existing.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (::fchmod(fd.get(), mode) != 0) return fail(errno);
-
+  PendingFile file;
+  const FileError opened = file.open(path);
+  if (opened != FileError::None) return opened;
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
+    const ssize_t n = ::write(file.descriptor(), bytes.data() + written, bytes.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(errno);
+      return fileError(errno);
     }
     written += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd.get()) != 0) return fail(errno);
-  if (::close(fd.release()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return fromErrno(error);
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return fromErrno(error);
-  }
-  return FileError::None;
+  return file.commit();
 }
 
 }  // namespace pomeki::text

@@ -7,6 +7,9 @@ namespace pomeki::text {
 // Why a file could not be read or written.
 enum class FileError { None, NotFound, IsFolder, NoPermission, NoSpace, Other };
 
+// The reason for an errno value of a failed file operation.
+FileError fileError(int error);
+
 struct FileRead {
   FileError error = FileError::None;
   std::string bytes;
