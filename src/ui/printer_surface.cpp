@@ -8,6 +8,24 @@ constexpr double kTwipsPerInch = 1440;
 
 PrinterSurface::~PrinterSurface() {
   if (painter_.isActive()) painter_.end();
+  pdf_.complete(printer_, false);
+}
+
+bool PrinterSurface::startOutput() {
+  outputError_ = text::FileError::None;
+  if (printer_.outputFormat() == QPrinter::PdfFormat) {
+    outputError_ = pdf_.start(printer_);
+    if (outputError_ != text::FileError::None) return false;
+  }
+  if (painter_.begin(&printer_)) return true;
+  completeOutput(true);
+  return false;
+}
+
+void PrinterSurface::completeOutput(bool failed) {
+  if (!pdf_.active()) return;
+  const text::FileError error = pdf_.complete(printer_, !failed);
+  if (outputError_ == text::FileError::None) outputError_ = error;
 }
 
 void PrinterSurface::emitPage() {
@@ -17,7 +35,7 @@ void PrinterSurface::emitPage() {
     return;
   }
   if (!painter_.isActive()) {
-    if (!painter_.begin(&printer_)) {
+    if (!startOutput()) {
       jobFailed_ = true;
       page_.clear();
       return;
@@ -45,6 +63,8 @@ void PrinterSurface::EndDoc() {
   if (printer_.printerState() == QPrinter::Error || printer_.printerState() == QPrinter::Aborted) {
     failed = true;
   }
+  completeOutput(failed);
+  if (outputError_ != text::FileError::None) failed = true;
   lastJobFailed_ = failed;
   jobFailed_ = false;
 }

@@ -7,13 +7,14 @@
 #include "layout/drawing_surface.h"
 #include "layout/recording_surface.h"
 #include "ui/painter_surface.h"
+#include "ui/pdf_file_output.h"
 
 namespace pomeki::ui {
 
 // The printer as a drawing surface. Each page is recorded and then replayed through the same
 // painter surface the preview uses, at the page break and at the end of the job; a page whose
 // recording draws nothing is not emitted, so NewPage directly followed by EndDoc adds no empty
-// page. A job starts with its first emitted page. The origin is the top-left of the printable
+// page. A job starts with its first emitted page. A PDF file is written safely (PdfFileOutput). The origin is the top-left of the printable
 // area and positions are twips, converted with the printer's resolution.
 class PrinterSurface final : public layout::DrawingSurface {
  public:
@@ -38,15 +39,24 @@ class PrinterSurface final : public layout::DrawingSurface {
 
   // True once after a job that could not be started or that the printer reported as failed.
   bool takeJobFailure() { return std::exchange(lastJobFailed_, false); }
+  // Why the last job's PDF file could not be written, once; None for a printer or a good file.
+  text::FileError takeOutputError() { return std::exchange(outputError_, text::FileError::None); }
 
  private:
   // Replays the recorded page onto the printer, starting the job or a new sheet as needed.
   void emitPage();
+  // Opens the job's output: for a PDF file, the temporary file it is written to. False when
+  // there is nowhere to write.
+  bool startOutput();
+  // Closes the job's output: a PDF file is put in place only when the job went well.
+  void completeOutput(bool failed);
 
   QPrinter& printer_;
   QPainter painter_;
   FontCache fonts_;
   layout::RecordingSurface page_;
+  PdfFileOutput pdf_;
+  text::FileError outputError_ = text::FileError::None;
   bool jobFailed_ = false;
   bool lastJobFailed_ = false;
 };
