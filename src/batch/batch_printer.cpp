@@ -1,0 +1,241 @@
+#include "batch/batch_printer.h"
+
+#include <unistd.h>
+
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+#include "address/address_file.h"
+#include "batch/job_settings.h"
+#include "card/card_pipeline.h"
+#include "card/job_title.h"
+#include "card/messages.h"
+#include "card/range_check.h"
+#include "layout/card_face.h"
+#include "layout/recording_surface.h"
+#include "settings/settings_file.h"
+#include "text/file_paths.h"
+#include "text/unicode.h"
+#include "ui/cups_queue.h"
+#include "ui/font_coverage.h"
+#include "ui/job_name.h"
+#include "ui/print_setup_dialog.h"
+#include "ui/printer_surface.h"
+#include "ui/qt_text.h"
+
+namespace pomeki::batch {
+
+namespace {
+
+// More cards than this get a progress bar on a terminal.
+constexpr std::size_t kCardsWithoutProgress = 30;
+
+void say(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
+void say(const std::u32string& line) { say(text::toUtf8(line)); }
+
+// True when the address lines are set at the last, smallest size of the size rule: with any
+// size chosen, the rules then end at that size.
+bool atSmallestSize(const address::AddressEntry& addressee) {
+  constexpr double kAnySize = std::numeric_limits<double>::max();
+  constexpr double kSmallest = 6;
+  return layout::addressSize(kAnySize, addressee.address1.size(), addressee.address2.size()) ==
+         kSmallest;
+}
+
+std::string rangeMessage(card::RangeRefusal refusal, long long from, long long to,
+                         std::size_t count) {
+  const std::string n = std::to_string(from);
+  const std::string m = std::to_string(to);
+  const std::string k = std::to_string(count);
+  switch (refusal) {
+    case card::RangeRefusal::Both:
+      return "範囲の終わり（" + m + "）が始まり（" + n +
+             "）より前です / the range ends before it starts";
+    case card::RangeRefusal::Start:
+      return "開始（" + n + "）は1以上にしてください / --from must be 1 or more";
+    case card::RangeRefusal::End:
+      return "終了（" + m + "）が宛名の数（" + k +
+             "）を超えています / --to is past the last addressee (" + k + ")";
+    case card::RangeRefusal::None:
+      break;
+  }
+  return {};
+}
+
+// Draws the progress bar on a terminal, at most ten times a second.
+class Progress {
+ public:
+  explicit Progress(std::size_t total)
+      : total_(total), shown_(total > kCardsWithoutProgress && ::isatty(STDERR_FILENO) == 1) {}
+  void update(std::size_t done) {
+    if (!shown_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (done < total_ && now - lastDrawn_ < std::chrono::milliseconds(100)) return;
+    lastDrawn_ = now;
+    std::fputs(progressLine(done, total_, now - start_).c_str(), stderr);
+    if (done == total_) std::fputs("\n", stderr);
+  }
+
+ private:
+  std::size_t total_;
+  bool shown_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastDrawn_{};
+};
+
+}  // namespace
+
+int BatchPrinter::run() {
+  const std::string& path = options_.addressFile;
+  const address::AddressFile file = address::readAddressFile(path);
+  if (file.error != text::FileError::None) {
+    say(card::messages::cannotOpen(path, file.error));
+    return kBadInput;
+  }
+
+  // The settings file: the one named, else wakuchosei.txt here when it exists.
+  std::string settingsPath = options_.settingsFile.value_or("");
+  if (!options_.settingsFile && std::filesystem::exists(settings::kSettingsFileName)) {
+    settingsPath = settings::kSettingsFileName;
+  }
+  settings::StoredSettings stored;
+  if (!settingsPath.empty()) {
+    const text::FileRead read = text::readWholeFile(settingsPath);
+    if (read.error != text::FileError::None) {
+      say(card::messages::cannotOpen(settingsPath, read.error));
+      return kBadInput;
+    }
+    stored = settings::readSettings(read.bytes);
+  }
+  const JobSettings job = jobSettings(stored, options_);
+
+  const std::size_t count = address::addresseeCount(file.entries.size());
+  if (count == 0) {
+    say("宛名の行がありません（3行目から宛名です） / the file has no addressees (from line 3 on)");
+    return kBadInput;
+  }
+  const long long from = options_.from.value_or(1);
+  const long long to = options_.to.value_or(static_cast<long long>(count));
+  const card::RangeRefusal refusal =
+      card::checkRange(static_cast<double>(from), static_cast<double>(to), file.entries.size());
+  if (refusal != card::RangeRefusal::None) {
+    say(rangeMessage(refusal, from, to, count));
+    return kBadInput;
+  }
+
+  const std::string& pdf = options_.pdf;
+  if (!pdf.empty()) {
+    for (const std::string& input : {path, settingsPath}) {
+      if (!input.empty() && text::sameFile(pdf, input)) {
+        say("「" + pdf +
+            "」は入力のファイルです。上書きしません / the output is an input file: not written");
+        return kBadInput;
+      }
+    }
+  }
+
+  QPrinter printer(QPrinter::HighResolution);
+  QString queue;
+  if (!options_.check) {
+    if (!pdf.empty()) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(pdf));
+    } else {
+      queue = options_.printer.empty() ? QPrinterInfo::defaultPrinterName()
+                                       : QString::fromStdString(options_.printer);
+      if (queue.isEmpty()) {
+        say("既定のプリンタがありません。--printer か --pdf を指定してください / no default "
+            "printer");
+        return kOutputFailed;
+      }
+      printer.setOutputFormat(QPrinter::NativeFormat);
+      printer.setPrinterName(queue);
+      const std::u32string problem = ui::cupsQueueProblem(queue);
+      if (!problem.empty()) {
+        say(problem);
+        return kOutputFailed;
+      }
+    }
+    ui::PrintSetupDialog::choosePostcardIfOffered(printer);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    ui::nameJob(printer,
+                card::jobTitle(path, static_cast<std::size_t>(from), static_cast<std::size_t>(to)));
+  }
+
+  ui::PrinterSurface surface(printer);
+  ui::FontCache fonts;
+  layout::RecordingSurface page;
+  address::CurrentCard card;
+  const layout::Target target = card::paperTarget(job.right, job.down);
+  const std::u32string& senderLine = file.entries[1];
+  const std::size_t total = static_cast<std::size_t>(to - from + 1);
+  Progress progress(total);
+  std::size_t invalid = 0;  // the next of linesWithInvalidBytes to look at
+
+  for (long long number = from; number <= to; ++number) {
+    const std::size_t done = static_cast<std::size_t>(number - from);
+    progress.update(done);
+    const auto n = static_cast<std::size_t>(number);
+    const card::CardOutcome outcome =
+        card::makeCard(file.entries[n + 1], senderLine, job.convertOn, card);
+    if (outcome == card::CardOutcome::SenderRefused) {
+      report_.senderRefused();
+      break;
+    }
+    if (outcome == card::CardOutcome::AddresseeRefused) {
+      report_.note({n, NoteKind::TooManyFields, {}});
+      continue;
+    }
+    // Addressee n stands on file line n + 2.
+    while (invalid < file.linesWithInvalidBytes.size() &&
+           file.linesWithInvalidBytes[invalid] < n + 2)
+      ++invalid;
+    if (invalid < file.linesWithInvalidBytes.size() &&
+        file.linesWithInvalidBytes[invalid] == n + 2) {
+      report_.note({n, NoteKind::InvalidBytes, {}});
+      continue;
+    }
+    page.clear();
+    card::drawCard(page, card, job.font, job.senderOn, target, card::Sheet::Paper);
+    std::u32string missing = ui::charactersWithoutGlyph(page, fonts);
+    if (!missing.empty()) {
+      report_.note({n, NoteKind::MissingCharacters, std::move(missing)});
+      continue;
+    }
+    if (atSmallestSize(card.addressee)) report_.note({n, NoteKind::SmallestSize, {}});
+    if (!options_.check) {
+      page.replay(surface);
+      surface.NewPage();
+    }
+    report_.printed();
+  }
+  progress.update(total);
+
+  int status = report_.skippedAny() ? kSomeSkipped : kAllPrinted;
+  if (!options_.check) {
+    surface.EndDoc();
+    const text::FileError outputError = surface.takeOutputError();
+    const bool failed = surface.takeJobFailure();
+    std::u32string problem;
+    if (!pdf.empty() && outputError != text::FileError::None) {
+      problem = card::messages::cannotWrite(pdf, outputError);
+    } else if (failed) {
+      problem = U"印刷できませんでした / the job failed";
+    } else if (!queue.isEmpty()) {
+      problem = ui::cupsQueueProblem(queue);
+    }
+    if (!problem.empty()) {
+      say(problem);
+      report_.outputFailed();
+      status = kOutputFailed;
+    }
+  }
+  std::fputs(report_.text(options_.check).c_str(), stderr);
+  return status;
+}
+
+}  // namespace pomeki::batch
