@@ -17,12 +17,17 @@
 #include <QPushButton>
 
 #include "card/commands.h"
+#include "card/job_title.h"
+#include "card/messages.h"
 #include "settings/settings_file.h"
+#include "text/file_paths.h"
+#include "text/numbers.h"
 #include "ui/address_list_model.h"
 #include "ui/app_icon.h"
 #include "ui/command_button.h"
 #include "ui/cups_queue.h"
 #include "ui/font_select_dialog.h"
+#include "ui/job_name.h"
 #include "ui/message_label.h"
 #include "ui/option_button.h"
 #include "ui/preview_panel.h"
@@ -233,16 +238,28 @@ void Form1::wireEvents() {
   addressList_->lineEdit()->installEventFilter(this);
 
   connect(nextButton_, &QPushButton::clicked, this, [this] { card::showNext(*this); });
-  connect(printOneButton_, &QPushButton::clicked, this, [this] { card::printCurrentCard(*this); });
-  connect(printRangeButton_, &QPushButton::clicked, this, [this] { card::printRange(*this); });
+  connect(printOneButton_, &QPushButton::clicked, this, [this] {
+    const long long selected = selectedIndex();
+    const std::size_t number = selected >= 2 ? static_cast<std::size_t>(selected - 1) : 0;
+    nameJob(number, number);
+    card::printCurrentCard(*this);
+  });
+  connect(printRangeButton_, &QPushButton::clicked, this, [this] {
+    const double start = text::readNumber(text(card::TextBox::RangeStart));
+    const double end = text::readNumber(text(card::TextBox::RangeEnd));
+    nameJob(start >= 1 ? static_cast<std::size_t>(start) : 0,
+            end >= 1 ? static_cast<std::size_t>(end) : 0);
+    card::printRange(*this);
+  });
   connect(fontButton_, &QPushButton::clicked, this, &Form1::chooseFont);
   connect(saveButton_, &QPushButton::clicked, this,
           [this] { card::saveSettings(*this, settings::kSettingsFileName); });
 
   using Change = card::SettingsChange;
   for (card::TextBox box : {card::TextBox::Typeface, card::TextBox::Right, card::TextBox::Down}) {
-    connect(textBox(box), &QLineEdit::textChanged, this,
-            [this, box] { noteSettingsChange({Change::Kind::TextSet, box, {}}); });
+    connect(textBox(box), &QLineEdit::textChanged, this, [this, box] {
+      noteSettingsChange({Change::Kind::TextSet, box, {}});
+    });
   }
   for (card::Option option : {card::Option::SenderOn, card::Option::SenderOff,
                               card::Option::ConvertOn, card::Option::ConvertOff}) {
@@ -292,6 +309,8 @@ void Form1::changeEvent(QEvent* event) {
 void Form1::refresh() { card::kosin(*this); }
 
 void Form1::openFile(const QString& path) {
+  openedFiles_.removeAll(path);
+  openedFiles_.append(path);
   card::openAddressFile(*this, QFile::encodeName(path).toStdString());
 }
 
@@ -318,8 +337,24 @@ void Form1::chooseFont() {
   fontBold_ = dialog.bold();
 }
 
+void Form1::nameJob(std::size_t first, std::size_t last) {
+  const QString file = openedFiles_.isEmpty() ? QString() : openedFiles_.constLast();
+  ui::nameJob(qprinter_, card::jobTitle(QFile::encodeName(file).toStdString(), first, last));
+}
+
+bool Form1::pdfIsAnInputFile() const {
+  const std::string pdf = QFile::encodeName(qprinter_.outputFileName()).toStdString();
+  if (text::sameFile(pdf, settings::kSettingsFileName)) return true;
+  for (const QString& file : openedFiles_) {
+    if (text::sameFile(pdf, QFile::encodeName(file).toStdString())) return true;
+  }
+  return false;
+}
+
 void Form1::setUpPrinter() {
   PrintSetupDialog dialog(qprinter_, this);
+  dialog.setInputFiles(openedFiles_ +
+                       QStringList{QString::fromLatin1(settings::kSettingsFileName)});
   if (dialog.exec() == QDialog::Accepted) dialog.apply();
 }
 
@@ -377,10 +412,18 @@ layout::DrawingSurface& Form1::preview() { return *preview_; }
 layout::DrawingSurface& Form1::printer() { return *printerSurface_; }
 
 std::u32string Form1::printerProblem() {
+  const text::FileError outputError = printerSurface_->takeOutputError();
   if (printerSurface_->takeJobFailure()) {
+    if (outputError != text::FileError::None) {
+      return card::messages::cannotWrite(
+          QFile::encodeName(qprinter_.outputFileName()).toStdString(), outputError);
+    }
     return U"印刷できませんでした。「プリンタの設定」を確かめてください";
   }
   if (qprinter_.outputFormat() == QPrinter::PdfFormat) {
+    if (pdfIsAnInputFile()) {
+      return U"PDFの出力先が住所録か設定のファイルです。「プリンタの設定」で選び直してください";
+    }
     if (!qprinter_.outputFileName().isEmpty()) return {};
   } else if (!qprinter_.printerName().isEmpty()) {
     return cupsQueueProblem(qprinter_.printerName());

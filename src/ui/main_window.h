@@ -69,6 +69,10 @@ class Form1 final : public QMainWindow, public card::Window {
   void chooseFont();
   void chooseAddressFile();
   void setUpPrinter();
+  // Names the next print job after the address file and the addressees it prints.
+  void nameJob(std::size_t first, std::size_t last);
+  // True when the PDF chosen in the print setup is the address file or the settings file.
+  bool pdfIsAnInputFile() const;
   void refresh();
   // Shows the save button when the change is one that counts.
   void noteSettingsChange(const card::SettingsChange& change);
@@ -84,6 +88,8 @@ class Form1 final : public QMainWindow, public card::Window {
   bool edited_ = false;
 
   QPrinter qprinter_;
+  // The address files opened, which no PDF may be written over; the last is the one shown.
+  QStringList openedFiles_;
   std::unique_ptr<PrinterSurface> printerSurface_;
   AddressListModel* model_ = nullptr;
 

@@ -3,11 +3,16 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinterInfo>
 #include <QPushButton>
+
+#include "text/file_paths.h"
 
 namespace pomeki::ui {
 
@@ -55,11 +60,20 @@ PrintSetupDialog::PrintSetupDialog(QPrinter& printer, QWidget* parent)
   paper_ = new QComboBox(this);
   paper_->setObjectName(QStringLiteral("paper"));
 
+  refusal_ = new QLabel(this);
+  refusal_->setObjectName(QStringLiteral("refusal"));
+  refusal_->setWordWrap(true);
+  QPalette red = refusal_->palette();
+  red.setColor(QPalette::WindowText, QColor(192, 0, 0));
+  refusal_->setPalette(red);
+  refusal_->hide();
+
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("出力先"), destination_);
   form->addRow(QStringLiteral("PDFファイル"), fileRow);
   form->addRow(QStringLiteral("用紙"), paper_);
+  form->addRow(refusal_);
   form->addRow(buttons);
 
   // Start from the printer's present choice.
@@ -75,10 +89,11 @@ PrintSetupDialog::PrintSetupDialog(QPrinter& printer, QWidget* parent)
   connect(destination_, &QComboBox::currentIndexChanged, this, [this] { fillPapers(); });
   connect(browse_, &QPushButton::clicked, this, [this] {
     const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("PDFファイル"), pdfFile_->text(), QStringLiteral("PDF (*.pdf)"));
+        this, QStringLiteral("PDFファイル"), pdfFile_->text(), QStringLiteral("PDF (*.pdf)"),
+        nullptr, QFileDialog::DontConfirmOverwrite);  // OK asks, for a typed name too
     if (!file.isEmpty()) pdfFile_->setText(file);
   });
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::accepted, this, &PrintSetupDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
@@ -110,6 +125,33 @@ void PrintSetupDialog::fillPapers() {
                 printer_.outputFormat() == QPrinter::NativeFormat;
   if (sameDestination && current >= 0) chosen = current;
   if (chosen >= 0) paper_->setCurrentIndex(chosen);
+}
+
+void PrintSetupDialog::accept() {
+  const QString file = pdfFile_->text();
+  if (pdfChosen() && !file.isEmpty()) {
+    const std::string path = QFile::encodeName(file).toStdString();
+    for (const QString& input : inputFiles_) {
+      if (text::sameFile(path, QFile::encodeName(input).toStdString())) {
+        refusal_->setText(
+            QStringLiteral("「%1」は住所録か設定のファイルです。別のPDFファイルを選んでください")
+                .arg(QFileInfo(file).fileName()));
+        refusal_->show();
+        return;
+      }
+    }
+    if (QFileInfo::exists(file)) {
+      QMessageBox question(QMessageBox::Question, QStringLiteral("プリンタの設定"),
+                           QStringLiteral("「%1」はすでにあります。印刷のときに置き換えますか？")
+                               .arg(QFileInfo(file).fileName()),
+                           QMessageBox::Yes | QMessageBox::No, this);
+      question.setObjectName(QStringLiteral("replaceQuestion"));
+      question.setDefaultButton(QMessageBox::No);
+      if (question.exec() != QMessageBox::Yes) return;
+    }
+  }
+  refusal_->hide();
+  QDialog::accept();
 }
 
 void PrintSetupDialog::apply() {

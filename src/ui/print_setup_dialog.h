@@ -5,6 +5,7 @@
 #include <QPrinter>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -21,6 +22,13 @@ class PrintSetupDialog final : public QDialog {
   // Applies the choice to the printer.
   void apply();
 
+  // The files a PDF must never be written over: the open address file and the settings file.
+  void setInputFiles(QStringList files) { inputFiles_ = std::move(files); }
+
+  // Accepts unless the PDF file chosen is an input file (refused with a message) or an
+  // existing file the user does not want replaced.
+  void accept() override;
+
   // The paper the program prefers: the Japanese postcard, where the printer offers it.
   static void choosePostcardIfOffered(QPrinter& printer);
 
@@ -33,6 +41,8 @@ class PrintSetupDialog final : public QDialog {
   QLineEdit* pdfFile_;
   QPushButton* browse_;
   QComboBox* paper_;
+  QLabel* refusal_;
+  QStringList inputFiles_;
 };
 
 }  // namespace pomeki::ui
