@@ -6,6 +6,11 @@
 
 namespace pomeki::batch {
 
+namespace {
+// How many of the characters a font lacks the report names.
+constexpr std::size_t kCharactersShown = 10;
+}  // namespace
+
 bool Report::skippedAny() const {
   if (senderRefused_) return true;
   for (const Note& note : notes_) {
@@ -31,8 +36,9 @@ std::string Report::text(bool check) const {
         out += "読めない文字（ファイルの文字コードにないバイト）があるため印刷しませんでした";
         break;
       case NoteKind::MissingCharacters:
-        out +=
-            "書体にない文字「" + text::toUtf8(note.characters) + "」があるため印刷しませんでした";
+        out += "書体にない文字「" + text::toUtf8(note.characters.substr(0, kCharactersShown)) +
+               (note.characters.size() > kCharactersShown ? "…" : "") +
+               "」があるため印刷しませんでした";
         break;
       case NoteKind::SmallestSize:
         out += "住所が長いため最も小さい文字で印刷しました（確かめてください）";
