@@ -34,6 +34,12 @@ text::FileError PdfFileOutput::complete(QPrinter& printer, bool jobOk) {
     error = endsAsPdf(written) ? file_.commit() : text::FileError::NoSpace;
   }
   file_.discard();
+  if (error != text::FileError::None) {
+    // Qt's PDF writer fails every later job once a write failed: the printer gets a new one,
+    // keeping its settings.
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+  }
   printer.setOutputFileName(target_);
   target_.clear();
   return error;
