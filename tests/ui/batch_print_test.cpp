@@ -118,6 +118,8 @@ class BatchPrintTest : public QObject {
         U"戊,,100-0001,東京都千代田区丸の内一丁目九番二号グラントウキョウサウスタワー,\r\n"
         U"己,,100-0001,東京都,\r\n");
     writeFile(file(QStringLiteral("book.csv")), book);
+    writeFile(file(QStringLiteral("sender.csv")),
+              cp932(U"h\r\ns,,1,a,b,c,d\r\n一,,100-0001,東京都,\r\n"));
     writeFile(file(QStringLiteral("short.csv")),
               cp932(U"h\r\ns,,1,a,\r\n一,,100-0001,東京都,\r\n"));
   }
@@ -183,6 +185,12 @@ class BatchPrintTest : public QObject {
         << QStringList{pdf, QStringLiteral("wakuchosei.txt"), QStringLiteral("--settings"),
                        QStringLiteral("wakuchosei.txt"), book}
         << 2 << QStringLiteral("は入力のファイルです");
+    QTest::newRow("a missing settings file")
+        << QStringList{QStringLiteral("--settings"), QStringLiteral("none.txt"), book} << 2
+        << QStringLiteral("「none.txt」を開けませんでした（見つかりません）");
+    QTest::newRow("a sender with too many fields")
+        << QStringList{QStringLiteral("--check"), QStringLiteral("sender.csv")} << 1
+        << QStringLiteral("差出人（2行目）の項目数が多すぎるため、どの宛名も印刷しませんでした");
     QTest::newRow("refused entries and a warning")
         << QStringList{pdf, QStringLiteral("refused.pdf"), book} << 1
         << QStringLiteral(

@@ -122,8 +122,9 @@ class PdfOutputTest : public QObject {
     QFETCH(QString, pdf);
     ui::Form1 window;
     window.openFile(book_);
-    window.qprinter().setOutputFormat(QPrinter::NativeFormat);
-    window.qprinter().setPrinterName(QStringLiteral("PomekiPDF"));
+    const QString chosenBefore = file(QStringLiteral("chosen-before.pdf"));
+    window.qprinter().setOutputFormat(QPrinter::PdfFormat);
+    window.qprinter().setOutputFileName(chosenBefore);
     QString refusal;
     bool stillOpen = false;
 
@@ -134,11 +135,25 @@ class PdfOutputTest : public QObject {
 
     QVERIFY(stillOpen);
     QVERIFY2(refusal.contains(QStringLiteral("は住所録か設定のファイルです")), qPrintable(refusal));
-    QCOMPARE(window.qprinter().outputFormat(), QPrinter::NativeFormat);
+    QCOMPARE(window.qprinter().outputFileName(), chosenBefore);
     QCOMPARE(printRange(window), QString());
+    QVERIFY(bytesOf(chosenBefore).startsWith("%PDF"));
     QCOMPARE(bytesOf(book_), bookBytes_);
     QCOMPARE(bytesOf(file(QStringLiteral("wakuchosei.txt"))),
              QByteArray("ＭＳ 明朝\r\n0\r\n0\r\n"));
+  }
+
+  void aPdfChosenBeforeTheAddressFileWasOpenedIsRefusedAtPrinting() {
+    ui::Form1 window;
+    window.qprinter().setOutputFormat(QPrinter::PdfFormat);
+    window.qprinter().setOutputFileName(file(QStringLiteral("link.pdf")));
+    window.openFile(book_);
+
+    QCOMPARE(
+        printRange(window),
+        QStringLiteral(
+            "PDFの出力先が住所録か設定のファイルです。「プリンタの設定」で選び直してください"));
+    QCOMPARE(bytesOf(book_), bookBytes_);
   }
 
   void anExistingFileIsReplacedOnlyAfterYes() {
