@@ -2,15 +2,13 @@
 
 #include <unistd.h>
 
-#include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 
-#include "address/address_file.h"
-#include "batch/job_settings.h"
 #include "card/card_pipeline.h"
 #include "card/job_title.h"
 #include "card/messages.h"
@@ -24,7 +22,6 @@
 #include "ui/font_coverage.h"
 #include "ui/job_name.h"
 #include "ui/print_setup_dialog.h"
-#include "ui/printer_surface.h"
 #include "ui/qt_text.h"
 
 namespace pomeki::batch {
@@ -90,98 +87,110 @@ class Progress {
 }  // namespace
 
 int BatchPrinter::run() {
+  if (const std::optional<int> refused = readInputs()) return *refused;
+  if (!options_.check) {
+    if (const std::optional<int> failed = setUpPrinter()) return *failed;
+  }
+  ui::PrinterSurface surface(printer_);
+  printCards(surface);
+  int status = report_.skippedAny() ? kSomeSkipped : kAllPrinted;
+  if (!options_.check) status = endJob(surface).value_or(status);
+  std::fputs(report_.text(options_.check).c_str(), stderr);
+  return status;
+}
+
+std::optional<int> BatchPrinter::readInputs() {
   const std::string& path = options_.addressFile;
-  const address::AddressFile file = address::readAddressFile(path);
-  if (file.error != text::FileError::None) {
-    say(card::messages::cannotOpen(path, file.error));
+  file_ = address::readAddressFile(path);
+  if (file_.error != text::FileError::None) {
+    say(card::messages::cannotOpen(path, file_.error));
     return kBadInput;
   }
 
   // The settings file: the one named, else wakuchosei.txt here when it exists.
-  std::string settingsPath = options_.settingsFile.value_or("");
+  settingsPath_ = options_.settingsFile.value_or("");
   if (!options_.settingsFile && std::filesystem::exists(settings::kSettingsFileName)) {
-    settingsPath = settings::kSettingsFileName;
+    settingsPath_ = settings::kSettingsFileName;
   }
   settings::StoredSettings stored;
-  if (!settingsPath.empty()) {
-    const text::FileRead read = text::readWholeFile(settingsPath);
+  if (!settingsPath_.empty()) {
+    const text::FileRead read = text::readWholeFile(settingsPath_);
     if (read.error != text::FileError::None) {
-      say(card::messages::cannotOpen(settingsPath, read.error));
+      say(card::messages::cannotOpen(settingsPath_, read.error));
       return kBadInput;
     }
     stored = settings::readSettings(read.bytes);
   }
-  const JobSettings job = jobSettings(stored, options_);
+  job_ = jobSettings(stored, options_);
 
-  const std::size_t count = address::addresseeCount(file.entries.size());
+  const std::size_t count = address::addresseeCount(file_.entries.size());
   if (count == 0) {
     say("宛名の行がありません（3行目から宛名です） / the file has no addressees (from line 3 on)");
     return kBadInput;
   }
-  const long long from = options_.from.value_or(1);
-  const long long to = options_.to.value_or(static_cast<long long>(count));
+  from_ = options_.from.value_or(1);
+  to_ = options_.to.value_or(static_cast<long long>(count));
   const card::RangeRefusal refusal =
-      card::checkRange(static_cast<double>(from), static_cast<double>(to), file.entries.size());
+      card::checkRange(static_cast<double>(from_), static_cast<double>(to_), file_.entries.size());
   if (refusal != card::RangeRefusal::None) {
-    say(rangeMessage(refusal, from, to, count));
+    say(rangeMessage(refusal, from_, to_, count));
     return kBadInput;
   }
 
-  const std::string& pdf = options_.pdf;
-  if (!pdf.empty()) {
-    for (const std::string& input : {path, settingsPath}) {
-      if (!input.empty() && text::sameFile(pdf, input)) {
-        say("「" + pdf +
+  if (!options_.pdf.empty()) {
+    for (const std::string& input : {path, settingsPath_}) {
+      if (!input.empty() && text::sameFile(options_.pdf, input)) {
+        say("「" + options_.pdf +
             "」は入力のファイルです。上書きしません / the output is an input file: not written");
         return kBadInput;
       }
     }
   }
+  return std::nullopt;
+}
 
-  QPrinter printer(QPrinter::HighResolution);
-  QString queue;
-  if (!options_.check) {
-    if (!pdf.empty()) {
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(QString::fromStdString(pdf));
-    } else {
-      queue = options_.printer.empty() ? QPrinterInfo::defaultPrinterName()
-                                       : QString::fromStdString(options_.printer);
-      if (queue.isEmpty()) {
-        say("既定のプリンタがありません。--printer か --pdf を指定してください / no default "
-            "printer");
-        return kOutputFailed;
-      }
-      printer.setOutputFormat(QPrinter::NativeFormat);
-      printer.setPrinterName(queue);
-      const std::u32string problem = ui::cupsQueueProblem(queue);
-      if (!problem.empty()) {
-        say(problem);
-        return kOutputFailed;
-      }
+std::optional<int> BatchPrinter::setUpPrinter() {
+  if (!options_.pdf.empty()) {
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+    printer_.setOutputFileName(QString::fromStdString(options_.pdf));
+  } else {
+    queue_ = options_.printer.empty() ? QPrinterInfo::defaultPrinterName()
+                                      : QString::fromStdString(options_.printer);
+    if (queue_.isEmpty()) {
+      say("既定のプリンタがありません。--printer か --pdf を指定してください / no default "
+          "printer");
+      return kOutputFailed;
     }
-    ui::PrintSetupDialog::choosePostcardIfOffered(printer);
-    printer.setPageOrientation(QPageLayout::Portrait);
-    ui::nameJob(printer,
-                card::jobTitle(path, static_cast<std::size_t>(from), static_cast<std::size_t>(to)));
+    printer_.setOutputFormat(QPrinter::NativeFormat);
+    printer_.setPrinterName(queue_);
+    const std::u32string problem = ui::cupsQueueProblem(queue_);
+    if (!problem.empty()) {
+      say(problem);
+      return kOutputFailed;
+    }
   }
+  ui::PrintSetupDialog::choosePostcardIfOffered(printer_);
+  printer_.setPageOrientation(QPageLayout::Portrait);
+  ui::nameJob(printer_, card::jobTitle(options_.addressFile, static_cast<std::size_t>(from_),
+                                       static_cast<std::size_t>(to_)));
+  return std::nullopt;
+}
 
-  ui::PrinterSurface surface(printer);
+void BatchPrinter::printCards(ui::PrinterSurface& surface) {
   ui::FontCache fonts;
   layout::RecordingSurface page;
   address::CurrentCard card;
-  const layout::Target target = card::paperTarget(job.right, job.down);
-  const std::u32string& senderLine = file.entries[1];
-  const std::size_t total = static_cast<std::size_t>(to - from + 1);
+  const layout::Target target = card::paperTarget(job_.right, job_.down);
+  const std::u32string& senderLine = file_.entries[1];
+  const std::vector<std::size_t>& invalidLines = file_.linesWithInvalidBytes;
+  const auto total = static_cast<std::size_t>(to_ - from_ + 1);
   Progress progress(total);
-  std::size_t invalid = 0;  // the next of linesWithInvalidBytes to look at
 
-  for (long long number = from; number <= to; ++number) {
-    const std::size_t done = static_cast<std::size_t>(number - from);
-    progress.update(done);
+  for (long long number = from_; number <= to_; ++number) {
+    progress.update(static_cast<std::size_t>(number - from_));
     const auto n = static_cast<std::size_t>(number);
     const card::CardOutcome outcome =
-        card::makeCard(file.entries[n + 1], senderLine, job.convertOn, card);
+        card::makeCard(file_.entries[n + 1], senderLine, job_.convertOn, card);
     if (outcome == card::CardOutcome::SenderRefused) {
       report_.senderRefused();
       break;
@@ -190,17 +199,13 @@ int BatchPrinter::run() {
       report_.note({n, NoteKind::TooManyFields, {}});
       continue;
     }
-    // Addressee n stands on file line n + 2.
-    while (invalid < file.linesWithInvalidBytes.size() &&
-           file.linesWithInvalidBytes[invalid] < n + 2)
-      ++invalid;
-    if (invalid < file.linesWithInvalidBytes.size() &&
-        file.linesWithInvalidBytes[invalid] == n + 2) {
+    // Addressee n stands on file line n + 2; the lines are in order.
+    if (std::binary_search(invalidLines.begin(), invalidLines.end(), n + 2)) {
       report_.note({n, NoteKind::InvalidBytes, {}});
       continue;
     }
     page.clear();
-    card::drawCard(page, card, job.font, job.senderOn, target, card::Sheet::Paper);
+    card::drawCard(page, card, job_.font, job_.senderOn, target, card::Sheet::Paper);
     std::u32string missing = ui::charactersWithoutGlyph(page, fonts);
     if (!missing.empty()) {
       report_.note({n, NoteKind::MissingCharacters, std::move(missing)});
@@ -214,28 +219,24 @@ int BatchPrinter::run() {
     report_.printed();
   }
   progress.update(total);
+}
 
-  int status = report_.skippedAny() ? kSomeSkipped : kAllPrinted;
-  if (!options_.check) {
-    surface.EndDoc();
-    const text::FileError outputError = surface.takeOutputError();
-    const bool failed = surface.takeJobFailure();
-    std::u32string problem;
-    if (!pdf.empty() && outputError != text::FileError::None) {
-      problem = card::messages::cannotWrite(pdf, outputError);
-    } else if (failed) {
-      problem = U"印刷できませんでした / the job failed";
-    } else if (!queue.isEmpty()) {
-      problem = ui::cupsQueueProblem(queue);
-    }
-    if (!problem.empty()) {
-      say(problem);
-      report_.outputFailed();
-      status = kOutputFailed;
-    }
+std::optional<int> BatchPrinter::endJob(ui::PrinterSurface& surface) {
+  surface.EndDoc();
+  const text::FileError outputError = surface.takeOutputError();
+  const bool failed = surface.takeJobFailure();
+  std::u32string problem;
+  if (!options_.pdf.empty() && outputError != text::FileError::None) {
+    problem = card::messages::cannotWrite(options_.pdf, outputError);
+  } else if (failed) {
+    problem = U"印刷できませんでした / the job failed";
+  } else if (!queue_.isEmpty()) {
+    problem = ui::cupsQueueProblem(queue_);
   }
-  std::fputs(report_.text(options_.check).c_str(), stderr);
-  return status;
+  if (problem.empty()) return std::nullopt;
+  say(problem);
+  report_.outputFailed();
+  return kOutputFailed;
 }
 
 }  // namespace pomeki::batch

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QPrinter>
+#include <optional>
 #include <string>
 
+#include "address/address_file.h"
 #include "batch/batch_options.h"
 #include "batch/batch_report.h"
+#include "batch/job_settings.h"
+#include "ui/printer_surface.h"
 
 namespace pomeki::batch {
 
@@ -20,8 +25,25 @@ class BatchPrinter {
   int run();
 
  private:
+  // Reads the address file and the settings and checks the range and the output path; an
+  // exit status when the job cannot go on.
+  std::optional<int> readInputs();
+  // Sets up the printer for a PDF file or a CUPS queue; an exit status when there is none.
+  std::optional<int> setUpPrinter();
+  // Makes, checks and (unless checking) prints every card of the range.
+  void printCards(ui::PrinterSurface& surface);
+  // Ends the job; the exit status for the printer's or the PDF file's failure, if any.
+  std::optional<int> endJob(ui::PrinterSurface& surface);
+
   Options options_;
   Report report_;
+  address::AddressFile file_;
+  std::string settingsPath_;
+  JobSettings job_;
+  long long from_ = 1;
+  long long to_ = 0;
+  QPrinter printer_{QPrinter::HighResolution};
+  QString queue_;
 };
 
 }  // namespace pomeki::batch
