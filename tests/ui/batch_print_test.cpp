@@ -152,6 +152,23 @@ class BatchPrintTest : public QObject {
     QVERIFY(drawn.count(QStringLiteral("<page ")) == 10);
     QVERIFY(drawn.contains(QStringLiteral(">青</word>")));
     QCOMPARE(drawn, drawnWords(windowPdf));
+    QCOMPARE(pdfInfo(windowPdf, QStringLiteral("Title")),
+             QStringLiteral("年賀状宛名 nengajo.csv 1–10"));
+  }
+
+  void theWindowNamesItsJobs() {
+    ui::Form1 window;
+    const QString pdf = file(QStringLiteral("one.pdf"));
+    window.openFile(uitest::exampleFile());
+    window.qprinter().setOutputFormat(QPrinter::PdfFormat);
+    window.qprinter().setOutputFileName(pdf);
+    QTest::mouseClick(child<QPushButton>(&window, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&window, "Command2"), Qt::LeftButton);
+
+    QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
+
+    QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("年賀状宛名 nengajo.csv 3"));
+    QCOMPARE(pdfInfo(pdf, QStringLiteral("Creator")), QStringLiteral("Pomeki 0.9"));
   }
 
   void exitStatusAndReport_data() {
