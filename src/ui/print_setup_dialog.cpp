@@ -140,7 +140,10 @@ void PrintSetupDialog::accept() {
         return;
       }
     }
-    if (QFileInfo::exists(file)) {
+    // The file the jobs already go to was agreed to before.
+    const bool chosenBefore =
+        printer_.outputFormat() == QPrinter::PdfFormat && printer_.outputFileName() == file;
+    if (QFileInfo::exists(file) && !chosenBefore) {
       QMessageBox question(QMessageBox::Question, QStringLiteral("プリンタの設定"),
                            QStringLiteral("「%1」はすでにあります。印刷のときに置き換えますか？")
                                .arg(QFileInfo(file).fileName()),

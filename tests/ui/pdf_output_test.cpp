@@ -36,30 +36,32 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 // Opens the print setup, chooses a PDF file and presses OK, giving `reply` to a question about
-// replacing the file; `then` runs while the dialog is still open afterwards (it is closed with
-// Cancel unless OK closed it).
+// replacing the file (NoButton: no question is expected; one asked all the same is answered No
+// and fails the test); `then` runs while the dialog is still open afterwards (it is closed
+// with Cancel unless OK closed it).
 void choosePdf(
     ui::Form1& window, const QString& pdf,
     QMessageBox::StandardButton reply = QMessageBox::NoButton,
     std::function<void(QDialog*)> then = [](QDialog*) {}) {
-  QTimer::singleShot(0, &window, [pdf, reply, then] {
+  bool asked = false;
+  QTimer::singleShot(0, &window, [pdf, reply, then, &asked] {
     auto* dialog = qobject_cast<ui::PrintSetupDialog*>(QApplication::activeModalWidget());
     QVERIFY(dialog != nullptr);
     auto* destination = child<QComboBox>(dialog, "destination");
     destination->setCurrentIndex(destination->count() - 1);
     child<QLineEdit>(dialog, "pdfFile")->setText(pdf);
-    if (reply != QMessageBox::NoButton) {
-      QTimer::singleShot(0, dialog, [reply] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY2(box != nullptr, "no question was asked");
-        box->button(reply)->click();
-      });
-    }
+    QTimer::singleShot(0, dialog, [reply, &asked] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      asked = box != nullptr;
+      if (box != nullptr)
+        box->button(reply == QMessageBox::NoButton ? QMessageBox::No : reply)->click();
+    });
     dialog->accept();
     then(dialog);
     if (dialog->isVisible()) dialog->reject();
   });
   child<QAction>(&window, "mnpset")->trigger();
+  QCOMPARE(asked, reply != QMessageBox::NoButton);
 }
 
 // Makes every file written from here on stop at 4 KB, as a full disk would, until destroyed.
@@ -174,6 +176,9 @@ class PdfOutputTest : public QObject {
 
     QCOMPARE(printRange(window), QString());
     QVERIFY(bytesOf(pdf).startsWith("%PDF"));
+    // The file the jobs go to is not asked about again.
+    choosePdf(window, pdf);
+    QCOMPARE(window.qprinter().outputFileName(), pdf);
   }
 
   void aFullOutputIsReportedAndLeavesNoFile_data() {
