@@ -29,6 +29,21 @@ for _ in $(seq "$repetitions"); do
   big+=("$("$bin/open_big_file" "$work/big.csv" 2>/dev/null | tr ' ' ,)")
 done
 rm -f "$work/big.csv"
+# The whole pomeki-print process printing 1,000 cards to a PDF, from start to exit.
+"$bin/generate_addresses" 1002 "$work/cards.csv"
+batch=()
+for _ in $(seq "$repetitions"); do
+  batch+=("$(python3 - "$root/build/release/src/batch/pomeki-print" "$work" <<'PY'
+import subprocess, sys, time
+start = time.monotonic_ns()
+status = subprocess.run([sys.argv[1], "--pdf", f"{sys.argv[2]}/cards.pdf", f"{sys.argv[2]}/cards.csv"],
+                        capture_output=True).returncode
+assert status in (0, 1), f"pomeki-print exited with {status}"
+print((time.monotonic_ns() - start) / 1e9)
+PY
+)")
+done
+batch_bytes=$(stat -c %s "$work/cards.pdf")
 
 startup() {  # prints milliseconds from just before the process starts until its window shows
   python3 - "$@" <<'PY'
@@ -54,10 +69,11 @@ if command -v xvfb-run >/dev/null; then
   kill "$xpid"
 fi
 
-python3 - "$work" "${peaks[*]}" "${offscreen[*]}" "${xvfb[*]:-}" "${big[*]}" <<'PY'
+python3 - "$work" "${peaks[*]}" "${offscreen[*]}" "${xvfb[*]:-}" "${big[*]}" "${batch[*]}" "$batch_bytes" <<'PY'
 import json, statistics, sys
 work, peaks, offscreen, xvfb = sys.argv[1], sys.argv[2].split(), sys.argv[3].split(), sys.argv[4].split()
 big = [run.split(",") for run in sys.argv[5].split()]
+batch, batch_bytes = sys.argv[6].split(), int(sys.argv[7])
 rows = {}
 for name in ("core_bench", "ui_bench"):
     for b in json.load(open(f"{work}/{name}.json"))["benchmarks"]:
@@ -86,6 +102,8 @@ table = [
     ("  peak memory added", f"{med(r[3] for r in big):.0f} MB", ""),
     ("range print of 1,000 cards to PDF", f"{ms('BM_PrintARangeToPdf') / 1000:.3f} s", "< 0.3 s"),
     ("  file size per card", f"{rows['BM_PrintARangeToPdf']['bytes_per_card']:.0f} B", "< 1 KB"),
+    ("pomeki-print: 1,000 cards to PDF, whole process", f"{med(batch):.3f} s", ""),
+    ("  file size per card", f"{batch_bytes / 1000:.0f} B", ""),
     ("start until the window shows (offscreen)", f"{med(offscreen):.0f} ms", "< 500 ms"),
 ]
 if xvfb:

@@ -1,6 +1,8 @@
 #include "card/card_pipeline.h"
 
+#include "card/commands.h"
 #include "layout/card_face.h"
+#include "text/numbers.h"
 #include "layout/henkan.h"
 
 namespace pomeki::card {
@@ -27,6 +29,10 @@ CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view send
   convertAddressLines(card.sender, convertOn);
   card.refused = false;
   return CardOutcome::Made;
+}
+
+layout::Target paperTarget(std::u32string_view right, std::u32string_view down) {
+  return {kPrinterBai, text::readNumber(right) - 4, text::readNumber(down) - 4};
 }
 
 void drawCard(layout::DrawingSurface& ob, const address::CurrentCard& card,

@@ -23,6 +23,10 @@ CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view send
 // frame over both; paper gets the addressee, then the sender, and never the guide frame.
 enum class Sheet { Preview, Paper };
 
+// Where a card goes on paper: the printer's scale, and the print adjustments (millimetres, as
+// typed in the right and down boxes) less 4.
+layout::Target paperTarget(std::u32string_view right, std::u32string_view down);
+
 // Draws a card on a surface at the target's scale and offsets (the guide frame ignores the
 // offsets). senderOn leaves the sender block in or out.
 void drawCard(layout::DrawingSurface& ob, const address::CurrentCard& card,

@@ -61,6 +61,15 @@ std::u32string cannotSaveList(const std::string& path, text::FileError error) {
   return out;
 }
 
+std::u32string cannotWrite(const std::string& path, text::FileError error) {
+  std::u32string out = U"「";
+  out += fileName(path);
+  out += U"」を書き込めませんでした（";
+  out += reason(error, 0);
+  out += U"）";
+  return out;
+}
+
 std::u32string cannotSave(text::FileError error) {
   std::u32string out = U"設定を保存できませんでした（";
   out += reason(error, 0);

@@ -25,6 +25,9 @@ std::u32string offSheet(const OffsetRange& range);
 // "「name」を保存できませんでした（reason）" for an address list that could not be written.
 std::u32string cannotSaveList(const std::string& path, text::FileError error);
 
+// "「name」を書き込めませんでした（reason）" for an output file that could not be written whole.
+std::u32string cannotWrite(const std::string& path, text::FileError error);
+
 // The settings file could not be written.
 std::u32string cannotSave(text::FileError error);
 

@@ -2,6 +2,7 @@
 
 #include "card/commands.h"
 #include "card/messages.h"
+#include "card/range_check.h"
 #include "card/sheet_fit.h"
 #include "text/numbers.h"
 
@@ -9,11 +10,9 @@ namespace pomeki::card {
 
 namespace {
 
-// The printer's scale with the print adjustments in millimetres: the boxes less 4, read anew
-// for every card.
+// The printer's scale with the print adjustments, read anew for every card.
 layout::Target printTarget(const Window& window) {
-  return {kPrinterBai, text::readNumber(window.text(TextBox::Right)) - 4,
-          text::readNumber(window.text(TextBox::Down)) - 4};
+  return paperTarget(window.text(TextBox::Right), window.text(TextBox::Down));
 }
 
 void drawOnPrinter(Window& window) {
@@ -72,20 +71,14 @@ void printCurrentCard(Window& window) {
 void printRange(Window& window) {
   const double start = text::readNumber(window.text(TextBox::RangeStart));
   const double end = text::readNumber(window.text(TextBox::RangeEnd));
-  const auto count = static_cast<double>(window.entryCount());
-  if (end < start) {
+  const RangeRefusal refusal = checkRange(start, end, window.entryCount());
+  if (refusal == RangeRefusal::Both || refusal == RangeRefusal::Start) {
     window.setText(TextBox::RangeStart, U"");
+  }
+  if (refusal == RangeRefusal::Both || refusal == RangeRefusal::End) {
     window.setText(TextBox::RangeEnd, U"");
-    return;
   }
-  if (start < 1) {
-    window.setText(TextBox::RangeStart, U"");
-    return;
-  }
-  if (end > count - 2) {
-    window.setText(TextBox::RangeEnd, U"");
-    return;
-  }
+  if (refusal != RangeRefusal::None) return;
   if (!printerReady(window)) return;
 
   // An entry whose line is refused gets no page: printing what the refresh left behind would

@@ -15,10 +15,6 @@ namespace {
 constexpr Option kOptionsInFileOrder[] = {Option::SenderOn, Option::SenderOff, Option::ConvertOn,
                                           Option::ConvertOff};
 
-}  // namespace
-
-namespace {
-
 void readSettingsInto(Window& window, const std::string& path) {
   const text::FileRead file = text::readWholeFile(path, settings::kSettingsFileLimit);
   if (file.error == text::FileError::NotFound) return;  // the first start: the design values
@@ -26,29 +22,13 @@ void readSettingsInto(Window& window, const std::string& path) {
     window.setMessage(messages::cannotOpen(path, file.error, settings::kSettingsFileLimit));
     return;
   }
-  const std::u32string content = text::decodeCp932(file.bytes);
-  settings::FieldReader reader(content);
-
-  // The text boxes are set only when all three values are there, the option buttons only
-  // when all four are, and then one by one until a value is not a boolean.
-  std::optional<std::u32string> boxes[3];
-  for (auto& value : boxes) {
-    value = reader.next();
-    if (!value) return;
-  }
-  window.setText(TextBox::Typeface, *boxes[0]);
-  window.setText(TextBox::Right, *boxes[1]);
-  window.setText(TextBox::Down, *boxes[2]);
-
-  std::optional<std::u32string> options[4];
-  for (auto& value : options) {
-    value = reader.next();
-    if (!value) return;
-  }
-  for (std::size_t i = 0; i < 4; ++i) {
-    const std::optional<bool> selected = settings::toBoolean(*options[i]);
-    if (!selected) return;
-    window.setOption(kOptionsInFileOrder[i], *selected);
+  const settings::StoredSettings stored = settings::readSettings(file.bytes);
+  if (!stored.texts) return;
+  window.setText(TextBox::Typeface, (*stored.texts)[0]);
+  window.setText(TextBox::Right, (*stored.texts)[1]);
+  window.setText(TextBox::Down, (*stored.texts)[2]);
+  for (std::size_t i = 0; i < stored.options.size(); ++i) {
+    window.setOption(kOptionsInFileOrder[i], stored.options[i]);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "text/cp932.h"
+
 namespace pomeki::settings {
 
 namespace {
@@ -104,6 +106,31 @@ std::optional<std::u32string> settingsText(const Settings& settings, std::u32str
   }
   for (bool option : settings.options) out += option ? U"True\r\n" : U"False\r\n";
   return out;
+}
+
+StoredSettings readSettings(std::string_view bytes) {
+  const std::u32string content = text::decodeCp932(bytes);
+  FieldReader reader(content);
+  StoredSettings stored;
+  std::array<std::u32string, 3> texts;
+  for (auto& value : texts) {
+    std::optional<std::u32string> field = reader.next();
+    if (!field) return stored;
+    value = std::move(*field);
+  }
+  stored.texts = std::move(texts);
+
+  std::optional<std::u32string> options[4];
+  for (auto& value : options) {
+    value = reader.next();
+    if (!value) return stored;
+  }
+  for (const auto& value : options) {
+    const std::optional<bool> selected = toBoolean(*value);
+    if (!selected) break;
+    stored.options.push_back(*selected);
+  }
+  return stored;
 }
 
 }  // namespace pomeki::settings

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pomeki::settings {
 
@@ -37,6 +38,16 @@ struct Settings {
   std::u32string down;            // millimetres, as typed
   std::array<bool, 4> options{};  // sender on, sender off, conversion on, conversion off
 };
+
+// What a settings file's bytes (CP932) hold, as far as they can be used: the typeface and the
+// right and down adjustments only when all three fields are there; the options (file order)
+// only when all four of their fields are there, and then up to the first that is not a
+// boolean.
+struct StoredSettings {
+  std::optional<std::array<std::u32string, 3>> texts;  // typeface, right, down
+  std::vector<bool> options;
+};
+StoredSettings readSettings(std::string_view bytes);
 
 // The file's text: seven lines ended by CR LF, the options as True or False. A value that holds
 // a comma or starts with a blank or a quote is written in double quotes so that it reads back

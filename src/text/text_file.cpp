@@ -11,9 +11,7 @@
 
 namespace pomeki::text {
 
-namespace {
-
-FileError fromErrno(int error) {
+FileError fileError(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
@@ -31,6 +29,9 @@ FileError fromErrno(int error) {
       return FileError::Other;
   }
 }
+
+namespace {
+
 
 // Closes a descriptor when it goes out of scope.
 class Descriptor {
@@ -62,12 +63,12 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes, bool sta
   // O_NONBLOCK: opening a named pipe with no writer must not wait for one.
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) {
-    result.error = fromErrno(errno);
+    result.error = fileError(errno);
     return result;
   }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) {
-    result.error = fromErrno(errno);
+    result.error = fileError(errno);
     return result;
   }
   if (S_ISDIR(info.st_mode)) {
@@ -107,7 +108,7 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes, bool sta
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      result.error = fromErrno(errno);
+      result.error = fileError(errno);
       bytes.clear();
       return result;
     }
@@ -160,7 +161,7 @@ std::string folderOf(const std::string& path) {
 FileError checkTarget(const std::string& path, struct stat& existing, bool& exists) {
   exists = ::stat(path.c_str(), &existing) == 0;
   if (!exists) {
-    return errno == ENOENT ? FileError::None : fromErrno(errno);
+    return errno == ENOENT ? FileError::None : fileError(errno);
   }
   if (S_ISDIR(existing.st_mode)) return FileError::IsFolder;
   if (!S_ISREG(existing.st_mode)) return FileError::NotRegular;
@@ -179,9 +180,9 @@ FileError checkWritableFile(const std::string& path) {
   }
   const std::string folder = folderOf(target);
   struct stat folderInfo {};
-  if (::stat(folder.c_str(), &folderInfo) != 0) return fromErrno(errno);
+  if (::stat(folder.c_str(), &folderInfo) != 0) return fileError(errno);
   if (!S_ISDIR(folderInfo.st_mode)) return FileError::NotFound;
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return fromErrno(errno);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return fileError(errno);
   return FileError::None;
 }
 
@@ -197,12 +198,12 @@ FileError replaceFile(const std::string& path, const std::string& bytes) {
 
   std::string temporary = target + ".XXXXXX";
   Descriptor fd(::mkstemp(temporary.data()));
-  if (fd.get() < 0) return fromErrno(errno);
+  if (fd.get() < 0) return fileError(errno);
 
   auto fail = [&](int error) {
     ::close(fd.release());
     ::unlink(temporary.c_str());
-    return fromErrno(error);
+    return fileError(error);
   };
 
   mode_t mode = 0;
@@ -228,12 +229,12 @@ FileError replaceFile(const std::string& path, const std::string& bytes) {
   if (::close(fd.release()) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
-    return fromErrno(error);
+    return fileError(error);
   }
   if (std::rename(temporary.c_str(), target.c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
-    return fromErrno(error);
+    return fileError(error);
   }
   return FileError::None;
 }

@@ -21,6 +21,9 @@ enum class FileError {
   Other
 };
 
+// The reason for an errno value of a failed file operation.
+FileError fileError(int error);
+
 struct FileRead {
   FileError error = FileError::None;
   std::string bytes;

@@ -26,8 +26,11 @@
 #include <algorithm>
 
 #include "card/commands.h"
+#include "card/job_title.h"
 #include "card/messages.h"
 #include "settings/settings_file.h"
+#include "text/file_paths.h"
+#include "text/numbers.h"
 #include "ui/address_list_model.h"
 #include "ui/address_loader.h"
 #include "ui/app_icon.h"
@@ -288,18 +291,32 @@ void Form1::wireEvents() {
 
   connect(nextButton_, &QPushButton::clicked, this,
           [this] { whenLoaded([this] { card::showNext(*this); }); });
-  connect(printOneButton_, &QPushButton::clicked, this,
-          [this] { whenLoaded([this] { card::printCurrentCard(*this); }); });
-  connect(printRangeButton_, &QPushButton::clicked, this,
-          [this] { whenLoaded([this] { card::printRange(*this); }); });
+  connect(printOneButton_, &QPushButton::clicked, this, [this] {
+    whenLoaded([this] {
+      const long long selected = selectedIndex();
+      const std::size_t number = selected >= 2 ? static_cast<std::size_t>(selected - 1) : 0;
+      nameJob(number, number);
+      card::printCurrentCard(*this);
+    });
+  });
+  connect(printRangeButton_, &QPushButton::clicked, this, [this] {
+    whenLoaded([this] {
+      const double start = text::readNumber(text(card::TextBox::RangeStart));
+      const double end = text::readNumber(text(card::TextBox::RangeEnd));
+      nameJob(start >= 1 ? static_cast<std::size_t>(start) : 0,
+              end >= 1 ? static_cast<std::size_t>(end) : 0);
+      card::printRange(*this);
+    });
+  });
   connect(fontButton_, &QPushButton::clicked, this, &Form1::chooseFont);
   connect(saveButton_, &QPushButton::clicked, this,
           [this] { card::saveSettings(*this, settings::kSettingsFileName); });
 
   using Change = card::SettingsChange;
   for (card::TextBox box : {card::TextBox::Typeface, card::TextBox::Right, card::TextBox::Down}) {
-    connect(textBox(box), &QLineEdit::textChanged, this,
-            [this, box] { noteSettingsChange({Change::Kind::TextSet, box, {}}); });
+    connect(textBox(box), &QLineEdit::textChanged, this, [this, box] {
+      noteSettingsChange({Change::Kind::TextSet, box, {}});
+    });
   }
   for (card::Option option : {card::Option::SenderOn, card::Option::SenderOff,
                               card::Option::ConvertOn, card::Option::ConvertOff}) {
@@ -412,6 +429,8 @@ QStringList Form1::recentFiles() const { return QSettings().value(kRecentKey).to
 
 void Form1::fileOpened(const QString& path, const card::OpenedFile& opened) {
   if (!opened.opened) return;
+  openedFiles_.removeAll(path);
+  openedFiles_.append(path);
   // Kept in the desktop's per-user settings, not in the settings file of the card.
   QStringList recent = recentFiles();
   const QString absolute = QFileInfo(path).absoluteFilePath();
@@ -516,9 +535,27 @@ void Form1::chooseFont() {
   fontBold_ = dialog.bold();
 }
 
+void Form1::nameJob(std::size_t first, std::size_t last) {
+  const QString file = openedFiles_.isEmpty() ? QString() : openedFiles_.constLast();
+  printerSurface_->setTitle(
+      toQString(card::jobTitle(QFile::encodeName(file).toStdString(), first, last)));
+}
+
+bool Form1::pdfIsAnInputFile() const {
+  if (!destination_.toPdf()) return false;
+  const std::string pdf = QFile::encodeName(destination_.pdfFile).toStdString();
+  if (text::sameFile(pdf, settings::kSettingsFileName)) return true;
+  for (const QString& file : openedFiles_) {
+    if (text::sameFile(pdf, QFile::encodeName(file).toStdString())) return true;
+  }
+  return false;
+}
+
 void Form1::setUpPrinter() {
   chooseDefaultDestination();
   PrintSetupDialog dialog(destination_, this);
+  dialog.setInputFiles(openedFiles_ +
+                       QStringList{QString::fromLatin1(settings::kSettingsFileName)});
   if (dialog.exec() == QDialog::Accepted) dialog.apply();
 }
 
@@ -611,6 +648,9 @@ layout::DrawingSurface& Form1::printer() { return *printerSurface_; }
 std::u32string Form1::printerProblem() {
   chooseDefaultDestination();
   if (!destination_.queue.isEmpty()) return cupsQueueProblem(destination_.queue);
+  if (pdfIsAnInputFile()) {
+    return U"PDFの出力先が住所録か設定のファイルです。「プリンタの設定」で選び直してください";
+  }
   if (!destination_.pdfFile.isEmpty()) return {};
   return U"プリンタがありません。「プリンタの設定」で選んでください";
 }

@@ -94,6 +94,10 @@ class Form1 final : public QMainWindow, public card::Window {
   void fileOpened(const QString& path, const card::OpenedFile& opened);
   void fillRecentFiles();
   void setUpPrinter();
+  // Names the next print job after the address file and the addressees it prints.
+  void nameJob(std::size_t first, std::size_t last);
+  // True when the PDF chosen in the print setup is the address file or the settings file.
+  bool pdfIsAnInputFile() const;
   void refresh();
   // Chooses the system's default queue and its postcard when nothing has been chosen yet.
   void chooseDefaultDestination();
@@ -119,6 +123,8 @@ class Form1 final : public QMainWindow, public card::Window {
   bool edited_ = false;
 
   PrintDestination destination_;
+  // The address files opened, which no PDF may be written over; the last is the one shown.
+  QStringList openedFiles_;
   std::unique_ptr<PrinterSurface> printerSurface_;
   std::vector<QThread*> followers_;
   std::atomic<bool> closing_{false};

@@ -16,7 +16,7 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 }  // namespace
 
 bool finishPdf(const std::string& in, const std::string& out, double widthMm, double heightMm,
-               std::string& error) {
+               const std::string& title, std::string& error) {
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
@@ -32,6 +32,8 @@ bool finishPdf(const std::string& in, const std::string& out, double widthMm, do
       object.replaceKey("/MediaBox", exact);
       if (object.hasKey("/CropBox")) object.removeKey("/CropBox");
     }
+    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+    if (info.isDictionary()) info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title));
     QPDFWriter writer(pdf, out.c_str());
     writer.setObjectStreamMode(qpdf_o_generate);
     writer.setStreamDataMode(qpdf_s_compress);

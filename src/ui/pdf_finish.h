@@ -7,8 +7,10 @@ namespace pomeki::ui {
 // Rewrites a PDF that Qt wrote into `out`: every page gets the paper's exact size in points
 // (Qt rounds page sizes to whole points) with its top-left corner where Qt put it, so every
 // position measured from the corner stays as drawn; and the file is packed with object streams
-// and a compressed cross-reference table. False, with the reason, when either file fails.
+// and a compressed cross-reference table. The document's title (UTF-8) is written anew: Qt
+// leaves a carriage-return byte of the UTF-16 text unescaped, which readers take for a line
+// feed (名, U+540D, came back as 吊). False, with the reason, when either file fails.
 bool finishPdf(const std::string& in, const std::string& out, double widthMm, double heightMm,
-               std::string& error);
+               const std::string& title, std::string& error);
 
 }  // namespace pomeki::ui

@@ -3,12 +3,17 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
+#include "text/file_paths.h"
+#include "text/text_file.h"
 #include "ui/cups_client.h"
 #include "ui/cups_queue.h"
 #include "ui/qt_text.h"
@@ -45,12 +50,19 @@ PrintSetupDialog::PrintSetupDialog(PrintDestination& destination, QWidget* paren
   red.setColor(QPalette::WindowText, QColor(192, 0, 0));
   note_->setPalette(red);
 
+  refusal_ = new QLabel(this);
+  refusal_->setObjectName(QStringLiteral("refusal"));
+  refusal_->setWordWrap(true);
+  refusal_->setPalette(red);
+  refusal_->hide();
+
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("出力先"), output_);
   form->addRow(QStringLiteral("PDFファイル"), fileRow);
   form->addRow(QStringLiteral("用紙"), paper_);
   form->addRow(note_);
+  form->addRow(refusal_);
   form->addRow(buttons);
 
   // Start from the present choice.
@@ -125,6 +137,48 @@ void PrintSetupDialog::accept() {
     note_->setText(QStringLiteral("用紙を選んでください"));
     return;
   }
+  const QString file = pdfFile_->text().trimmed();
+  if (pdfChosen()) {
+    auto refuse = [this, &file](const QString& why) {
+      refusal_->setText(QStringLiteral("「%1」%2").arg(QFileInfo(file).fileName(), why));
+      refusal_->show();
+    };
+    const std::string path = QFile::encodeName(file).toStdString();
+    for (const QString& input : inputFiles_) {
+      if (text::sameFile(path, QFile::encodeName(input).toStdString())) {
+        refuse(QStringLiteral("は住所録か設定のファイルです。別のPDFファイルを選んでください"));
+        return;
+      }
+    }
+    switch (text::checkWritableFile(path)) {
+      case text::FileError::None:
+        break;
+      case text::FileError::NotRegular:
+        refuse(QStringLiteral("は通常のファイルではありません"));
+        return;
+      case text::FileError::IsFolder:
+        refuse(QStringLiteral("はフォルダです"));
+        return;
+      case text::FileError::NotFound:
+        refuse(QStringLiteral("のフォルダが見つかりません"));
+        return;
+      default:
+        refuse(QStringLiteral("に書き込めません"));
+        return;
+    }
+    // The file the jobs already go to was agreed to before.
+    const bool chosenBefore = destination_.toPdf() && destination_.pdfFile == file;
+    if (QFileInfo::exists(file) && !chosenBefore) {
+      QMessageBox question(QMessageBox::Question, QStringLiteral("プリンタの設定"),
+                           QStringLiteral("「%1」はすでにあります。印刷のときに置き換えますか？")
+                               .arg(QFileInfo(file).fileName()),
+                           QMessageBox::Yes | QMessageBox::No, this);
+      question.setObjectName(QStringLiteral("replaceQuestion"));
+      question.setDefaultButton(QMessageBox::No);
+      if (question.exec() != QMessageBox::Yes) return;
+    }
+  }
+  refusal_->hide();
   QDialog::accept();
 }
 

@@ -24,7 +24,12 @@ class PrintSetupDialog final : public QDialog {
   // Writes the choice into the destination.
   void apply();
 
+  // The files a PDF must never be written over: the open address file and the settings file.
+  void setInputFiles(QStringList files) { inputFiles_ = std::move(files); }
+
  public slots:
+  // Accepts a complete choice, unless the PDF file is an input file, is not a regular file, or
+  // is an existing file the user does not want replaced.
   void accept() override;
 
  private:
@@ -38,6 +43,8 @@ class PrintSetupDialog final : public QDialog {
   QPushButton* browse_;
   QComboBox* paper_;
   QLabel* note_;
+  QLabel* refusal_;
+  QStringList inputFiles_;
 };
 
 }  // namespace pomeki::ui

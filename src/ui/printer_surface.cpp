@@ -1,18 +1,15 @@
 #include "ui/printer_surface.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <cerrno>
 #include <cstdio>
 
+#include "card/messages.h"
+#include "text/pending_file.h"
 #include "ui/cups_queue.h"
 #include "ui/pdf_finish.h"
 #include "ui/qt_text.h"
@@ -33,27 +30,7 @@ std::string makeTemporary(const std::string& pattern) {
   return name;
 }
 
-// Writes the file's data to the disk; false when that fails (a full disk shows here at last).
-bool syncFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  return synced;
-}
-
-// The mode the PDF file gets: that of the file it replaces, else what the user's umask gives a
-// new file.
-mode_t modeFor(const std::string& target) {
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) return old.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 std::u32string quoted(const QString& text) { return U"「" + fromQString(text) + U"」"; }
-
 
 }  // namespace
 
@@ -74,31 +51,16 @@ void PrinterSurface::fail(std::u32string problem) {
 bool PrinterSurface::startJob() {
   started_ = true;
   const Paper& paper = destination_.paper;
-  std::string folder;
-  if (destination_.toPdf()) {
-    const QFileInfo target(destination_.pdfFile);
-    if (destination_.pdfFile.isEmpty()) {
-      fail(U"印刷できませんでした：PDFファイルの名前がありません。「プリンタの設定」で選んでください");
-      return false;
-    }
-    if (target.exists() && !target.isFile()) {
-      fail(U"印刷できませんでした：" + quoted(target.fileName()) + U"は通常のファイルではありません");
-      return false;
-    }
-    folder = QFile::encodeName(target.absolutePath()).toStdString();
-    rendered_ = makeTemporary(folder + "/." + QFile::encodeName(target.fileName()).toStdString() +
-                              ".XXXXXX");
-    if (rendered_.empty()) {
-      fail(U"印刷できませんでした：" + quoted(target.absolutePath()) + U"に書き込めません");
-      return false;
-    }
-  } else {
-    rendered_ = makeTemporary(QFile::encodeName(QDir::tempPath()).toStdString() +
-                              "/pomeki-job-XXXXXX");
-    if (rendered_.empty()) {
-      fail(U"印刷できませんでした：一時ファイルを作れません");
-      return false;
-    }
+  if (destination_.toPdf() && destination_.pdfFile.isEmpty()) {
+    fail(U"印刷できませんでした：PDFファイルの名前がありません。「プリンタの設定」で選んでください");
+    return false;
+  }
+  // Qt writes the job here; it reaches its destination, finished, at the end of the job.
+  rendered_ = makeTemporary(QFile::encodeName(QDir::tempPath()).toStdString() +
+                            "/pomeki-job-XXXXXX");
+  if (rendered_.empty()) {
+    fail(U"印刷できませんでした：一時ファイルを作れません");
+    return false;
   }
 
   writer_ = std::make_unique<QPdfWriter>(QString::fromStdString(rendered_));
@@ -158,31 +120,26 @@ void PrinterSurface::EndDoc() {
 
 void PrinterSurface::deliver() {
   const Paper& paper = destination_.paper;
-  std::string error;
+  std::string why;
   if (destination_.toPdf()) {
-    const QFileInfo target(destination_.pdfFile);
-    const std::string targetPath = QFile::encodeName(target.absoluteFilePath()).toStdString();
-    const std::string finished = makeTemporary(
-        QFile::encodeName(target.absolutePath()).toStdString() + "/." +
-        QFile::encodeName(target.fileName()).toStdString() + ".XXXXXX");
-    const bool written = !finished.empty() &&
-                         finishPdf(rendered_, finished, paper.widthMm, paper.heightMm, error) &&
-                         ::chmod(finished.c_str(), modeFor(targetPath)) == 0 &&
-                         syncFile(finished) &&
-                         std::rename(finished.c_str(), targetPath.c_str()) == 0;
-    if (!written) {
-      if (!finished.empty()) std::remove(finished.c_str());
-      fail(U"印刷できませんでした：" + quoted(target.fileName()) +
-           U"を書き込めません（ディスクの空きや書き込みの権限を確かめてください）");
-      return;
+    // Written beside the file under another name and put in its place only when whole, so a
+    // failed job leaves neither a half file nor a damaged older one.
+    const std::string target = QFile::encodeName(destination_.pdfFile).toStdString();
+    text::PendingFile output;
+    text::FileError error = output.open(target);
+    if (error == text::FileError::None &&
+        !finishPdf(rendered_, output.temporaryPath(), paper.widthMm, paper.heightMm,
+                   title_.toStdString(), why)) {
+      error = text::FileError::NoSpace;  // the file Qt wrote or qpdf's was cut short
     }
-    syncFile(QFile::encodeName(target.absolutePath()).toStdString());
+    if (error == text::FileError::None) error = output.commit();
+    if (error != text::FileError::None) fail(card::messages::cannotWrite(target, error));
     return;
   }
 
   const std::string finished = makeTemporary(QFile::encodeName(QDir::tempPath()).toStdString() +
                                              "/pomeki-job-XXXXXX");
-  if (finished.empty() || !finishPdf(rendered_, finished, paper.widthMm, paper.heightMm, error)) {
+  if (finished.empty() || !finishPdf(rendered_, finished, paper.widthMm, paper.heightMm, title_.toStdString(), why)) {
     if (!finished.empty()) std::remove(finished.c_str());
     fail(U"印刷できませんでした：印刷データを作れません");
     return;

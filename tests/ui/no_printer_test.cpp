@@ -49,9 +49,9 @@ class NoPrinterTest : public QObject {
     window.destination().pdfFile = folder_.filePath(QStringLiteral("missing/folder/card.pdf"));
 
     QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
-    QVERIFY(child<QLabel>(&window, "Label4")
-                ->text()
-                .startsWith(QStringLiteral("印刷できませんでした")));
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(),
+             QStringLiteral("「card.pdf」を書き込めませんでした（見つかりません）"));
+    QVERIFY(!QFileInfo::exists(folder_.filePath(QStringLiteral("missing"))));
 
     const QString good = folder_.filePath(QStringLiteral("card.pdf"));
     window.destination().pdfFile = good;

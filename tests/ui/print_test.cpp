@@ -1,3 +1,5 @@
+#include <cups/cups.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -63,6 +65,23 @@ QImage firstPage(const QString& pdf, const QString& folder) {
        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
        QStringLiteral("-singlefile"), pdf, base});
   return QImage(base + QStringLiteral(".pgm")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The title of this user's latest job on a CUPS queue.
+QString lastJobTitle(const QString& queue) {
+  cups_job_t* jobs = nullptr;
+  const int count =
+      cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 1, CUPS_WHICHJOBS_ALL);
+  QString title;
+  int latest = -1;
+  for (int i = 0; i < count; ++i) {
+    if (jobs[i].id > latest) {
+      latest = jobs[i].id;
+      title = QString::fromUtf8(jobs[i].title);
+    }
+  }
+  cupsFreeJobs(count, jobs);
+  return title;
 }
 
 double pixels(double mm) { return mm / 25.4 * kDpi; }
@@ -174,15 +193,16 @@ class PrintTest : public QObject {
     const ui::Paper& paper = window.destination().paper;
     QVERIFY2(paper.isPostcard(), qPrintable(paper.media));
     QVERIFY(std::abs(paper.leftMm - 3) < 0.05 && std::abs(paper.topMm - 5) < 0.05);
-    const QString title = QStringLiteral("pomeki-range-%1").arg(QCoreApplication::applicationPid());
-    static_cast<ui::PrinterSurface&>(window.printer()).setTitle(title);
-    // The test queues write into the folder their set-up chose.
+    // The test queues write into the folder their set-up chose, naming the file after the
+    // job's title (its Japanese part as octal escapes, cut at 64 characters).
+    const QString pattern = QStringLiteral("*_neng*.pdf");
     const QDir output(qEnvironmentVariable("POMEKI_PDF_OUTPUT"));
     QVERIFY2(output.exists(), "run scripts/cups-queue.sh to set up the test queues");
-    for (const QString& old : output.entryList({title + QStringLiteral("*")}))
-      QFile::remove(output.filePath(old));
+    for (const QString& old : output.entryList({pattern})) QFile::remove(output.filePath(old));
 
     printFirstThree(window);
+    QCOMPARE(lastJobTitle(QStringLiteral("PomekiPDF")),
+             QStringLiteral("年賀状宛名 nengajo.csv 1–3"));
 
     QCOMPARE(child<QLabel>(&window, "Label4")->text(), QStringLiteral("3枚を PomekiPDF に送りました"));
     QCOMPARE(child<QComboBox>(&window, "Combo1")->currentIndex(), 4);
@@ -192,9 +212,8 @@ class PrintTest : public QObject {
             .trimmed()
             .isEmpty(),
         60000);
-    QTRY_VERIFY_WITH_TIMEOUT(!output.entryList({title + QStringLiteral("*.pdf")}).isEmpty(), 30000);
-    const QString pdf =
-        output.filePath(output.entryList({title + QStringLiteral("*.pdf")}).constFirst());
+    QTRY_VERIFY_WITH_TIMEOUT(!output.entryList({pattern}).isEmpty(), 30000);
+    const QString pdf = output.filePath(output.entryList({pattern}).constFirst());
     QTRY_COMPARE_WITH_TIMEOUT(pageCount(pdf), 3, 10000);
     // Printed on the postcard, with the printable area's corner 3 mm right and 5 mm down.
     const QSizeF size = pageSizePoints(pdf);

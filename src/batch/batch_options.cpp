@@ -1,0 +1,208 @@
+#include "batch/batch_options.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "text/unicode.h"
+
+namespace pomeki::batch {
+
+namespace {
+
+// The largest size the font dialog offers, in points.
+constexpr float kLargestSize = 72;
+
+std::optional<long long> wholeNumber(const std::string& value) {
+  long long number = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, number);
+  if (value.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return number;
+}
+
+std::optional<double> decimalNumber(const std::string& value) {
+  double number = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, number);
+  if (value.empty() || error != std::errc() || stop != end || !std::isfinite(number)) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+std::optional<bool> onOff(const std::string& value) {
+  if (value == "on") return true;
+  if (value == "off") return false;
+  return std::nullopt;
+}
+
+std::string badValue(const std::string& option, const std::string& value, const char* japanese,
+                     const char* english) {
+  return option + " " + value + ": " + japanese + " / " + english;
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
+  ParsedOptions parsed;
+  Options& o = parsed.options;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      o.help = true;
+      continue;
+    }
+    if (argument == "--version") {
+      o.version = true;
+      continue;
+    }
+    if (argument == "--check") {
+      o.check = true;
+      continue;
+    }
+    if (argument == "--bold") {
+      o.bold = true;
+      continue;
+    }
+    if (argument == "--") {
+      files.insert(files.end(), arguments.begin() + static_cast<long>(i) + 1, arguments.end());
+      break;
+    }
+    if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
+      if (argument.size() > 1 && argument[0] == '-') {
+        parsed.error = argument + ": 知らないオプションです / unknown option";
+        return parsed;
+      }
+      files.push_back(argument);
+      continue;
+    }
+    // The options with a value: "--name value" or "--name=value".
+    std::string name = argument;
+    std::string value;
+    const std::size_t equals = argument.find('=');
+    if (equals != std::string::npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+    }
+    static const char* const kWithValue[] = {"--pdf",      "--printer", "--from", "--to",
+                                             "--settings", "--right",   "--down", "--sender",
+                                             "--convert",  "--font",    "--size"};
+    bool known = false;
+    for (const char* option : kWithValue) known = known || name == option;
+    if (!known) {
+      parsed.error = name + ": 知らないオプションです / unknown option";
+      return parsed;
+    }
+    if (equals == std::string::npos) {
+      if (i + 1 >= arguments.size()) {
+        parsed.error = name + ": 値がありません / needs a value";
+        return parsed;
+      }
+      value = arguments[++i];
+    }
+
+    if (name == "--pdf") {
+      o.pdf = value;
+    } else if (name == "--printer") {
+      o.printer = value;
+    } else if (name == "--from" || name == "--to") {
+      const std::optional<long long> number = wholeNumber(value);
+      if (!number) {
+        parsed.error = badValue(name, value, "整数ではありません", "not a whole number");
+        return parsed;
+      }
+      (name == "--from" ? o.from : o.to) = number;
+    } else if (name == "--settings") {
+      o.settingsFile = value;
+    } else if (name == "--right" || name == "--down") {
+      if (!decimalNumber(value)) {
+        parsed.error = badValue(name, value, "数ではありません", "not a number");
+        return parsed;
+      }
+      (name == "--right" ? o.right : o.down) = text::fromUtf8(value);
+    } else if (name == "--sender" || name == "--convert") {
+      const std::optional<bool> on = onOff(value);
+      if (!on) {
+        parsed.error = badValue(name, value, "on か off です", "must be on or off");
+        return parsed;
+      }
+      (name == "--sender" ? o.sender : o.convert) = on;
+    } else if (name == "--font") {
+      if (value.empty()) {
+        parsed.error = name + ": 書体の名前がありません / needs a font name";
+        return parsed;
+      }
+      o.font = text::fromUtf8(value);
+    } else if (name == "--size") {
+      const std::optional<double> size = decimalNumber(value);
+      if (!size || *size <= 0 || *size > kLargestSize) {
+        parsed.error = badValue(name, value, "1から72までの大きさにしてください",
+                                "must be a size from 1 to 72");
+        return parsed;
+      }
+      o.size = static_cast<float>(*size);
+    }
+  }
+  if (o.help || o.version) return parsed;
+
+  if (files.size() != 1) {
+    parsed.error = files.empty() ? "住所録のファイルを指定してください / no address file given"
+                                 : "住所録のファイルは一つだけです / only one address file";
+    return parsed;
+  }
+  o.addressFile = files.front();
+  if (!o.pdf.empty() && !o.printer.empty()) {
+    parsed.error = "--pdf と --printer は一緒に使えません / --pdf and --printer exclude each other";
+    return parsed;
+  }
+  if (o.check && (!o.pdf.empty() || !o.printer.empty())) {
+    parsed.error = "--check は印刷しません / --check prints nothing: leave out --pdf and --printer";
+  }
+  return parsed;
+}
+
+std::string helpText() {
+  return R"(使い方: pomeki-print [オプション] 住所録ファイル
+住所録（CP932のCSV、3行目から宛名）の宛名面を、ウィンドウと同じ配置で印刷します。
+
+  --pdf 出力.pdf       PDFファイルに書き出す
+  --printer キュー      CUPSのキューに送る（どちらもなければ既定のプリンタ）
+  --from N --to M      宛名の範囲（1は3行目の宛名）。既定はすべて
+  --settings ファイル   設定ファイル（既定はこのフォルダの wakuchosei.txt、なければ初期値）
+  --right MM --down MM 右へ・下へ（mm）
+  --sender on|off      差出人の有無
+  --convert on|off     ハイフン・数字の変換の有無
+  --font 書体 --size ポイント --bold   縦書きの書体、大きさ（10.5も可）、太字
+  --check              読み込んで配置するだけで、印刷しない
+  --help, --version
+
+終了コード: 0 すべて印刷  1 印刷しなかった宛名がある  2 使い方か入力の誤り（何も印刷していない）
+            3 プリンタかPDFの失敗
+
+Usage: pomeki-print [options] ADDRESS-FILE
+Prints the address side of the cards in an address file (CP932 CSV, addressees from the
+third line) exactly as the window lays them out.
+
+  --pdf OUT.pdf        write a PDF file
+  --printer QUEUE      send the job to a CUPS queue (neither: the default printer)
+  --from N --to M      the addressees to print (1 is the third line); default: all
+  --settings FILE      the settings file (default: wakuchosei.txt here if it exists,
+                       else the design values)
+  --right MM --down MM the print adjustments in millimetres
+  --sender on|off      print the sender or not
+  --convert on|off     convert hyphens and digits to kanji numerals or not
+  --font NAME --size PT --bold   the typeface, size (10.5 allowed) and weight
+  --check              read and lay out every card, print nothing
+  --help, --version
+
+Exit status: 0 all printed, 1 some addressees skipped, 2 bad usage or unreadable input
+(nothing printed), 3 the printer or the PDF failed.
+)";
+}
+
+std::string versionText(const std::string& version) {
+  return "pomeki-print (Pomeki) " + version + "\n";
+}
+
+}  // namespace pomeki::batch

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pomeki::batch {
+
+// What the command line of pomeki-print asks for. Texts the window would hold in its boxes
+// stay texts; numbers are checked when the line is read.
+struct Options {
+  std::string addressFile;
+  std::string pdf;                // --pdf: the PDF file to write
+  std::string printer;            // --printer: the CUPS queue; neither: the default printer
+  std::optional<long long> from;  // --from, --to: addressee numbers as the window counts them
+  std::optional<long long> to;
+  std::optional<std::string> settingsFile;  // --settings
+  std::optional<std::u32string> right;      // --right, --down: millimetres
+  std::optional<std::u32string> down;
+  std::optional<bool> sender;   // --sender on|off
+  std::optional<bool> convert;  // --convert on|off
+  std::optional<std::u32string> font;
+  std::optional<float> size;  // points
+  bool bold = false;
+  bool check = false;
+  bool help = false;
+  bool version = false;
+};
+
+// The options or, when the line cannot be used, why not (Japanese, then English).
+struct ParsedOptions {
+  Options options;
+  std::string error;
+};
+
+// Reads the arguments after the program's name.
+ParsedOptions parseOptions(const std::vector<std::string>& arguments);
+
+// The text of --help: Japanese, then English.
+std::string helpText();
+
+// The text of --version.
+std::string versionText(const std::string& version);
+
+}  // namespace pomeki::batch

@@ -1,0 +1,255 @@
+#include "batch/batch_printer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+#include "card/card_pipeline.h"
+#include "card/job_title.h"
+#include "card/messages.h"
+#include "card/range_check.h"
+#include "layout/card_face.h"
+#include "layout/recording_surface.h"
+#include "settings/settings_file.h"
+#include "text/file_paths.h"
+#include "text/unicode.h"
+#include "ui/cups_queue.h"
+#include "ui/font_coverage.h"
+#include "ui/cups_client.h"
+#include "ui/qt_text.h"
+
+namespace pomeki::batch {
+
+namespace {
+
+// More cards than this get a progress bar on a terminal.
+constexpr std::size_t kCardsWithoutProgress = 30;
+
+void say(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
+void say(const std::u32string& line) { say(text::toUtf8(line)); }
+
+// True when the address lines are set at the last, smallest size of the size rule: with any
+// size chosen, the rules then end at that size.
+bool atSmallestSize(const address::AddressEntry& addressee) {
+  constexpr double kAnySize = std::numeric_limits<double>::max();
+  constexpr double kSmallest = 6;
+  return layout::addressSize(kAnySize, addressee.address1.size(), addressee.address2.size()) ==
+         kSmallest;
+}
+
+std::string rangeMessage(card::RangeRefusal refusal, long long from, long long to,
+                         std::size_t count) {
+  const std::string n = std::to_string(from);
+  const std::string m = std::to_string(to);
+  const std::string k = std::to_string(count);
+  switch (refusal) {
+    case card::RangeRefusal::Both:
+      return "範囲の終わり（" + m + "）が始まり（" + n +
+             "）より前です / the range ends before it starts";
+    case card::RangeRefusal::Start:
+      return "開始（" + n + "）は1以上にしてください / --from must be 1 or more";
+    case card::RangeRefusal::End:
+      return "終了（" + m + "）が宛名の数（" + k +
+             "）を超えています / --to is past the last addressee (" + k + ")";
+    case card::RangeRefusal::None:
+      break;
+  }
+  return {};
+}
+
+// Draws the progress bar on a terminal, at most ten times a second.
+class Progress {
+ public:
+  explicit Progress(std::size_t total)
+      : total_(total), shown_(total > kCardsWithoutProgress && ::isatty(STDERR_FILENO) == 1) {}
+  void update(std::size_t done) {
+    if (!shown_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (done < total_ && now - lastDrawn_ < std::chrono::milliseconds(100)) return;
+    lastDrawn_ = now;
+    std::fputs(progressLine(done, total_, now - start_).c_str(), stderr);
+    if (done == total_) std::fputs("\n", stderr);
+  }
+
+ private:
+  std::size_t total_;
+  bool shown_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastDrawn_{};
+};
+
+}  // namespace
+
+int BatchPrinter::run() {
+  if (const std::optional<int> refused = readInputs()) return *refused;
+  if (!options_.check) {
+    if (const std::optional<int> failed = setUpPrinter()) return *failed;
+  }
+  ui::PrinterSurface surface(destination_);
+  surface.setTitle(ui::toQString(card::jobTitle(options_.addressFile, static_cast<std::size_t>(from_),
+                                            static_cast<std::size_t>(to_))));
+  printCards(surface);
+  int status = report_.skippedAny() ? kSomeSkipped : kAllPrinted;
+  if (!options_.check) status = endJob(surface).value_or(status);
+  std::fputs(report_.text(options_.check).c_str(), stderr);
+  return status;
+}
+
+std::optional<int> BatchPrinter::readInputs() {
+  const std::string& path = options_.addressFile;
+  file_ = address::readAddressFile(path);
+  if (file_.error != text::FileError::None) {
+    say(card::messages::cannotOpen(path, file_.error, address::kAddressFileLimit));
+    return kBadInput;
+  }
+  // What an address book of another kind had that the five fields cannot hold.
+  for (const addressbook::ImportNote& note : file_.report.notes) {
+    say(card::messages::importReportLine(note));
+  }
+
+  // The settings file: the one named, else wakuchosei.txt here when it exists.
+  settingsPath_ = options_.settingsFile.value_or("");
+  if (!options_.settingsFile && std::filesystem::exists(settings::kSettingsFileName)) {
+    settingsPath_ = settings::kSettingsFileName;
+  }
+  settings::StoredSettings stored;
+  if (!settingsPath_.empty()) {
+    const text::FileRead read = text::readWholeFile(settingsPath_, settings::kSettingsFileLimit);
+    if (read.error != text::FileError::None) {
+      say(card::messages::cannotOpen(settingsPath_, read.error, settings::kSettingsFileLimit));
+      return kBadInput;
+    }
+    stored = settings::readSettings(read.bytes);
+  }
+  job_ = jobSettings(stored, options_);
+
+  const std::size_t count = address::addresseeCount(file_.entries.size());
+  if (count == 0) {
+    say("宛名の行がありません（3行目から宛名です） / the file has no addressees (from line 3 on)");
+    return kBadInput;
+  }
+  from_ = options_.from.value_or(1);
+  to_ = options_.to.value_or(static_cast<long long>(count));
+  const card::RangeRefusal refusal =
+      card::checkRange(static_cast<double>(from_), static_cast<double>(to_), file_.entries.size());
+  if (refusal != card::RangeRefusal::None) {
+    say(rangeMessage(refusal, from_, to_, count));
+    return kBadInput;
+  }
+
+  if (!options_.pdf.empty()) {
+    for (const std::string& input : {path, settingsPath_}) {
+      if (!input.empty() && text::sameFile(options_.pdf, input)) {
+        say("「" + options_.pdf +
+            "」は入力のファイルです。上書きしません / the output is an input file: not written");
+        return kBadInput;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<int> BatchPrinter::setUpPrinter() {
+  if (!options_.pdf.empty()) {
+    destination_.pdfFile = QString::fromStdString(options_.pdf);
+    destination_.paper = ui::postcard();
+    return std::nullopt;
+  }
+  std::string queue = options_.printer;
+  if (queue.empty()) {
+    const ui::cups::Queues queues = ui::cups::listQueues();
+    if (queues.reach != ui::cups::Reach::Answered) {
+      say(ui::cupsUnreachable(queues.reach));
+      return kOutputFailed;
+    }
+    queue = queues.defaultName;
+  }
+  if (queue.empty()) {
+    say("既定のプリンタがありません。--printer か --pdf を指定してください / no default "
+        "printer");
+    return kOutputFailed;
+  }
+  destination_.queue = QString::fromStdString(queue);
+  const std::u32string problem = ui::cupsQueueProblem(destination_.queue);
+  if (!problem.empty()) {
+    say(problem);
+    return kOutputFailed;
+  }
+  // The queue's postcard, found by its size, with the printable area its driver reports.
+  const ui::cups::QueueState state = ui::cups::queueState(queue, true);
+  const std::vector<ui::Paper> papers = ui::papersOf(state.media);
+  const int chosen = ui::preferredPaper(papers, QString::fromStdString(state.defaultMedia));
+  if (chosen >= 0) destination_.paper = papers[static_cast<std::size_t>(chosen)];
+  if (!destination_.paper.isPostcard()) {
+    say("「" + queue + "」には はがき（100 × 148 mm）の用紙がありません / the printer offers no "
+        "postcard paper");
+  }
+  return std::nullopt;
+}
+
+void BatchPrinter::printCards(ui::PrinterSurface& surface) {
+  ui::FontCache fonts;
+  layout::RecordingSurface page;
+  address::CurrentCard card;
+  const layout::Target target = card::paperTarget(job_.right, job_.down);
+  const std::u32string& senderLine = file_.entries[1];
+  const std::vector<std::size_t>& invalidLines = file_.linesWithInvalidBytes;
+  const auto total = static_cast<std::size_t>(to_ - from_ + 1);
+  Progress progress(total);
+
+  for (long long number = from_; number <= to_; ++number) {
+    progress.update(static_cast<std::size_t>(number - from_));
+    const auto n = static_cast<std::size_t>(number);
+    const card::CardOutcome outcome =
+        card::makeCard(file_.entries[n + 1], senderLine, job_.convertOn, card);
+    if (outcome == card::CardOutcome::SenderRefused) {
+      report_.senderRefused();
+      break;
+    }
+    if (outcome == card::CardOutcome::AddresseeRefused) {
+      report_.note({n, NoteKind::TooManyFields, {}});
+      continue;
+    }
+    // Addressee n stands on file line n + 2; the lines are in order.
+    if (std::binary_search(invalidLines.begin(), invalidLines.end(), n + 2)) {
+      report_.note({n, NoteKind::InvalidBytes, {}});
+      continue;
+    }
+    page.clear();
+    card::drawCard(page, card, job_.font, job_.senderOn, target, card::Sheet::Paper);
+    std::u32string missing = ui::charactersWithoutGlyph(page, fonts);
+    if (!missing.empty()) {
+      report_.note({n, NoteKind::MissingCharacters, std::move(missing)});
+      continue;
+    }
+    if (atSmallestSize(card.addressee)) report_.note({n, NoteKind::SmallestSize, {}});
+    if (!options_.check) {
+      page.replay(surface);
+      surface.NewPage();
+    }
+    report_.printed();
+  }
+  progress.update(total);
+}
+
+std::optional<int> BatchPrinter::endJob(ui::PrinterSurface& surface) {
+  surface.EndDoc();
+  const ui::JobOutcome outcome = surface.takeOutcome();
+  std::u32string problem = outcome.problem;
+  if (problem.empty() && outcome.jobId > 0) {
+    // Followed for a short while: a job the printer holds, stops or gives up on is a failure.
+    constexpr int kFollowMs = 10000;
+    problem = ui::jobProblem(outcome.queue, ui::cups::followJob(outcome.queue.toStdString(),
+                                                                outcome.jobId, kFollowMs));
+  }
+  if (problem.empty()) return std::nullopt;
+  say(problem);
+  report_.outputFailed();
+  return kOutputFailed;
+}
+
+}  // namespace pomeki::batch

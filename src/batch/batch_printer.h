@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "address/address_file.h"
+#include "batch/batch_options.h"
+#include "batch/batch_report.h"
+#include "batch/job_settings.h"
+#include "ui/print_destination.h"
+#include "ui/printer_surface.h"
+
+namespace pomeki::batch {
+
+// The exit statuses of pomeki-print.
+enum ExitStatus { kAllPrinted = 0, kSomeSkipped = 1, kBadInput = 2, kOutputFailed = 3 };
+
+// One run of pomeki-print: reads the address file and the settings, makes and lays out each
+// card of the range with the window's card pipeline, prints it through the window's printer
+// surface (or, for a check, only lays it out) and reports on standard error.
+class BatchPrinter {
+ public:
+  explicit BatchPrinter(Options options) : options_(std::move(options)) {}
+  // Runs the job and gives the exit status.
+  int run();
+
+ private:
+  // Reads the address file and the settings and checks the range and the output path; an
+  // exit status when the job cannot go on.
+  std::optional<int> readInputs();
+  // Sets up the printer for a PDF file or a CUPS queue; an exit status when there is none.
+  std::optional<int> setUpPrinter();
+  // Makes, checks and (unless checking) prints every card of the range.
+  void printCards(ui::PrinterSurface& surface);
+  // Ends the job; the exit status for the printer's or the PDF file's failure, if any.
+  std::optional<int> endJob(ui::PrinterSurface& surface);
+
+  Options options_;
+  Report report_;
+  address::AddressFile file_;
+  std::string settingsPath_;
+  JobSettings job_;
+  long long from_ = 1;
+  long long to_ = 0;
+  ui::PrintDestination destination_;
+};
+
+}  // namespace pomeki::batch

@@ -1,0 +1,37 @@
+#include <QGuiApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "batch/batch_options.h"
+#include "batch/batch_printer.h"
+#include "ui/fonts.h"
+
+int main(int argc, char* argv[]) {
+  using namespace pomeki::batch;
+  const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.options.help) {
+    std::fputs(helpText().c_str(), stdout);
+    return kAllPrinted;
+  }
+  if (parsed.options.version) {
+    std::fputs(versionText(POMEKI_VERSION).c_str(), stdout);
+    return kAllPrinted;
+  }
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr,
+                 "pomeki-print: %s\n詳しくは pomeki-print --help / see pomeki-print --help\n",
+                 parsed.error.c_str());
+    return kBadInput;
+  }
+  // No window is ever shown: Qt runs without a window system unless the user chose one.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Standard error carries the report: Qt's own notes (such as a missing runtime folder) stay out.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
+  });
+  int qtArgc = 1;  // the options are ours, not Qt's
+  QGuiApplication app(qtArgc, argv);
+  pomeki::ui::installFontSubstitutions();
+  return BatchPrinter(parsed.options).run();
+}

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include "batch/batch_options.h"
+#include "batch/batch_report.h"
+#include "batch/job_settings.h"
+#include "card/commands.h"
+#include "card/job_title.h"
+#include "card/range_check.h"
+#include "fake_window.h"
+#include "test_files.h"
+#include "text/unicode.h"
+
+using namespace pomeki;
+using batch::NoteKind;
+using batch::parseOptions;
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < line.size()) {
+    std::size_t end = line.find(' ', start);
+    if (end == std::string::npos) end = line.size();
+    if (end > start) out.push_back(line.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+TEST(BatchOptions, EveryOptionIsRead) {
+  const batch::ParsedOptions parsed =
+      parseOptions(words("--pdf out.pdf --from 3 --to=12 --settings s.txt --right -1.5 --down 2 "
+                         "--sender off --convert on --font IPAMincho --size 10.5 --bold book.csv"));
+
+  ASSERT_EQ(parsed.error, "");
+  const batch::Options& o = parsed.options;
+  EXPECT_EQ(o.addressFile, "book.csv");
+  EXPECT_EQ(o.pdf, "out.pdf");
+  EXPECT_EQ(o.from, 3);
+  EXPECT_EQ(o.to, 12);
+  EXPECT_EQ(o.settingsFile, "s.txt");
+  EXPECT_EQ(o.right, U"-1.5");
+  EXPECT_EQ(o.down, U"2");
+  EXPECT_EQ(o.sender, false);
+  EXPECT_EQ(o.convert, true);
+  EXPECT_EQ(o.font, U"IPAMincho");
+  EXPECT_EQ(o.size, 10.5F);
+  EXPECT_TRUE(o.bold);
+  EXPECT_FALSE(o.check);
+}
+
+TEST(BatchOptions, BadLinesAreRefusedWithAReason) {
+  struct Case {
+    const char* line;
+    const char* reason;  // a part of the message
+  };
+  const Case cases[] = {
+      {"", "no address file"},
+      {"a.csv b.csv", "only one address file"},
+      {"--frobnicate a.csv", "--frobnicate: 知らないオプション"},
+      {"-x a.csv", "-x: 知らないオプション"},
+      {"--from a.csv", "--from a.csv: 整数ではありません"},
+      {"--from 1.5 a.csv", "not a whole number"},
+      {"a.csv --to", "--to: 値がありません"},
+      {"--right 2mm a.csv", "not a number"},
+      {"--sender yes a.csv", "on か off"},
+      {"--size 0 a.csv", "from 1 to 72"},
+      {"--size 73 a.csv", "from 1 to 72"},
+      {"--font= a.csv", "needs a font name"},
+      {"--pdf a.pdf --printer Q a.csv", "exclude each other"},
+      {"--check --pdf a.pdf a.csv", "--check prints nothing"},
+  };
+  for (const Case& c : cases) {
+    const std::string error = parseOptions(words(c.line)).error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << " gave: " << error;
+  }
+}
+
+TEST(BatchOptions, HelpAndVersionNeedNoFileAndAFileAfterTwoDashesMayStartWithOne) {
+  EXPECT_EQ(parseOptions({"--help"}).error, "");
+  EXPECT_TRUE(parseOptions({"--version"}).options.version);
+  EXPECT_EQ(parseOptions({"--", "-odd.csv"}).options.addressFile, "-odd.csv");
+  // Japanese first, then English.
+  const std::string help = batch::helpText();
+  EXPECT_LT(help.find("使い方"), help.find("Usage"));
+}
+
+// The batch job must print with the values the window holds after loading the same settings
+// file: the same rule for a partial file, the same option pairs.
+TEST(JobSettings, SettingsFilesGiveTheValuesTheWindowLoads) {
+  const std::u32string contents[] = {
+      U"",
+      U"IPA明朝\r\n3\r\n",
+      U"IPA明朝\r\n3\r\n4\r\n",
+      U"A\r\n1\r\n2\r\nFalse\r\nmaybe\r\nFalse\r\nTrue\r\n",
+      U"A\r\n1\r\n2\r\nTrue\r\nTrue\r\nTrue\r\nFalse\r\n",
+      U"A\r\n1\r\n2\r\nFalse\r\n0\r\n0\r\n-1\r\n",
+      U"A\r\n1\r\n2\r\nFalse\r\nTrue\r\nTrue\r\nFalse\r\n",
+      U"\"Font,X\"\r\n-3\r\n4.5\r\nTrue\r\nFalse\r\nFalse\r\nTrue\r\n",
+  };
+  fixtures::TemporaryFolder folder;
+  const std::string path = folder.file("wakuchosei.txt");
+  for (const std::u32string& content : contents) {
+    SCOPED_TRACE(text::toUtf8(content));
+    fixtures::writeBytes(path, fixtures::cp932(content));
+    fixtures::FakeWindow window;
+    card::loadSettings(window, path);
+
+    const batch::JobSettings job =
+        batch::jobSettings(settings::readSettings(fixtures::readBytes(path)), {});
+
+    EXPECT_EQ(job.font.name, window.texts[0]);
+    EXPECT_EQ(job.right, window.texts[1]);
+    EXPECT_EQ(job.down, window.texts[2]);
+    EXPECT_EQ(job.senderOn, window.options[0]);
+    EXPECT_EQ(job.convertOn, window.options[2]);
+  }
+}
+
+TEST(JobSettings, TheCommandLineOverridesTheFile) {
+  const auto stored =
+      settings::readSettings(fixtures::cp932(U"A\r\n1\r\n2\r\nTrue\r\nFalse\r\nTrue\r\nFalse\r\n"));
+  const batch::Options options =
+      parseOptions(words("--right 5 --sender off --convert off --font B --size 10.5 --bold x"))
+          .options;
+
+  const batch::JobSettings job = batch::jobSettings(stored, options);
+
+  EXPECT_EQ(job.font.name, U"B");
+  EXPECT_EQ(job.font.size, 10.5F);
+  EXPECT_TRUE(job.font.bold);
+  EXPECT_EQ(job.right, U"5");
+  EXPECT_EQ(job.down, U"2");
+  EXPECT_FALSE(job.senderOn);
+  EXPECT_FALSE(job.convertOn);
+}
+
+TEST(CheckRange, TheWindowsBoundsInTheirOrder) {
+  struct Case {
+    double start;
+    double end;
+    card::RangeRefusal refusal;
+  };
+  // Twelve entries: ten addressees.
+  const Case cases[] = {
+      {1, 10, card::RangeRefusal::None},  {3, 3, card::RangeRefusal::None},
+      {5, 2, card::RangeRefusal::Both},   {0, 10, card::RangeRefusal::Start},
+      {0, 11, card::RangeRefusal::Start}, {1, 11, card::RangeRefusal::End},
+      {12, 11, card::RangeRefusal::Both},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(card::checkRange(c.start, c.end, 12), c.refusal) << c.start << "–" << c.end;
+  }
+}
+
+TEST(JobTitle, TheFileNameAndTheNumbersPrinted) {
+  EXPECT_EQ(card::jobTitle("/home/a/住所録.csv", 1, 120), U"年賀状宛名 住所録.csv 1–120");
+  EXPECT_EQ(card::jobTitle("住所録.csv", 12, 12), U"年賀状宛名 住所録.csv 12");
+  EXPECT_EQ(card::jobTitle("", 0, 0), U"年賀状宛名");
+}
+
+TEST(BatchReport, SkippedAddresseesWithTheirReasonsAndWarningsThatDoNotCount) {
+  batch::Report report;
+  report.printed();
+  report.note({7, NoteKind::SmallestSize, {}});
+
+  EXPECT_FALSE(report.skippedAny()) << "a warning only: the card was printed";
+
+  report.note({3, NoteKind::TooManyFields, {}});
+  report.note({4, NoteKind::InvalidBytes, {}});
+  report.note({5, NoteKind::MissingCharacters, U"𠮷"});
+
+  EXPECT_TRUE(report.skippedAny());
+  EXPECT_EQ(report.text(false),
+            "1枚を印刷しました\n"
+            "7: 住所が長いため最も小さい文字で印刷しました（確かめてください）\n"
+            "3: 項目数が多すぎるため印刷しませんでした\n"
+            "4: 読めない文字（ファイルの文字コードにないバイト）があるため印刷しませんでした\n"
+            "5: 書体にない文字「𠮷」があるため印刷しませんでした\n");
+  EXPECT_EQ(report.text(true).substr(0, report.text(true).find('\n')),
+            "1枚を印刷できます（--check のため印刷していません）");
+}
+
+TEST(ProgressLine, BarCountAndTimeLeft) {
+  using std::chrono::duration;
+  EXPECT_EQ(batch::progressLine(250, 1000, duration<double>(10)),
+            "\r[#######-----------------------] 250/1000  残り 0:30");
+  EXPECT_EQ(batch::progressLine(1, 1000, duration<double>(0.5)).substr(34), "1/1000  残り 8:20");
+  EXPECT_EQ(batch::progressLine(1000, 1000, duration<double>(40)),
+            "\r[##############################] 1000/1000          ");
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+#include <cups/cups.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "text/cp932.h"
+#include "ui/main_window.h"
+#include "ui_support.h"
+
+using namespace pomeki;
+using pomeki::uitest::child;
+
+namespace {
+
+struct Run {
+  int status = -1;
+  QString errors;  // standard error
+};
+
+// Runs pomeki-print in the folder with the arguments and the environment given.
+Run printBatch(const QString& folder, const QStringList& arguments,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+               const QString& program = QStringLiteral(POMEKI_PRINT)) {
+  QProcess process;
+  process.setWorkingDirectory(folder);
+  process.setProcessEnvironment(environment);
+  process.start(program, arguments);
+  if (!process.waitForFinished(120000)) return {};
+  Run run;
+  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.errors = QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+QString output(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// What a PDF draws: every word with its box, page by page, as pdftotext finds them.
+QString drawnWords(const QString& pdf) {
+  const QString bbox =
+      output(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  return bbox.mid(bbox.indexOf(QStringLiteral("<doc>")));
+}
+
+QString pdfInfo(const QString& pdf, const QString& field) {
+  for (const QString& line : output(QStringLiteral("pdfinfo"), {pdf}).split(QLatin1Char('\n'))) {
+    if (line.startsWith(field + QLatin1Char(':'))) return line.mid(field.size() + 1).trimmed();
+  }
+  return {};
+}
+
+QByteArray bytesOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray cp932(std::u32string_view text) {
+  return QByteArray::fromStdString(*text::encodeCp932(text));
+}
+
+// The title of this user's latest job on a CUPS queue.
+QString lastJobTitle(const QString& queue) {
+  cups_job_t* jobs = nullptr;
+  const int count =
+      cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 1, CUPS_WHICHJOBS_ALL);
+  QString title;
+  int latest = -1;
+  for (int i = 0; i < count; ++i) {
+    if (jobs[i].id > latest) {
+      latest = jobs[i].id;
+      title = QString::fromUtf8(jobs[i].title);
+    }
+  }
+  cupsFreeJobs(count, jobs);
+  return title;
+}
+
+}  // namespace
+
+// pomeki-print run as a user or a script runs it: what it prints, its exit status and report.
+class BatchPrintTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir folder_;
+
+  QString file(const QString& name) const { return folder_.filePath(name); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(uitest::startInFolder(folder_));
+    // Addressees: 1 fine, 2 too many fields, 3 a byte CP932 does not have, 4 a long address
+    // set at the smallest size, 5 fine.
+    QByteArray book = cp932(
+        U"氏名,連名,郵便番号,住所1,住所2\r\n"
+        U"差出,,100-0001,東京都千代田区1-1,\r\n"
+        U"甲,,100-0001,東京都,\r\n"
+        U"乙,,100-0001,東京都,a,b,c\r\n");
+    book += cp932(U"丙,,100-0001,東京") + QByteArray("\x85\x40") + cp932(U",\r\n");
+    book += cp932(
+        U"戊,,100-0001,東京都千代田区丸の内一丁目九番二号グラントウキョウサウスタワー,\r\n"
+        U"己,,100-0001,東京都,\r\n");
+    writeFile(file(QStringLiteral("book.csv")), book);
+    writeFile(file(QStringLiteral("sender.csv")),
+              cp932(U"h\r\ns,,1,a,b,c,d\r\n一,,100-0001,東京都,\r\n"));
+    writeFile(file(QStringLiteral("short.csv")),
+              cp932(U"h\r\ns,,1,a,\r\n一,,100-0001,東京都,\r\n"));
+  }
+
+  void theExampleDrawsWhatTheWindowPrints() {
+    ui::Form1 window;
+    const QString windowPdf = file(QStringLiteral("window.pdf"));
+    window.openFile(uitest::exampleFile());
+    window.destination().pdfFile = windowPdf;
+    child<QLineEdit>(&window, "Text4")->setText(QStringLiteral("1"));
+    child<QLineEdit>(&window, "Text5")->setText(QStringLiteral("10"));
+    QTest::mouseClick(child<QPushButton>(&window, "Command3"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(),
+             QStringLiteral("10枚を window.pdf に書き出しました"));
+
+    const Run run =
+        printBatch(folder_.path(),
+                   {QStringLiteral("--pdf"), QStringLiteral("batch.pdf"), uitest::exampleFile()});
+
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.errors, QStringLiteral("10枚を印刷しました\n"));
+    const QString batchPdf = file(QStringLiteral("batch.pdf"));
+    QCOMPARE(pdfInfo(batchPdf, QStringLiteral("Pages")), QStringLiteral("10"));
+    QCOMPARE(pdfInfo(batchPdf, QStringLiteral("Page size")), QStringLiteral("283.465 x 419.528 pts"));
+    QCOMPARE(pdfInfo(batchPdf, QStringLiteral("Title")),
+             QStringLiteral("年賀状宛名 nengajo.csv 1–10"));
+    QCOMPARE(pdfInfo(batchPdf, QStringLiteral("Creator")), QStringLiteral("Pomeki 0.9"));
+    const QString drawn = drawnWords(batchPdf);
+    QVERIFY(drawn.count(QStringLiteral("<page ")) == 10);
+    QVERIFY(drawn.contains(QStringLiteral(">青</word>")));
+    QCOMPARE(drawn, drawnWords(windowPdf));
+    QCOMPARE(pdfInfo(windowPdf, QStringLiteral("Title")),
+             QStringLiteral("年賀状宛名 nengajo.csv 1–10"));
+  }
+
+  void theWindowNamesItsJobs() {
+    ui::Form1 window;
+    const QString pdf = file(QStringLiteral("one.pdf"));
+    window.openFile(uitest::exampleFile());
+    window.destination().pdfFile = pdf;
+    QTest::mouseClick(child<QPushButton>(&window, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&window, "Command2"), Qt::LeftButton);
+
+    QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
+
+    QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("年賀状宛名 nengajo.csv 3"));
+    QCOMPARE(pdfInfo(pdf, QStringLiteral("Creator")), QStringLiteral("Pomeki 0.9"));
+  }
+
+  void exitStatusAndReport_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    const QString book = QStringLiteral("book.csv");
+    const QString pdf = QStringLiteral("--pdf");
+    QTest::newRow("missing file") << QStringList{QStringLiteral("none.csv")} << 2
+                                  << QStringLiteral(
+                                         "「none.csv」を開けませんでした（見つかりません）");
+    QTest::newRow("a folder") << QStringList{folder_.path()} << 2
+                              << QStringLiteral("を開けませんでした（フォルダです）");
+    QTest::newRow("end before start")
+        << QStringList{QStringLiteral("--from"), QStringLiteral("4"), QStringLiteral("--to"),
+                       QStringLiteral("2"), book}
+        << 2 << QStringLiteral("範囲の終わり（2）が始まり（4）より前です");
+    QTest::newRow("start below 1") << QStringList{QStringLiteral("--from=0"), book} << 2
+                                   << QStringLiteral("開始（0）は1以上にしてください");
+    QTest::newRow("end past the last") << QStringList{QStringLiteral("--to=6"), book} << 2
+                                       << QStringLiteral("終了（6）が宛名の数（5）を超えています");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--colour"), book} << 2
+                                    << QStringLiteral("--colour: 知らないオプションです");
+    QTest::newRow("output equal to the input")
+        << QStringList{pdf, book, book} << 2
+        << QStringLiteral("は入力のファイルです。上書きしません");
+    QTest::newRow("output equal to the input through a link")
+        << QStringList{pdf, QStringLiteral("link.pdf"), book} << 2
+        << QStringLiteral("は入力のファイルです。上書きしません");
+    QTest::newRow("output equal to the settings file")
+        << QStringList{pdf, QStringLiteral("wakuchosei.txt"), QStringLiteral("--settings"),
+                       QStringLiteral("wakuchosei.txt"), book}
+        << 2 << QStringLiteral("は入力のファイルです");
+    QTest::newRow("a missing settings file")
+        << QStringList{QStringLiteral("--settings"), QStringLiteral("none.txt"), book} << 2
+        << QStringLiteral("「none.txt」を開けませんでした（見つかりません）");
+    QTest::newRow("a sender with too many fields")
+        << QStringList{QStringLiteral("--check"), QStringLiteral("sender.csv")} << 1
+        << QStringLiteral("差出人（2行目）の項目数が多すぎるため、どの宛名も印刷しませんでした");
+    QTest::newRow("refused entries and a warning")
+        << QStringList{pdf, QStringLiteral("refused.pdf"), book} << 1
+        << QStringLiteral(
+               "3枚を印刷しました\n"
+               "2: 項目数が多すぎるため印刷しませんでした\n"
+               "3: 読めない文字（ファイルの文字コードにないバイト）があるため印刷しませんでした\n"
+               "4: 住所が長いため最も小さい文字で印刷しました（確かめてください）\n");
+    QTest::newRow("characters the font lacks")
+        << QStringList{QStringLiteral("--check"),     QStringLiteral("--font"),
+                       QStringLiteral("DejaVu Sans"), QStringLiteral("--from=1"),
+                       QStringLiteral("--to=1"),      book}
+        << 1 << QStringLiteral("1: 書体にない文字「東京都");
+    QTest::newRow("a check prints nothing")
+        << QStringList{QStringLiteral("--check"), QStringLiteral("short.csv")} << 0
+        << QStringLiteral("1枚を印刷できます（--check のため印刷していません）\n");
+    QTest::newRow("a full output")
+        << QStringList{pdf, QStringLiteral("/dev/full"), book} << 3
+        << QStringLiteral("「full」を書き込めませんでした（ディスクがいっぱいです）");
+    QTest::newRow("an unwritable folder")
+        << QStringList{pdf, QStringLiteral("/proc/cards.pdf"), book} << 3
+        << QStringLiteral("「cards.pdf」を書き込めませんでした");
+    QTest::newRow("a missing folder")
+        << QStringList{pdf, QStringLiteral("no/cards.pdf"), book} << 3
+        << QStringLiteral("「cards.pdf」を書き込めませんでした（見つかりません）");
+    QTest::newRow("a stopped queue")
+        << QStringList{QStringLiteral("--printer"), QStringLiteral("PomekiStopped"), book} << 3
+        << QStringLiteral("「PomekiStopped」は停止しています。プリンタを再開してください\n");
+  }
+
+  void exitStatusAndReport() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QFile::remove(file(QStringLiteral("link.pdf")));
+    QVERIFY(QFile::link(file(QStringLiteral("book.csv")), file(QStringLiteral("link.pdf"))));
+    writeFile(file(QStringLiteral("wakuchosei.txt")), cp932(U"ＭＳ 明朝\r\n0\r\n0\r\n"));
+    const QByteArray book = bytesOf(file(QStringLiteral("book.csv")));
+    const QStringList before = QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden);
+
+    const Run run = printBatch(folder_.path(), arguments);
+
+    QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
+    QCOMPARE(run.status, status);
+    QCOMPARE(bytesOf(file(QStringLiteral("book.csv"))), book);
+    QCOMPARE(bytesOf(file(QStringLiteral("wakuchosei.txt"))), cp932(U"ＭＳ 明朝\r\n0\r\n0\r\n"));
+    QStringList after = QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden);
+    if (status != 1) QCOMPARE(after, before);  // no output, no temporary file
+    QFile::remove(file(QStringLiteral("wakuchosei.txt")));
+  }
+
+  void aSkippedAddresseeLeavesNoPage() {
+    const Run run = printBatch(
+        folder_.path(),
+        {QStringLiteral("--pdf"), QStringLiteral("three.pdf"), QStringLiteral("book.csv")});
+    QCOMPARE(run.status, 1);
+    const QString drawn = drawnWords(file(QStringLiteral("three.pdf")));
+    QCOMPARE(drawn.count(QStringLiteral("<page ")), 3);
+    QVERIFY(drawn.contains(QStringLiteral(">戊</word>")));
+    QVERIFY(!drawn.contains(QStringLiteral(">乙</word>")));
+  }
+
+  void aFailedPdfKeepsTheOlderFile() {
+    const QString old = file(QStringLiteral("old.pdf"));
+    writeFile(old, "%PDF-1.4 the cards of last year\n%%EOF\n");
+    const QStringList before = QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden);
+    // A file size limit of 4 KB makes the writing fail part-way, as a full disk would.
+    const Run run =
+        printBatch(folder_.path(),
+                   {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$@\""),
+                    QStringLiteral("sh"), QStringLiteral(POMEKI_PRINT), QStringLiteral("--pdf"),
+                    old, uitest::exampleFile()},
+                   QProcessEnvironment::systemEnvironment(), QStringLiteral("/bin/sh"));
+
+    QCOMPARE(run.status, 3);
+    QVERIFY2(run.errors.contains(QStringLiteral("「old.pdf」を書き込めませんでした")),
+             qPrintable(run.errors));
+    QCOMPARE(bytesOf(old), QByteArray("%PDF-1.4 the cards of last year\n%%EOF\n"));
+    QCOMPARE(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden), before);
+  }
+
+  void aScriptWithoutADisplayRunsIt() {
+    QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
+                                QStringLiteral("QT_QPA_PLATFORM")}) {
+      bare.remove(name);
+    }
+
+    const Run run = printBatch(
+        folder_.path(),
+        {QStringLiteral("--pdf"), QStringLiteral("bare.pdf"), QStringLiteral("short.csv")}, bare);
+
+    QCOMPARE(run.errors, QStringLiteral("1枚を印刷しました\n"));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(pdfInfo(file(QStringLiteral("bare.pdf")), QStringLiteral("Pages")),
+             QStringLiteral("1"));
+  }
+
+  void aQueueGetsANamedJob() {
+    const Run run = printBatch(
+        folder_.path(), {QStringLiteral("--printer"), QStringLiteral("PomekiPDF"),
+                         QStringLiteral("--to"), QStringLiteral("1"), QStringLiteral("short.csv")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(lastJobTitle(QStringLiteral("PomekiPDF")), QStringLiteral("年賀状宛名 short.csv 1"));
+  }
+
+  void helpAndVersion() {
+    const Run help = printBatch(folder_.path(), {QStringLiteral("--help")});
+    QCOMPARE(help.status, 0);
+    QCOMPARE(printBatch(folder_.path(), {QStringLiteral("--version")}).status, 0);
+  }
+};
+
+QTEST_MAIN(BatchPrintTest)
+#include "batch_print_test.moc"
