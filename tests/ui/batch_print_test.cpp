@@ -1,6 +1,7 @@
 #include <cups/cups.h>
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -254,6 +255,30 @@ class BatchPrintTest : public QObject {
     QStringList after = QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden);
     if (status != 1) QCOMPARE(after, before);  // no output, no temporary file
     QFile::remove(file(QStringLiteral("wakuchosei.txt")));
+  }
+
+  void anAddressBookOfAnotherKindIsCheckedAsTheWindowShowsIt() {
+    const QString book = file(QStringLiteral("contacts.csv"));
+    QFile out(book);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("First Name,Middle Name,Last Name,Organization Name,Address 1 - Street,"
+              "Address 1 - City,Address 1 - Region,Address 1 - Postal Code,Address 1 - Country\r\n"
+              "一郎,,鈴木,架空商事,\"中町1-2, 3階\",横浜市中区,神奈川県,2310001,\r\n"
+              "花子,,佐藤,,本町1-1,仙台市,宮城県,9800001,\r\n");
+    out.close();
+    ui::Form1 window;
+    window.openFile(book);
+
+    const Run run = printBatch(folder_.path(), {QStringLiteral("--check"), book});
+
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QString::fromStdU32String(window.card().addressee.name1), QStringLiteral("鈴木　一郎"));
+    // The same notes as the window's report, and every card laid out.
+    QVERIFY2(run.errors.contains(QStringLiteral("001 鈴木　一郎：会社・部署「架空商事」を省きました")),
+             qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("2枚を印刷できます")), qPrintable(run.errors));
+    auto* report = window.findChild<QDialog*>(QStringLiteral("importReport"));
+    QVERIFY(report != nullptr);
   }
 
   void aSkippedAddresseeLeavesNoPage() {

@@ -274,6 +274,37 @@ class PrintTest : public QObject {
              qPrintable(withoutPostcard));
   }
 
+  void reopeningThePrintSetupShowsTheChoiceMadeBefore() {
+    ui::Form1 window;
+    QString chosenPaper;
+    QTimer::singleShot(0, &window, [&] {
+      auto* dialog = qobject_cast<ui::PrintSetupDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      auto* destination = child<QComboBox>(dialog, "destination");
+      destination->setCurrentIndex(destination->findText(QStringLiteral("PomekiPDF")));
+      auto* paper = child<QComboBox>(dialog, "paper");
+      QVERIFY(paper->currentText().startsWith(QStringLiteral("はがき")));  // by its Japanese name
+      paper->setCurrentIndex(paper->currentIndex() == 0 ? 1 : 0);     // not the postcard
+      chosenPaper = paper->currentText();
+      dialog->accept();
+    });
+    child<QAction>(&window, "mnpset")->trigger();
+    QCOMPARE(window.destination().queue, QStringLiteral("PomekiPDF"));
+
+    QString shownQueue;
+    QString shownPaper;
+    QTimer::singleShot(0, &window, [&] {
+      auto* dialog = qobject_cast<ui::PrintSetupDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      shownQueue = child<QComboBox>(dialog, "destination")->currentText();
+      shownPaper = child<QComboBox>(dialog, "paper")->currentText();
+      dialog->reject();
+    });
+    child<QAction>(&window, "mnpset")->trigger();
+    QCOMPARE(shownQueue, QStringLiteral("PomekiPDF"));
+    QCOMPARE(shownPaper, chosenPaper);
+  }
+
   void anEmptyPdfFileNameIsRefused() {
     ui::Form1 window;
     QString note;
