@@ -17,6 +17,9 @@
 
 using namespace pomeki;
 using pomeki::uitest::child;
+using pomeki::uitest::bytesOf;
+using pomeki::uitest::writeFile;
+using pomeki::uitest::lastJobTitle;
 
 namespace {
 
@@ -61,36 +64,8 @@ QString pdfInfo(const QString& pdf, const QString& field) {
   return {};
 }
 
-QByteArray bytesOf(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QByteArray cp932(std::u32string_view text) {
   return QByteArray::fromStdString(*text::encodeCp932(text));
-}
-
-// The title of this user's latest job on a CUPS queue.
-QString lastJobTitle(const QString& queue) {
-  cups_job_t* jobs = nullptr;
-  const int count =
-      cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 1, CUPS_WHICHJOBS_ALL);
-  QString title;
-  int latest = -1;
-  for (int i = 0; i < count; ++i) {
-    if (jobs[i].id > latest) {
-      latest = jobs[i].id;
-      title = QString::fromUtf8(jobs[i].title);
-    }
-  }
-  cupsFreeJobs(count, jobs);
-  return title;
 }
 
 }  // namespace

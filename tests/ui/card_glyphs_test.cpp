@@ -21,6 +21,7 @@
 
 using namespace pomeki;
 using pomeki::uitest::child;
+using pomeki::uitest::run;
 
 namespace {
 
@@ -32,16 +33,6 @@ const QString kMincho = QStringLiteral("ＭＳ 明朝");
 
 // How a character's vertical form differs from its form in a line.
 enum class Form { Turned, MovedUpRight, Same };
-
-QString run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-    qWarning() << program << arguments << process.readAllStandardError();
-    return {};
-  }
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // Page 1 of a PDF as an image at the resolution.
 QImage renderedPage(const QString& pdf, int dpi) {

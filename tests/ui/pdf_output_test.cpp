@@ -22,19 +22,10 @@
 
 using namespace pomeki;
 using pomeki::uitest::child;
+using pomeki::uitest::bytesOf;
+using pomeki::uitest::writeFile;
 
 namespace {
-
-QByteArray bytesOf(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Opens the print setup, chooses a PDF file and presses OK, giving `reply` to a question about
 // replacing the file (NoButton: no question is expected; one asked all the same is answered No

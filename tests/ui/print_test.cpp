@@ -23,22 +23,14 @@
 
 using namespace pomeki;
 using pomeki::uitest::child;
+using pomeki::uitest::run;
+using pomeki::uitest::lastJobTitle;
 
 namespace {
 
 constexpr double kDpi = 300;
 // One layout millimetre on the printer: 56 twips.
 constexpr double kPrintedMmPerLayoutMm = 56.0 * 25.4 / 1440.0;
-
-QString run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-    qWarning() << program << arguments << process.readAllStandardError();
-    return {};
-  }
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 int pageCount(const QString& pdf) {
   for (const QString& line : run(QStringLiteral("pdfinfo"), {pdf}).split(QLatin1Char('\n'))) {
@@ -65,23 +57,6 @@ QImage firstPage(const QString& pdf, const QString& folder) {
        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
        QStringLiteral("-singlefile"), pdf, base});
   return QImage(base + QStringLiteral(".pgm")).convertToFormat(QImage::Format_RGB32);
-}
-
-// The title of this user's latest job on a CUPS queue.
-QString lastJobTitle(const QString& queue) {
-  cups_job_t* jobs = nullptr;
-  const int count =
-      cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 1, CUPS_WHICHJOBS_ALL);
-  QString title;
-  int latest = -1;
-  for (int i = 0; i < count; ++i) {
-    if (jobs[i].id > latest) {
-      latest = jobs[i].id;
-      title = QString::fromUtf8(jobs[i].title);
-    }
-  }
-  cupsFreeJobs(count, jobs);
-  return title;
 }
 
 double pixels(double mm) { return mm / 25.4 * kDpi; }

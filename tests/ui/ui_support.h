@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cups/cups.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "ui/fonts.h"
 #include "ui/main_window.h"
@@ -48,6 +52,45 @@ inline QRect inkBox(const QImage& image, const QRect& area) {
     }
   }
   return box;
+}
+
+// What the program writes on standard output, or nothing (with a warning) when it fails.
+inline QString run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+    qWarning() << program << arguments << process.readAllStandardError();
+    return {};
+  }
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+inline QByteArray bytesOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The title of this user's latest job on a CUPS queue.
+inline QString lastJobTitle(const QString& queue) {
+  cups_job_t* jobs = nullptr;
+  const int count =
+      cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 1, CUPS_WHICHJOBS_ALL);
+  QString title;
+  int latest = -1;
+  for (int i = 0; i < count; ++i) {
+    if (jobs[i].id > latest) {
+      latest = jobs[i].id;
+      title = QString::fromUtf8(jobs[i].title);
+    }
+  }
+  cupsFreeJobs(count, jobs);
+  return title;
 }
 
 }  // namespace pomeki::uitest
