@@ -52,14 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   address::LoadControl control;
   control.progress = [&](std::size_t done, std::size_t total,
                          const std::vector<std::u32string>& entries) {
-    check(done <= total && total == size);
+    check(done <= total && total <= size);  // a byte order mark is not counted
     check(entries.size() > reportedEntries);
     reportedEntries = entries.size();
   };
-  const address::AddressFile file = address::addressFileFromBytes(bytes, &control);
+  const address::AddressFile file = address::addressFileFromBytes(bytes, {}, &control);
 
   check(file.error == text::FileError::None);
-  check(file.entries.size() == countLines(bytes));
+  // A five-field list has an entry per line (after a byte order mark); another kind of
+  // address book is converted into a heading, a sender and its contacts.
+  if (file.kind == addressbook::BookKind::AddressList) {
+    const std::string_view body =
+        file.encoding == text::Encoding::Utf8WithBom ? bytes.substr(3) : bytes;
+    check(file.entries.size() == countLines(body));
+  }
   for (std::size_t k = 0; k < file.entries.size(); ++k) {
     const std::u32string number = text::formatListNumber(static_cast<long long>(k) - 1) + U",";
     check(file.entries[k].compare(0, number.size(), number) == 0);
