@@ -160,7 +160,11 @@ QPointF PainterSurface::onPixel(QPointF point) const {
 void PainterSurface::Line(double x1, double y1, double x2, double y2, layout::Rgb colour) {
   finish();
   painter_.setPen(thinPen(colour));
+  // On whole pixels a line needs no smoothing, and drawn without it is much cheaper.
+  const bool smooth = painter_.testRenderHint(QPainter::Antialiasing);
+  painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.drawLine(onPixel(QPointF(x1, y1)), onPixel(QPointF(x2, y2)));
+  painter_.setRenderHint(QPainter::Antialiasing, smooth);
 }
 
 void PainterSurface::Circle(double x, double y, double radius, layout::Rgb colour) {
