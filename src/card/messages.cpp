@@ -44,37 +44,19 @@ std::u32string fileName(const std::string& path) {
 }  // namespace
 
 std::u32string cannotOpen(const std::string& path, text::FileError error, std::size_t limitBytes) {
-  std::u32string out = U"「";
-  out += fileName(path);
-  out += U"」を開けませんでした（";
-  out += reason(error, limitBytes);
-  out += U"）";
-  return out;
+  return U"「" + fileName(path) + U"」を開けませんでした（" + reason(error, limitBytes) + U"）";
 }
 
 std::u32string cannotSaveList(const std::string& path, text::FileError error) {
-  std::u32string out = U"「";
-  out += fileName(path);
-  out += U"」を保存できませんでした（";
-  out += reason(error, 0);
-  out += U"）";
-  return out;
+  return U"「" + fileName(path) + U"」を保存できませんでした（" + reason(error, 0) + U"）";
 }
 
 std::u32string cannotWrite(const std::string& path, text::FileError error) {
-  std::u32string out = U"「";
-  out += fileName(path);
-  out += U"」を書き込めませんでした（";
-  out += reason(error, 0);
-  out += U"）";
-  return out;
+  return U"「" + fileName(path) + U"」を書き込めませんでした（" + reason(error, 0) + U"）";
 }
 
 std::u32string cannotSave(text::FileError error) {
-  std::u32string out = U"設定を保存できませんでした（";
-  out += reason(error, 0);
-  out += U"）";
-  return out;
+  return U"設定を保存できませんでした（" + reason(error, 0) + U"）";
 }
 
 std::u32string readAs(text::Encoding encoding) {
