@@ -94,9 +94,13 @@ class DesktopTest : public QObject {
     QCOMPARE(child<QLabel>(&window(), "Label4")->text(),
              QStringLiteral("1枚を one.pdf に書き出しました"));
 
-    // F10: the menu.
+    // F10 and Alt+F: the menu.
     auto* menu = child<QMenu>(&window(), "mnopen");
     QTest::keyClick(&window(), Qt::Key_F10);
+    QTRY_VERIFY(menu->isVisible());
+    menu->close();
+    QTRY_VERIFY(!menu->isVisible());
+    QTest::keyClick(&window(), Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(menu->isVisible());
     menu->close();
 
