@@ -1,10 +1,8 @@
 #include <cups/cups.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +13,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "text/cp932.h"
 #include "ui/main_window.h"
@@ -49,7 +49,8 @@ Run printBatch(const QString& folder, const QStringList& arguments,
 // fails.
 long pageFaultsOfRun(const QStringList& arguments) {
   std::vector<std::string> words{POMEKI_PRINT};
-  for (const QString& argument : arguments) words.push_back(QFile::encodeName(argument).toStdString());
+  for (const QString& argument : arguments)
+    words.push_back(QFile::encodeName(argument).toStdString());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -171,7 +172,8 @@ class BatchPrintTest : public QObject {
     QCOMPARE(run.errors, QStringLiteral("10枚を印刷しました\n"));
     const QString batchPdf = file(QStringLiteral("batch.pdf"));
     QCOMPARE(pdfInfo(batchPdf, QStringLiteral("Pages")), QStringLiteral("10"));
-    QCOMPARE(pdfInfo(batchPdf, QStringLiteral("Page size")), QStringLiteral("283.465 x 419.528 pts"));
+    QCOMPARE(pdfInfo(batchPdf, QStringLiteral("Page size")),
+             QStringLiteral("283.465 x 419.528 pts"));
     QCOMPARE(pdfInfo(batchPdf, QStringLiteral("Title")),
              QStringLiteral("年賀状宛名 nengajo.csv 1–10"));
     QCOMPARE(pdfInfo(batchPdf, QStringLiteral("Creator")), QStringLiteral("Pomeki 0.9"));
@@ -346,12 +348,12 @@ class BatchPrintTest : public QObject {
     QByteArray book = cp932(U"氏名,連名,郵便番号,住所1,住所2\r\n差出,,100-0001,東京都,\r\n");
     for (int i = 0; i < 300; ++i) book += cp932(U"甲,,100-0001,東京都千代田区1-1,\r\n");
     writeFile(file(QStringLiteral("many.csv")), book);
-    const long few = pageFaultsOfRun({QStringLiteral("--pdf"), file(QStringLiteral("few.pdf")),
-                                      QStringLiteral("--from"), QStringLiteral("1"),
-                                      QStringLiteral("--to"), QStringLiteral("10"),
-                                      file(QStringLiteral("many.csv"))});
-    const long many = pageFaultsOfRun(
-        {QStringLiteral("--pdf"), file(QStringLiteral("many.pdf")), file(QStringLiteral("many.csv"))});
+    const long few =
+        pageFaultsOfRun({QStringLiteral("--pdf"), file(QStringLiteral("few.pdf")),
+                         QStringLiteral("--from"), QStringLiteral("1"), QStringLiteral("--to"),
+                         QStringLiteral("10"), file(QStringLiteral("many.csv"))});
+    const long many = pageFaultsOfRun({QStringLiteral("--pdf"), file(QStringLiteral("many.pdf")),
+                                       file(QStringLiteral("many.csv"))});
     QVERIFY(few > 0 && many > 0);
     const double perCard = static_cast<double>(many - few) / 290.0;
     QVERIFY2(perCard < 15, qPrintable(QStringLiteral("%1 page faults a card").arg(perCard)));
@@ -360,8 +362,9 @@ class BatchPrintTest : public QObject {
   // Every page of a job uses one resource dictionary and lists no empty annotations; what each
   // page draws is checked against the window in theExampleDrawsWhatTheWindowPrints.
   void pagesShareTheirResources() {
-    const Run run = printBatch(folder_.path(), {QStringLiteral("--pdf"), QStringLiteral("shared.pdf"),
-                                                uitest::exampleFile()});
+    const Run run =
+        printBatch(folder_.path(),
+                   {QStringLiteral("--pdf"), QStringLiteral("shared.pdf"), uitest::exampleFile()});
     QCOMPARE(run.status, 0);
     QPDF pdf;
     pdf.processFile(file(QStringLiteral("shared.pdf")).toLocal8Bit().constData());
