@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "ui/allocator_settings.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"
@@ -34,6 +35,7 @@ long peakKilobytes() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  pomeki::ui::keepFreedMemoryForReuse();  // as the program does
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (argc < 2) {

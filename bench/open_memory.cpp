@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "ui/allocator_settings.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 
@@ -33,6 +34,7 @@ long peakKilobytes() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  pomeki::ui::keepFreedMemoryForReuse();  // as the program does
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (argc < 2) {

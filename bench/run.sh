@@ -1,20 +1,53 @@
 #!/usr/bin/env bash
-# Builds in release mode, runs every benchmark and prints a table of median figures next to
-# the goals. Usage: bench/run.sh [repetitions]
+# Builds in release mode and prints a table of median figures next to their goals, misses marked.
+# Every figure comes from a process of its own, or times a whole process, so that no figure
+# depends on what ran before it in the same process (freed memory, warm caches, allocator state).
+# Usage: bench/run.sh [repetitions]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 repetitions=${1:-5}
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" release >/dev/null
 bin="$root/build/release/bench"
+print_program="$root/build/release/src/batch/pomeki-print"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+xpid=""
+trap 'rm -rf "$work"; if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi' EXIT
 export QT_QPA_PLATFORM=offscreen
 
-for b in core_bench ui_bench; do
-  "$bin/$b" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
-    --benchmark_out="$work/$b.json" --benchmark_out_format=json >/dev/null 2>&1
+# One Google Benchmark in a process of its own: gbench PROGRAM NAME
+gbench() {
+  local file="$work/$(echo "$2" | tr '/' _).json"
+  "$bin/$1" --benchmark_filter="^$2\$" --benchmark_repetitions="$repetitions" \
+    --benchmark_report_aggregates_only=true --benchmark_out="$file" \
+    --benchmark_out_format=json >/dev/null 2>&1
+}
+for name in BM_RefreshCore BM_NumberAddressFile/100000 BM_NumberUtf8AddressFile \
+  BM_ImportAddressBook/0 BM_ImportAddressBook/1 BM_ImportAddressBook/2; do
+  gbench core_bench "$name"
 done
+for name in BM_RefreshAsSeen/1 BM_RefreshAsSeen/2 BM_NextOnALongList BM_OpenALongFile \
+  BM_PrintARangeToPdf; do
+  gbench ui_bench "$name"
+done
+
+# Runs a whole process `repetitions` times and prints its median wall time in seconds and its
+# median peak resident memory in kilobytes: whole PROGRAM ARGUMENTS...
+whole() {
+  python3 - "$repetitions" "$@" <<'PY'
+import os, statistics, subprocess, sys, time
+times, peaks = [], []
+for _ in range(int(sys.argv[1])):
+    start = time.monotonic_ns()
+    child = subprocess.Popen(sys.argv[2:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    times.append((time.monotonic_ns() - start) / 1e9)
+    peaks.append(usage.ru_maxrss)
+    code = os.waitstatus_to_exitcode(status)
+    assert code in (0, 1), f"{sys.argv[2]} exited with {code}"
+print(statistics.median(times), statistics.median(peaks))
+PY
+}
 
 "$bin/generate_addresses" 100000 "$work/addresses.csv"
 peaks=()
@@ -29,22 +62,20 @@ for _ in $(seq "$repetitions"); do
   big+=("$("$bin/open_big_file" "$work/big.csv" 2>/dev/null | tr ' ' ,)")
 done
 rm -f "$work/big.csv"
-# The whole pomeki-print process printing 1,000 cards to a PDF, from start to exit.
-"$bin/generate_addresses" 1002 "$work/cards.csv"
-batch=()
-for _ in $(seq "$repetitions"); do
-  batch+=("$(python3 - "$root/build/release/src/batch/pomeki-print" "$work" <<'PY'
-import subprocess, sys, time
-start = time.monotonic_ns()
-status = subprocess.run([sys.argv[1], "--pdf", f"{sys.argv[2]}/cards.pdf", f"{sys.argv[2]}/cards.csv"],
-                        capture_output=True).returncode
-assert status in (0, 1), f"pomeki-print exited with {status}"
-print((time.monotonic_ns() - start) / 1e9)
-PY
-)")
-done
-batch_bytes=$(stat -c %s "$work/cards.pdf")
 
+# pomeki-print, the whole process from exec to exit, for 10, 1,000 and 10,000 cards to a PDF
+# (the first two lines of an address file are the header and the sender).
+batch=()
+if [ -x "$print_program" ]; then
+  for cards in 10 1000 10000; do
+    "$bin/generate_addresses" $((cards + 2)) "$work/cards$cards.csv"
+    batch+=("$(whole "$print_program" --pdf "$work/cards$cards.pdf" "$work/cards$cards.csv" |
+      tr ' ' ,),$(stat -c %s "$work/cards$cards.pdf")")
+  done
+fi
+
+# From exec until the window is mapped: one X server for all runs, so that its own start is not
+# counted.
 startup() {  # prints milliseconds from just before the process starts until its window shows
   python3 - "$@" <<'PY'
 import subprocess, sys, time
@@ -58,8 +89,7 @@ xvfb=()
 for _ in $(seq "$repetitions"); do
   offscreen+=("$(startup "$bin/startup_probe")")
 done
-if command -v xvfb-run >/dev/null; then
-  # One X server for all runs, so that its own start is not counted.
+if command -v Xvfb >/dev/null; then
   Xvfb :97 -screen 0 1024x768x24 >/dev/null 2>&1 &
   xpid=$!
   sleep 1
@@ -67,16 +97,17 @@ if command -v xvfb-run >/dev/null; then
     xvfb+=("$(QT_QPA_PLATFORM=xcb DISPLAY=:97 startup "$bin/startup_probe")")
   done
   kill "$xpid"
+  xpid=""
 fi
 
-python3 - "$work" "${peaks[*]}" "${offscreen[*]}" "${xvfb[*]:-}" "${big[*]}" "${batch[*]}" "$batch_bytes" <<'PY'
-import json, statistics, sys
+python3 - "$work" "${peaks[*]}" "${offscreen[*]}" "${xvfb[*]:-}" "${big[*]}" "${batch[*]:-}" <<'PY'
+import glob, json, statistics, sys
 work, peaks, offscreen, xvfb = sys.argv[1], sys.argv[2].split(), sys.argv[3].split(), sys.argv[4].split()
 big = [run.split(",") for run in sys.argv[5].split()]
-batch, batch_bytes = sys.argv[6].split(), int(sys.argv[7])
+batch = [[float(v) for v in run.split(",")] for run in sys.argv[6].split()]
 rows = {}
-for name in ("core_bench", "ui_bench"):
-    for b in json.load(open(f"{work}/{name}.json"))["benchmarks"]:
+for path in glob.glob(f"{work}/*.json"):
+    for b in json.load(open(path))["benchmarks"]:
         if b.get("aggregate_name") == "median":
             rows[b["run_name"]] = b
 def ms(name):
@@ -84,32 +115,44 @@ def ms(name):
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
     return b["real_time"] * scale
 med = lambda values: statistics.median(float(v) for v in values)
+# (work, figure, goal, met); met is None where there is no goal to meet.
 table = [
-    ("one refresh, core work (split, convert, lay out)", f"{ms('BM_RefreshCore') * 1000:.2f} µs", "< 5 µs"),
-    ("one refresh as seen, device pixel ratio 1", f"{ms('BM_RefreshAsSeen/1'):.3f} ms", "< 2 ms"),
-    ("one refresh as seen, device pixel ratio 2", f"{ms('BM_RefreshAsSeen/2'):.3f} ms", "< 5 ms"),
-    ("つぎを表示確認 on 100,000 entries", f"{ms('BM_NextOnALongList'):.3f} ms", "< 2 ms"),
-    ("open a 100,000-line file (%.1f MB)" % rows["BM_OpenALongFile"]["MB"], f"{ms('BM_OpenALongFile'):.1f} ms", "< 300 ms"),
-    ("  peak memory added by that open", f"{med(peaks):.1f} MB", "< 100 MB"),
-    ("  core part: cut, decode, number", f"{ms('BM_NumberAddressFile/100000'):.1f} ms", ""),
-    ("  the same list in UTF-8", f"{ms('BM_NumberUtf8AddressFile'):.1f} ms", ""),
-    ("import 100,000 contacts: design kit CSV (CP932)", f"{ms('BM_ImportAddressBook/0'):.0f} ms", "< 1 s"),
-    ("import 100,000 contacts: Google Contacts CSV", f"{ms('BM_ImportAddressBook/1'):.0f} ms", "< 1 s"),
-    ("import 100,000 contacts: vCard 3.0", f"{ms('BM_ImportAddressBook/2'):.0f} ms", ""),
-    ("open a 200 MB file (3.25 million lines): first card", f"{med(r[0] for r in big):.0f} ms", "<= 1000 ms"),
-    ("  list complete", f"{med(r[1] for r in big):.0f} ms", "<= 4000 ms"),
-    ("  longest the window went unserved", f"{med(r[2] for r in big):.0f} ms", "< 100 ms"),
-    ("  peak memory added", f"{med(r[3] for r in big):.0f} MB", ""),
-    ("range print of 1,000 cards to PDF", f"{ms('BM_PrintARangeToPdf') / 1000:.3f} s", "< 0.3 s"),
-    ("  file size per card", f"{rows['BM_PrintARangeToPdf']['bytes_per_card']:.0f} B", "< 1 KB"),
-    ("pomeki-print: 1,000 cards to PDF, whole process", f"{med(batch):.3f} s", ""),
-    ("  file size per card", f"{batch_bytes / 1000:.0f} B", ""),
-    ("start until the window shows (offscreen)", f"{med(offscreen):.0f} ms", "< 500 ms"),
+    ("one refresh, core work (split, convert, lay out)", f"{ms('BM_RefreshCore') * 1000:.2f} µs", "< 5 µs", ms('BM_RefreshCore') < 0.005),
+    ("one refresh as seen, device pixel ratio 1", f"{ms('BM_RefreshAsSeen/1'):.3f} ms", "< 2 ms", ms('BM_RefreshAsSeen/1') < 2),
+    ("one refresh as seen, device pixel ratio 2", f"{ms('BM_RefreshAsSeen/2'):.3f} ms", "< 5 ms", ms('BM_RefreshAsSeen/2') < 5),
+    ("つぎを表示確認 on 100,000 entries", f"{ms('BM_NextOnALongList'):.3f} ms", "< 2 ms", ms('BM_NextOnALongList') < 2),
+    ("open a 100,000-line file (%.1f MB)" % rows["BM_OpenALongFile"]["MB"], f"{ms('BM_OpenALongFile'):.1f} ms", "< 300 ms", ms('BM_OpenALongFile') < 300),
+    ("  peak memory added by that open", f"{med(peaks):.1f} MB", "< 100 MB", med(peaks) < 100),
+    ("  core part: cut, decode, number", f"{ms('BM_NumberAddressFile/100000'):.1f} ms", "", None),
+    ("  the same list in UTF-8", f"{ms('BM_NumberUtf8AddressFile'):.1f} ms", "", None),
+    ("import 100,000 contacts: design kit CSV (CP932)", f"{ms('BM_ImportAddressBook/0'):.0f} ms", "< 1 s", ms('BM_ImportAddressBook/0') < 1000),
+    ("import 100,000 contacts: Google Contacts CSV", f"{ms('BM_ImportAddressBook/1'):.0f} ms", "< 1 s", ms('BM_ImportAddressBook/1') < 1000),
+    ("import 100,000 contacts: vCard 3.0", f"{ms('BM_ImportAddressBook/2'):.0f} ms", "", None),
+    ("open a 200 MB file (3.25 million lines): first card", f"{med(r[0] for r in big):.0f} ms", "<= 1000 ms", med(r[0] for r in big) <= 1000),
+    ("  list complete", f"{med(r[1] for r in big):.0f} ms", "<= 4000 ms", med(r[1] for r in big) <= 4000),
+    ("  longest the window went unserved", f"{med(r[2] for r in big):.0f} ms", "< 100 ms", med(r[2] for r in big) < 100),
+    ("  peak memory added", f"{med(r[3] for r in big):.0f} MB", "", None),
+    ("window: range print of 1,000 cards to PDF", f"{ms('BM_PrintARangeToPdf') / 1000:.3f} s", "< 0.3 s", ms('BM_PrintARangeToPdf') < 300),
+    ("  file size per card", f"{rows['BM_PrintARangeToPdf']['bytes_per_card']:.0f} B", "<= 700 B", rows['BM_PrintARangeToPdf']['bytes_per_card'] <= 700),
 ]
+if batch:
+    (t10, kb10, _), (t1k, kb1k, bytes1k), (t10k, kb10k, _) = batch
+    per_card = (t1k - t10) / 990 * 1000
+    table += [
+        ("pomeki-print: 10 cards to PDF, whole process", f"{t10:.3f} s", "", None),
+        ("pomeki-print: 1,000 cards to PDF, whole process", f"{t1k:.3f} s", "<= 0.15 s", t1k <= 0.15),
+        ("  extra cost per card (from 10 and 1,000)", f"{per_card:.3f} ms", "<= 0.1 ms", per_card <= 0.1),
+        ("  file size per card", f"{bytes1k / 1000:.0f} B", "<= 700 B", bytes1k / 1000 <= 700),
+        ("  peak memory", f"{kb1k / 1024:.0f} MB", "", None),
+        ("pomeki-print: 10,000 cards to PDF, whole process", f"{t10k:.2f} s", "<= 1.2 s", t10k <= 1.2),
+        ("  peak memory (flat: within 20 % of 1,000 cards)", f"{kb10k / 1024:.0f} MB", f"<= {kb1k * 1.2 / 1024:.0f} MB", kb10k <= kb1k * 1.2),
+    ]
+table.append(("exec until the window shows (offscreen)", f"{med(offscreen):.0f} ms", "", None))
 if xvfb:
-    table.append(("start until the window shows (Xvfb)", f"{med(xvfb):.0f} ms", "< 500 ms"))
+    table.append(("exec until the window is mapped (Xvfb)", f"{med(xvfb):.0f} ms", "<= 100 ms", med(xvfb) <= 100))
 width = max(len(r[0]) for r in table)
 print(f"{'work':<{width}}  {'median':>12}  goal")
-for work_, figure, goal in table:
-    print(f"{work_:<{width}}  {figure:>12}  {goal}")
+for work_, figure, goal, met in table:
+    mark = "" if met is None or met else "   MISS"
+    print(f"{work_:<{width}}  {figure:>12}  {goal}{mark}")
 PY

@@ -1,6 +1,7 @@
 // Starts the program as its main does and prints, on standard output, the monotonic clock in
-// nanoseconds at the moment the window is first shown on the screen; then quits. The bench
-// script compares it with the clock just before the process was started.
+// nanoseconds at the moment the window is first exposed on the screen (mapped, under X); then
+// quits. The bench script compares it with the clock just before it started the process, so the
+// figure runs from exec to the mapped window.
 #include <time.h>
 
 #include <QApplication>
@@ -9,8 +10,10 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "ui/allocator_settings.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
+#include "ui/translations.h"
 
 namespace {
 
@@ -39,7 +42,11 @@ class ShownWatcher final : public QObject {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  pomeki::ui::keepFreedMemoryForReuse();
   QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("Pomeki"));
+  QCoreApplication::setApplicationName(QStringLiteral("Pomeki"));
+  pomeki::ui::installJapaneseTranslations(app);
   pomeki::ui::installFontSubstitutions();
   pomeki::ui::Form1 window;
   ShownWatcher watcher;

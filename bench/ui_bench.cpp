@@ -10,6 +10,7 @@
 
 #include "address_generator.h"
 #include "card/commands.h"
+#include "ui/allocator_settings.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"
@@ -105,6 +106,7 @@ BENCHMARK(BM_PrintARangeToPdf)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  pomeki::ui::keepFreedMemoryForReuse();  // as the program does
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ui::installFontSubstitutions();

@@ -1,10 +1,12 @@
 #include <QApplication>
 
+#include "ui/allocator_settings.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
 
 int main(int argc, char* argv[]) {
+  pomeki::ui::keepFreedMemoryForReuse();
   QApplication app(argc, argv);
   // The names under which the desktop keeps the per-user settings (the recent files).
   QCoreApplication::setOrganizationName(QStringLiteral("Pomeki"));

@@ -5,9 +5,11 @@
 
 #include "batch/batch_options.h"
 #include "batch/batch_printer.h"
+#include "ui/allocator_settings.h"
 #include "ui/fonts.h"
 
 int main(int argc, char* argv[]) {
+  pomeki::ui::keepFreedMemoryForReuse();
   using namespace pomeki::batch;
   const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (parsed.options.help) {

@@ -55,7 +55,12 @@ const FontCache::Entry& FontCache::get(const QString& name, int twips, bool bold
   entry.font.setHintingPreference(QFont::PreferNoHinting);
   entry.raw = QRawFont::fromFont(entry.font);
   entry.ascent = entry.raw.isValid() ? entry.raw.ascent() : 0;
-  if (entry.raw.isValid()) entry.vertical = std::make_unique<VerticalShaper>(entry.raw);
+  if (entry.raw.isValid()) {
+    std::unique_ptr<VerticalShaper>& shaper = shapers_[std::make_tuple(
+        entry.raw.familyName(), entry.raw.styleName(), static_cast<int>(entry.raw.weight()))];
+    if (!shaper) shaper = std::make_unique<VerticalShaper>(entry.raw);
+    entry.vertical = shaper.get();
+  }
   return entries_.emplace(std::move(key), std::move(entry)).first->second;
 }
 

@@ -23,7 +23,7 @@ class FontCache {
     QFont font;
     QRawFont raw;
     double ascent = 0;
-    std::unique_ptr<VerticalShaper> vertical;  // the forms of raw in a column
+    VerticalShaper* vertical = nullptr;  // the forms of raw in a column; owned by the cache
   };
 
   FontCache();
@@ -34,6 +34,9 @@ class FontCache {
 
  private:
   std::map<std::tuple<QString, int, bool>, Entry> entries_;
+  // One shaper per font face, whatever the size: the vertical forms do not depend on it, and
+  // each shaper copies the font's tables once (long addresses shrink through many sizes).
+  std::map<std::tuple<QString, QString, int>, std::unique_ptr<VerticalShaper>> shapers_;
 };
 
 // Draws the layouts' operations with a QPainter whose coordinates are twips. Serves the preview

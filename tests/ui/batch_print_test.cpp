@@ -1,4 +1,8 @@
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <QComboBox>
 #include <QDialog>
@@ -10,6 +14,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "text/cp932.h"
 #include "ui/main_window.h"
@@ -41,6 +47,29 @@ Run printBatch(const QString& folder, const QStringList& arguments,
   run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   run.errors = QString::fromUtf8(process.readAllStandardError());
   return run;
+}
+
+// The minor page faults of a whole pomeki-print process run with the arguments; -1 when it
+// fails.
+long pageFaultsOfRun(const QStringList& arguments) {
+  std::vector<std::string> words{POMEKI_PRINT};
+  for (const QString& argument : arguments)
+    words.push_back(QFile::encodeName(argument).toStdString());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return usage.ru_minflt;
 }
 
 QString output(const QString& program, const QStringList& arguments) {
@@ -119,7 +148,8 @@ class BatchPrintTest : public QObject {
     QCOMPARE(run.errors, QStringLiteral("10枚を印刷しました\n"));
     const QString batchPdf = file(QStringLiteral("batch.pdf"));
     QCOMPARE(pdfInfo(batchPdf, QStringLiteral("Pages")), QStringLiteral("10"));
-    QCOMPARE(pdfInfo(batchPdf, QStringLiteral("Page size")), QStringLiteral("283.465 x 419.528 pts"));
+    QCOMPARE(pdfInfo(batchPdf, QStringLiteral("Page size")),
+             QStringLiteral("283.465 x 419.528 pts"));
     QCOMPARE(pdfInfo(batchPdf, QStringLiteral("Title")),
              QStringLiteral("年賀状宛名 nengajo.csv 1–10"));
     QCOMPARE(pdfInfo(batchPdf, QStringLiteral("Creator")), QStringLiteral("Pomeki 0.9"));
@@ -309,6 +339,44 @@ class BatchPrintTest : public QObject {
                          QStringLiteral("--to"), QStringLiteral("1"), QStringLiteral("short.csv")});
     QCOMPARE(run.status, 0);
     QCOMPARE(lastJobTitle(QStringLiteral("PomekiPDF")), QStringLiteral("年賀状宛名 short.csv 1"));
+  }
+
+  // Qt's PDF writer takes a compressor and two 8 MB buffers for every page: the program keeps
+  // that memory for the next page instead of having the system fault it in again each time
+  // (about 40 faults a card before).
+  void morePagesAddFewPageFaults() {
+    QByteArray book = cp932(U"氏名,連名,郵便番号,住所1,住所2\r\n差出,,100-0001,東京都,\r\n");
+    for (int i = 0; i < 300; ++i) book += cp932(U"甲,,100-0001,東京都千代田区1-1,\r\n");
+    writeFile(file(QStringLiteral("many.csv")), book);
+    const long few =
+        pageFaultsOfRun({QStringLiteral("--pdf"), file(QStringLiteral("few.pdf")),
+                         QStringLiteral("--from"), QStringLiteral("1"), QStringLiteral("--to"),
+                         QStringLiteral("10"), file(QStringLiteral("many.csv"))});
+    const long many = pageFaultsOfRun({QStringLiteral("--pdf"), file(QStringLiteral("many.pdf")),
+                                       file(QStringLiteral("many.csv"))});
+    QVERIFY(few > 0 && many > 0);
+    const double perCard = static_cast<double>(many - few) / 290.0;
+    QVERIFY2(perCard < 15, qPrintable(QStringLiteral("%1 page faults a card").arg(perCard)));
+  }
+
+  // Every page of a job uses one resource dictionary and lists no empty annotations; what each
+  // page draws is checked against the window in theExampleDrawsWhatTheWindowPrints.
+  void pagesShareTheirResources() {
+    const Run run =
+        printBatch(folder_.path(),
+                   {QStringLiteral("--pdf"), QStringLiteral("shared.pdf"), uitest::exampleFile()});
+    QCOMPARE(run.status, 0);
+    QPDF pdf;
+    pdf.processFile(file(QStringLiteral("shared.pdf")).toLocal8Bit().constData());
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    QCOMPARE(pages.size(), std::size_t{10});
+    const QPDFObjGen first = pages.front().getObjectHandle().getKey("/Resources").getObjGen();
+    QVERIFY(first.isIndirect());
+    for (QPDFPageObjectHelper& page : pages) {
+      QPDFObjectHandle object = page.getObjectHandle();
+      QCOMPARE(object.getKey("/Resources").getObjGen(), first);
+      QVERIFY(!object.hasKey("/Annots"));
+    }
   }
 
   void helpAndVersion() {
