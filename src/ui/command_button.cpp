@@ -4,6 +4,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "ui/text_fit.h"
+
 namespace pomeki::ui {
 
 QRect CommandButton::captionRect() const {
@@ -13,16 +15,8 @@ QRect CommandButton::captionRect() const {
 }
 
 QFont CommandButton::captionFont() const {
-  QFont font = this->font();
-  if (!singleLine_) return font;
-  constexpr double kSmallestPoints = 6;
-  const double width = captionRect().width();
-  for (double points = font.pointSizeF(); points > kSmallestPoints; points -= 0.25) {
-    font.setPointSizeF(points);
-    if (QFontMetricsF(font).horizontalAdvance(text()) <= width) return font;
-  }
-  font.setPointSizeF(kSmallestPoints);
-  return font;
+  if (!singleLine_) return font();
+  return fontFittingWidth(font(), text(), captionRect().width());
 }
 
 void CommandButton::paintEvent(QPaintEvent* /*event*/) {

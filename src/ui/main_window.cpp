@@ -60,16 +60,6 @@ QRect twips(int left, int top, int width, int height) {
           qRound(width / kTwipsPerPixel), qRound(height / kTwipsPerPixel)};
 }
 
-// The font at its own size or smaller, down to 6 points, at which the text fits the width.
-QFont fittingFont(QFont font, const QString& text, int width) {
-  for (double points = font.pointSizeF(); points > 6; points -= 0.5) {
-    font.setPointSizeF(points);
-    if (QFontMetricsF(font).horizontalAdvance(text) <= width) return font;
-  }
-  font.setPointSizeF(6);
-  return font;
-}
-
 template <typename W>
 W* place(W* widget, const char* name, QRect geometry) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -143,7 +133,7 @@ void Form1::buildControls() {
   for (QLabel* unit : {rightUnit, downUnit}) {
     unit->setWordWrap(false);
     unit->setContentsMargins(0, 0, 0, 0);
-    unit->setFont(fittingFont(unit->font(), unit->text(), unit->width()));
+    unit->setFont(fontFittingWidth(unit->font(), unit->text(), unit->width()));
   }
 
   saveButton_ = place(new CommandButton(QStringLiteral("設定保存"), client), "Command5",

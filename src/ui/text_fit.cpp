@@ -7,6 +7,15 @@
 
 namespace pomeki::ui {
 
+QFont fontFittingWidth(QFont font, const QString& text, double width, double smallest) {
+  for (double points = font.pointSizeF(); points > smallest; points -= 0.5) {
+    font.setPointSizeF(points);
+    if (QFontMetricsF(font).horizontalAdvance(text) <= width) return font;
+  }
+  font.setPointSizeF(smallest);
+  return font;
+}
+
 void fitTextToBox(QLineEdit& box, double designPoints) {
   constexpr double kSmallestPoints = 6;
   constexpr int kNarrowestStretch = 50;
@@ -21,12 +30,10 @@ void fitTextToBox(QLineEdit& box, double designPoints) {
 
   // Smaller first, down to a size still read easily; then narrower.
   QFont font = box.font();
-  auto fits = [&] { return QFontMetricsF(font).horizontalAdvance(box.text()) <= width; };
   font.setStretch(QFont::Unstretched);
-  double points = designPoints;
-  for (font.setPointSizeF(points); !fits() && points > kSmallestPoints; points -= 0.5) {
-    font.setPointSizeF(points - 0.5);
-  }
+  font.setPointSizeF(designPoints);
+  font = fontFittingWidth(font, box.text(), width, kSmallestPoints);
+  auto fits = [&] { return QFontMetricsF(font).horizontalAdvance(box.text()) <= width; };
   for (int stretch = 90; !fits() && stretch >= kNarrowestStretch; stretch -= 10) {
     font.setStretch(stretch);
   }
