@@ -10,29 +10,14 @@
 #include <fstream>
 #include <string>
 
+#include "process_memory.h"
 #include "ui/allocator_settings.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"
 
-namespace {
-
-long residentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return 0;
-}
-
-long peakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-}  // namespace
+using pomeki::bench::peakKilobytes;
+using pomeki::bench::residentKilobytes;
 
 int main(int argc, char* argv[]) {
   pomeki::ui::keepFreedMemoryForReuse();  // as the program does
