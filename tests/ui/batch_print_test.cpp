@@ -345,6 +345,9 @@ class BatchPrintTest : public QObject {
   // that memory for the next page instead of having the system fault it in again each time
   // (about 40 faults a card before).
   void morePagesAddFewPageFaults() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's allocator keeps memory its own way; the count holds for the build users run");
+#endif
     QByteArray book = cp932(U"氏名,連名,郵便番号,住所1,住所2\r\n差出,,100-0001,東京都,\r\n");
     for (int i = 0; i < 300; ++i) book += cp932(U"甲,,100-0001,東京都千代田区1-1,\r\n");
     writeFile(file(QStringLiteral("many.csv")), book);
