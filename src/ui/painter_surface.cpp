@@ -1,7 +1,6 @@
 #include "ui/painter_surface.h"
 
 #include <QGlyphRun>
-#include <QPaintEngine>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
@@ -120,7 +119,7 @@ void PainterSurface::Print(std::u32string_view text) {
     const quint32 turned = entry.vertical->glyph(text.front(), indexes.front());
     glyphs_.append(turned);
     positions_.append(position);
-    if (turned != indexes.front()) {
+    if (searchableText_ && turned != indexes.front()) {
       textGlyphs_.append(indexes.front());
       textPositions_.append(position);
     }
@@ -139,9 +138,9 @@ void PainterSurface::finish() {
   // A PDF maps each glyph back to text through the font's character map, which does not reach
   // the vertical forms: the characters' own glyphs carry the text instead, drawn first in the
   // paper's white so that the vertical forms cover them. Transparent text would do as well
-  // on screen, but printing filters turn a page with any transparency into one picture.
-  const QPaintEngine* engine = painter_.paintEngine();
-  if (!textGlyphs_.isEmpty() && engine != nullptr && engine->type() == QPaintEngine::Pdf) {
+  // on screen, but printing filters turn a page with any transparency into one picture. A job
+  // for paper goes without: white could only take ink off where two runs overlap.
+  if (searchableText_ && !textGlyphs_.isEmpty()) {
     painter_.setPen(Qt::white);
     drawGlyphs(painter_, font_->raw, textGlyphs_, textPositions_);
   }

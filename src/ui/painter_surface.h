@@ -46,7 +46,10 @@ class FontCache {
 // the owner, which calls finish() before it ends a page.
 class PainterSurface final : public layout::DrawingSurface {
  public:
-  PainterSurface(QPainter& painter, FontCache& fonts) : painter_(painter), fonts_(fonts) {}
+  // searchableText: the page is a PDF people read on screen (a PDF file, not a job for paper),
+  // so each vertical form also carries its character's text, for copying and searching.
+  PainterSurface(QPainter& painter, FontCache& fonts, bool searchableText = false)
+      : painter_(painter), fonts_(fonts), searchableText_(searchableText) {}
   ~PainterSurface() override { finish(); }
   PainterSurface(const PainterSurface&) = delete;
   PainterSurface& operator=(const PainterSurface&) = delete;
@@ -86,6 +89,7 @@ class PainterSurface final : public layout::DrawingSurface {
   QList<QPointF> positions_;
   // The characters' own glyphs under those of their vertical forms, which a PDF cannot turn back
   // into text: drawn unseen, so that the text copied from a PDF is the card's.
+  bool searchableText_;
   QList<quint32> textGlyphs_;
   QList<QPointF> textPositions_;
 };

@@ -98,7 +98,7 @@ void PrinterSurface::emitPage() {
     page_.clear();
     return;
   }
-  PainterSurface surface(painter_, fonts_);
+  PainterSurface surface(painter_, fonts_, destination_.toPdf());
   page_.replay(surface);
   surface.finish();
   page_.clear();
