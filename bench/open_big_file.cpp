@@ -11,8 +11,8 @@
 #include <string>
 
 #include "process_memory.h"
-#include "ui/allocator_settings.h"
-#include "ui/fonts.h"
+#include "print/process_setup.h"
+#include "paint/fonts.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"
 
@@ -20,14 +20,14 @@ using pomeki::bench::peakKilobytes;
 using pomeki::bench::residentKilobytes;
 
 int main(int argc, char* argv[]) {
-  pomeki::ui::keepFreedMemoryForReuse();  // as the program does
+  pomeki::print::setUpProcess();  // as the program does
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: open_big_file ADDRESS_FILE\n");
     return 2;
   }
-  pomeki::ui::installFontSubstitutions();
+  pomeki::paint::installFontSubstitutions();
   pomeki::ui::Form1 window;
   window.show();
   QApplication::processEvents();

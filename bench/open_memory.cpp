@@ -10,22 +10,22 @@
 #include <string>
 
 #include "process_memory.h"
-#include "ui/allocator_settings.h"
-#include "ui/fonts.h"
+#include "print/process_setup.h"
+#include "paint/fonts.h"
 #include "ui/main_window.h"
 
 using pomeki::bench::peakKilobytes;
 using pomeki::bench::residentKilobytes;
 
 int main(int argc, char* argv[]) {
-  pomeki::ui::keepFreedMemoryForReuse();  // as the program does
+  pomeki::print::setUpProcess();  // as the program does
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: open_memory ADDRESS_FILE\n");
     return 2;
   }
-  pomeki::ui::installFontSubstitutions();
+  pomeki::paint::installFontSubstitutions();
   pomeki::ui::Form1 window;
   window.show();
   QApplication::processEvents();

@@ -10,8 +10,8 @@
 #include <QWindow>
 #include <cstdio>
 
-#include "ui/allocator_settings.h"
-#include "ui/fonts.h"
+#include "print/process_setup.h"
+#include "paint/fonts.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
 
@@ -42,12 +42,12 @@ class ShownWatcher final : public QObject {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  pomeki::ui::keepFreedMemoryForReuse();
+  pomeki::print::setUpProcess();
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Pomeki"));
   QCoreApplication::setApplicationName(QStringLiteral("Pomeki"));
   pomeki::ui::installJapaneseTranslations(app);
-  pomeki::ui::installFontSubstitutions();
+  pomeki::paint::installFontSubstitutions();
   pomeki::ui::Form1 window;
   ShownWatcher watcher;
   window.show();

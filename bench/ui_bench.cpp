@@ -10,8 +10,8 @@
 
 #include "address_generator.h"
 #include "card/commands.h"
-#include "ui/allocator_settings.h"
-#include "ui/fonts.h"
+#include "print/process_setup.h"
+#include "paint/fonts.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"
 
@@ -106,10 +106,10 @@ BENCHMARK(BM_PrintARangeToPdf)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  pomeki::ui::keepFreedMemoryForReuse();  // as the program does
+  pomeki::print::setUpProcess();  // as the program does
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  ui::installFontSubstitutions();
+  paint::installFontSubstitutions();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -1,19 +1,19 @@
 #include <QApplication>
 
-#include "ui/allocator_settings.h"
-#include "ui/fonts.h"
+#include "print/process_setup.h"
+#include "paint/fonts.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
 
 int main(int argc, char* argv[]) {
-  pomeki::ui::keepFreedMemoryForReuse();
+  pomeki::print::setUpProcess();
   QApplication app(argc, argv);
   // The names under which the desktop keeps the per-user settings (the recent files).
   QCoreApplication::setOrganizationName(QStringLiteral("Pomeki"));
   QCoreApplication::setApplicationName(QStringLiteral("Pomeki"));
   QGuiApplication::setDesktopFileName(QStringLiteral(POMEKI_APP_ID));
   pomeki::ui::installJapaneseTranslations(app);
-  pomeki::ui::installFontSubstitutions();
+  pomeki::paint::installFontSubstitutions();
   pomeki::ui::Form1 window;
   window.show();
   window.activateWindow();

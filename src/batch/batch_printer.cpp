@@ -17,10 +17,10 @@
 #include "settings/settings_file.h"
 #include "text/file_paths.h"
 #include "text/unicode.h"
-#include "ui/cups_queue.h"
-#include "ui/font_coverage.h"
-#include "ui/cups_client.h"
-#include "ui/qt_text.h"
+#include "print/cups_queue.h"
+#include "paint/font_coverage.h"
+#include "print/cups_client.h"
+#include "paint/qt_text.h"
 
 namespace pomeki::batch {
 
@@ -89,8 +89,8 @@ int BatchPrinter::run() {
   if (!options_.check) {
     if (const std::optional<int> failed = setUpPrinter()) return *failed;
   }
-  ui::PrinterSurface surface(destination_);
-  surface.setTitle(ui::toQString(card::jobTitle(options_.addressFile, static_cast<std::size_t>(from_),
+  print::PrinterSurface surface(destination_);
+  surface.setTitle(paint::toQString(card::jobTitle(options_.addressFile, static_cast<std::size_t>(from_),
                                             static_cast<std::size_t>(to_))));
   printCards(surface);
   int status = report_.skippedAny() ? kSomeSkipped : kAllPrinted;
@@ -156,14 +156,14 @@ std::optional<int> BatchPrinter::readInputs() {
 std::optional<int> BatchPrinter::setUpPrinter() {
   if (!options_.pdf.empty()) {
     destination_.pdfFile = QString::fromStdString(options_.pdf);
-    destination_.paper = ui::postcard();
+    destination_.paper = print::postcard();
     return std::nullopt;
   }
   std::string queue = options_.printer;
   if (queue.empty()) {
-    const ui::cups::Queues queues = ui::cups::listQueues();
-    if (queues.reach != ui::cups::Reach::Answered) {
-      say(ui::cupsUnreachable(queues.reach));
+    const print::cups::Queues queues = print::cups::listQueues();
+    if (queues.reach != print::cups::Reach::Answered) {
+      say(print::cupsUnreachable(queues.reach));
       return kOutputFailed;
     }
     queue = queues.defaultName;
@@ -174,15 +174,15 @@ std::optional<int> BatchPrinter::setUpPrinter() {
     return kOutputFailed;
   }
   destination_.queue = QString::fromStdString(queue);
-  const std::u32string problem = ui::cupsQueueProblem(destination_.queue);
+  const std::u32string problem = print::cupsQueueProblem(destination_.queue);
   if (!problem.empty()) {
     say(problem);
     return kOutputFailed;
   }
   // The queue's postcard, found by its size, with the printable area its driver reports.
-  const ui::cups::QueueState state = ui::cups::queueState(queue, true);
-  const std::vector<ui::Paper> papers = ui::papersOf(state.media);
-  const int chosen = ui::preferredPaper(papers, QString::fromStdString(state.defaultMedia));
+  const print::cups::QueueState state = print::cups::queueState(queue, true);
+  const std::vector<print::Paper> papers = print::papersOf(state.media);
+  const int chosen = print::preferredPaper(papers, QString::fromStdString(state.defaultMedia));
   if (chosen >= 0) destination_.paper = papers[static_cast<std::size_t>(chosen)];
   if (!destination_.paper.isPostcard()) {
     say("「" + queue + "」には はがき（100 × 148 mm）の用紙がありません / the printer offers no "
@@ -191,8 +191,8 @@ std::optional<int> BatchPrinter::setUpPrinter() {
   return std::nullopt;
 }
 
-void BatchPrinter::printCards(ui::PrinterSurface& surface) {
-  ui::FontCache fonts;
+void BatchPrinter::printCards(print::PrinterSurface& surface) {
+  paint::FontCache fonts;
   layout::RecordingSurface page;
   address::CurrentCard card;
   const layout::Target target = card::paperTarget(job_.right, job_.down);
@@ -221,7 +221,7 @@ void BatchPrinter::printCards(ui::PrinterSurface& surface) {
     }
     page.clear();
     card::drawCard(page, card, job_.font, job_.senderOn, target, card::Sheet::Paper);
-    std::u32string missing = ui::charactersWithoutGlyph(page, fonts);
+    std::u32string missing = paint::charactersWithoutGlyph(page, fonts);
     if (!missing.empty()) {
       report_.note({n, NoteKind::MissingCharacters, std::move(missing)});
       continue;
@@ -236,14 +236,14 @@ void BatchPrinter::printCards(ui::PrinterSurface& surface) {
   progress.update(total);
 }
 
-std::optional<int> BatchPrinter::endJob(ui::PrinterSurface& surface) {
+std::optional<int> BatchPrinter::endJob(print::PrinterSurface& surface) {
   surface.EndDoc();
-  const ui::JobOutcome outcome = surface.takeOutcome();
+  const print::JobOutcome outcome = surface.takeOutcome();
   std::u32string problem = outcome.problem;
   if (problem.empty() && outcome.jobId > 0) {
     // Followed for a short while: a job the printer holds, stops or gives up on is a failure.
     constexpr int kFollowMs = 10000;
-    problem = ui::jobProblem(outcome.queue, ui::cups::followJob(outcome.queue.toStdString(),
+    problem = print::jobProblem(outcome.queue, print::cups::followJob(outcome.queue.toStdString(),
                                                                 outcome.jobId, kFollowMs));
   }
   if (problem.empty()) return std::nullopt;

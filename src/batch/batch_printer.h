@@ -8,8 +8,8 @@
 #include "batch/batch_options.h"
 #include "batch/batch_report.h"
 #include "batch/job_settings.h"
-#include "ui/print_destination.h"
-#include "ui/printer_surface.h"
+#include "print/print_destination.h"
+#include "print/printer_surface.h"
 
 namespace pomeki::batch {
 
@@ -32,9 +32,9 @@ class BatchPrinter {
   // Sets up the printer for a PDF file or a CUPS queue; an exit status when there is none.
   std::optional<int> setUpPrinter();
   // Makes, checks and (unless checking) prints every card of the range.
-  void printCards(ui::PrinterSurface& surface);
+  void printCards(print::PrinterSurface& surface);
   // Ends the job; the exit status for the printer's or the PDF file's failure, if any.
-  std::optional<int> endJob(ui::PrinterSurface& surface);
+  std::optional<int> endJob(print::PrinterSurface& surface);
 
   Options options_;
   Report report_;
@@ -43,7 +43,7 @@ class BatchPrinter {
   JobSettings job_;
   long long from_ = 1;
   long long to_ = 0;
-  ui::PrintDestination destination_;
+  print::PrintDestination destination_;
 };
 
 }  // namespace pomeki::batch

@@ -5,11 +5,11 @@
 
 #include "batch/batch_options.h"
 #include "batch/batch_printer.h"
-#include "ui/allocator_settings.h"
-#include "ui/fonts.h"
+#include "print/process_setup.h"
+#include "paint/fonts.h"
 
 int main(int argc, char* argv[]) {
-  pomeki::ui::keepFreedMemoryForReuse();
+  pomeki::print::setUpProcess();
   using namespace pomeki::batch;
   const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (parsed.options.help) {
@@ -34,6 +34,6 @@ int main(int argc, char* argv[]) {
   });
   int qtArgc = 1;  // the options are ours, not Qt's
   QGuiApplication app(qtArgc, argv);
-  pomeki::ui::installFontSubstitutions();
+  pomeki::paint::installFontSubstitutions();
   return BatchPrinter(parsed.options).run();
 }

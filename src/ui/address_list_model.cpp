@@ -1,6 +1,6 @@
 #include "ui/address_list_model.h"
 
-#include "ui/qt_text.h"
+#include "paint/qt_text.h"
 
 namespace pomeki::ui {
 
@@ -14,7 +14,7 @@ QVariant AddressListModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   if (role == Qt::DisplayRole || role == Qt::EditRole) {
-    return toQString(entries_[static_cast<std::size_t>(index.row())]);
+    return paint::toQString(entries_[static_cast<std::size_t>(index.row())]);
   }
   return {};
 }

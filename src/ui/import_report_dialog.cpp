@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "card/messages.h"
-#include "ui/qt_text.h"
+#include "paint/qt_text.h"
 
 namespace pomeki::ui {
 
@@ -23,7 +23,7 @@ ImportReportDialog::ImportReportDialog(const QString& fileName,
   auto* lines = new QListWidget(this);
   lines->setObjectName(QStringLiteral("notes"));
   for (const addressbook::ImportNote& note : report.notes) {
-    lines->addItem(toQString(card::messages::importReportLine(note)));
+    lines->addItem(paint::toQString(card::messages::importReportLine(note)));
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -35,15 +35,15 @@
 #include "ui/address_loader.h"
 #include "ui/app_icon.h"
 #include "ui/command_button.h"
-#include "ui/cups_queue.h"
+#include "print/cups_queue.h"
 #include "ui/font_select_dialog.h"
 #include "ui/import_report_dialog.h"
 #include "ui/message_label.h"
 #include "ui/option_button.h"
 #include "ui/preview_panel.h"
 #include "ui/print_setup_dialog.h"
-#include "ui/printer_surface.h"
-#include "ui/qt_text.h"
+#include "print/printer_surface.h"
+#include "paint/qt_text.h"
 #include "ui/text_fit.h"
 
 namespace pomeki::ui {
@@ -70,7 +70,7 @@ W* place(W* widget, const char* name, QRect geometry) {
 }  // namespace
 
 Form1::Form1(QWidget* parent)
-    : QMainWindow(parent), printerSurface_(std::make_unique<PrinterSurface>(destination_)) {
+    : QMainWindow(parent), printerSurface_(std::make_unique<print::PrinterSurface>(destination_)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Pomeki  年賀状宛名印刷ソフト\u3000ver 0.9"));
   setWindowIcon(appIcon());
@@ -373,7 +373,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
       typed = static_cast<QInputMethodEvent*>(event)->commitString();
     }
     if (!typed.isEmpty()) {
-      const std::u32string text = fromQString(typed);
+      const std::u32string text = paint::fromQString(typed);
       noteSettingsChange({card::SettingsChange::Kind::KeyTyped, box, text});
     }
   }
@@ -528,7 +528,7 @@ void Form1::chooseFont() {
 void Form1::nameJob(std::size_t first, std::size_t last) {
   const QString file = openedFiles_.isEmpty() ? QString() : openedFiles_.constLast();
   printerSurface_->setTitle(
-      toQString(card::jobTitle(QFile::encodeName(file).toStdString(), first, last)));
+      paint::toQString(card::jobTitle(QFile::encodeName(file).toStdString(), first, last)));
 }
 
 bool Form1::pdfIsAnInputFile() const {
@@ -551,12 +551,12 @@ void Form1::setUpPrinter() {
 
 void Form1::chooseDefaultDestination() {
   if (!destination_.queue.isEmpty() || !destination_.pdfFile.isEmpty()) return;
-  const cups::Queues queues = cups::listQueues();
+  const print::cups::Queues queues = print::cups::listQueues();
   if (queues.names.empty()) return;
   const std::string& name = queues.defaultName.empty() ? queues.names.front() : queues.defaultName;
-  const cups::QueueState state = cups::queueState(name, true);
-  const std::vector<Paper> papers = papersOf(state.media);
-  const int chosen = preferredPaper(papers, QString::fromStdString(state.defaultMedia));
+  const print::cups::QueueState state = print::cups::queueState(name, true);
+  const std::vector<print::Paper> papers = print::papersOf(state.media);
+  const int chosen = print::preferredPaper(papers, QString::fromStdString(state.defaultMedia));
   destination_.queue = QString::fromStdString(name);
   if (chosen >= 0) destination_.paper = papers[static_cast<std::size_t>(chosen)];
 }
@@ -564,8 +564,8 @@ void Form1::chooseDefaultDestination() {
 void Form1::followJob(const QString& queue, int jobId) {
   constexpr int kFollowMs = 20000;
   QThread* follower = QThread::create([this, queue, jobId] {
-    const cups::JobState state = cups::followJob(queue.toStdString(), jobId, kFollowMs, &closing_);
-    const std::u32string problem = jobProblem(queue, state);
+    const print::cups::JobState state = print::cups::followJob(queue.toStdString(), jobId, kFollowMs, &closing_);
+    const std::u32string problem = print::jobProblem(queue, state);
     if (problem.empty() || closing_) return;
     // Back on the GUI thread; the window waits for its followers before it goes.
     QMetaObject::invokeMethod(
@@ -600,16 +600,16 @@ void Form1::selectEntry(std::size_t index) {
   edited_ = false;
 }
 
-std::u32string Form1::currentText() const { return fromQString(addressList_->currentText()); }
+std::u32string Form1::currentText() const { return paint::fromQString(addressList_->currentText()); }
 
 void Form1::setCurrentText(std::u32string_view text) {
-  addressList_->setEditText(toQString(text));
+  addressList_->setEditText(paint::toQString(text));
   edited_ = true;
 }
 
-std::u32string Form1::message() const { return fromQString(messageLabel_->text()); }
+std::u32string Form1::message() const { return paint::fromQString(messageLabel_->text()); }
 
-void Form1::setMessage(std::u32string_view text) { messageLabel_->showMessage(toQString(text)); }
+void Form1::setMessage(std::u32string_view text) { messageLabel_->showMessage(paint::toQString(text)); }
 
 bool Form1::option(card::Option option) const { return optionButton(option)->isChecked(); }
 
@@ -617,10 +617,10 @@ void Form1::setOption(card::Option option, bool selected) {
   optionButton(option)->setChecked(selected);
 }
 
-std::u32string Form1::text(card::TextBox box) const { return fromQString(textBox(box)->text()); }
+std::u32string Form1::text(card::TextBox box) const { return paint::fromQString(textBox(box)->text()); }
 
 void Form1::setText(card::TextBox box, std::u32string_view text) {
-  textBox(box)->setText(toQString(text));
+  textBox(box)->setText(paint::toQString(text));
 }
 
 bool Form1::saveButtonVisible() const { return !saveButton_->isHidden(); }
@@ -637,7 +637,7 @@ layout::DrawingSurface& Form1::printer() { return *printerSurface_; }
 
 std::u32string Form1::printerProblem() {
   chooseDefaultDestination();
-  if (!destination_.queue.isEmpty()) return cupsQueueProblem(destination_.queue);
+  if (!destination_.queue.isEmpty()) return print::cupsQueueProblem(destination_.queue);
   if (pdfIsAnInputFile()) {
     return U"PDFの出力先が住所録か設定のファイルです。「プリンタの設定」で選び直してください";
   }
@@ -646,13 +646,13 @@ std::u32string Form1::printerProblem() {
 }
 
 card::JobReport Form1::jobReport() {
-  const JobOutcome outcome = printerSurface_->takeOutcome();
+  const print::JobOutcome outcome = printerSurface_->takeOutcome();
   card::JobReport report;
   report.problem = outcome.problem;
   report.pages = outcome.pages;
   report.toFile = destination_.toPdf();
   report.destination =
-      fromQString(report.toFile ? QFileInfo(destination_.pdfFile).fileName() : destination_.queue);
+      paint::fromQString(report.toFile ? QFileInfo(destination_.pdfFile).fileName() : destination_.queue);
   if (outcome.jobId > 0) followJob(outcome.queue, outcome.jobId);
   return report;
 }

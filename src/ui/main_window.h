@@ -10,7 +10,7 @@
 #include "card/commands.h"
 #include "card/save_button.h"
 #include "card/window.h"
-#include "ui/print_destination.h"
+#include "print/print_destination.h"
 
 class QComboBox;
 class QGroupBox;
@@ -21,6 +21,10 @@ class QProgressDialog;
 class QPushButton;
 class QThread;
 
+namespace pomeki::print {
+class PrinterSurface;
+}  // namespace pomeki::print
+
 namespace pomeki::ui {
 
 class AddressListModel;
@@ -29,7 +33,6 @@ class CommandButton;
 class MessageLabel;
 class OptionButton;
 class PreviewPanel;
-class PrinterSurface;
 
 // The program's only window: its controls as designed, the current card, the font choice and
 // the printer. Each event runs one command of the core.
@@ -75,7 +78,7 @@ class Form1 final : public QMainWindow, public card::Window {
   // The address files opened last, newest first, as the File menu lists them.
   QStringList recentFiles() const;
   // Where the print jobs go, as the print setup leaves it.
-  PrintDestination& destination() { return destination_; }
+  print::PrintDestination& destination() { return destination_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -122,10 +125,10 @@ class Form1 final : public QMainWindow, public card::Window {
   // The user has edited the list box's text since an entry was selected: no entry is selected.
   bool edited_ = false;
 
-  PrintDestination destination_;
+  print::PrintDestination destination_;
   // The address files opened, which no PDF may be written over; the last is the one shown.
   QStringList openedFiles_;
-  std::unique_ptr<PrinterSurface> printerSurface_;
+  std::unique_ptr<print::PrinterSurface> printerSurface_;
   std::vector<QThread*> followers_;
   std::atomic<bool> closing_{false};
   AddressListModel* model_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "ui/painter_surface.h"
+#include "paint/painter_surface.h"
 
 namespace pomeki::ui {
 
@@ -40,7 +40,7 @@ void PreviewPanel::paintEvent(QPaintEvent* /*event*/) {
   painter.fillRect(rect(), Qt::white);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
   painter.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
-  PainterSurface surface(painter, fonts_);
+  paint::PainterSurface surface(painter, fonts_);
   drawn_.replay(surface);
   surface.finish();
 }

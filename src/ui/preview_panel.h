@@ -4,7 +4,7 @@
 
 #include "layout/drawing_surface.h"
 #include "layout/recording_surface.h"
-#include "ui/painter_surface.h"
+#include "paint/painter_surface.h"
 
 namespace pomeki::ui {
 
@@ -38,7 +38,7 @@ class PreviewPanel final : public QWidget, public layout::DrawingSurface {
 
  private:
   layout::RecordingSurface drawn_;
-  FontCache fonts_;
+  paint::FontCache fonts_;
 };
 
 }  // namespace pomeki::ui

@@ -14,20 +14,20 @@
 
 #include "text/file_paths.h"
 #include "text/text_file.h"
-#include "ui/cups_client.h"
-#include "ui/cups_queue.h"
-#include "ui/qt_text.h"
+#include "print/cups_client.h"
+#include "print/cups_queue.h"
+#include "paint/qt_text.h"
 
 namespace pomeki::ui {
 
-PrintSetupDialog::PrintSetupDialog(PrintDestination& destination, QWidget* parent)
+PrintSetupDialog::PrintSetupDialog(print::PrintDestination& destination, QWidget* parent)
     : QDialog(parent), destination_(destination) {
   setWindowTitle(QStringLiteral("プリンタの設定"));
   setObjectName(QStringLiteral("printSetupDialog"));
 
   output_ = new QComboBox(this);
   output_->setObjectName(QStringLiteral("destination"));
-  const cups::Queues queues = cups::listQueues();
+  const print::cups::Queues queues = print::cups::listQueues();
   for (const std::string& name : queues.names) {
     const QString queue = QString::fromStdString(name);
     output_->addItem(queue, queue);
@@ -72,8 +72,8 @@ PrintSetupDialog::PrintSetupDialog(PrintDestination& destination, QWidget* paren
   const int fallback = output_->findData(QString::fromStdString(queues.defaultName));
   output_->setCurrentIndex(present >= 0 ? present : fallback >= 0 ? fallback : 0);
   fillPapers();
-  if (queues.reach != cups::Reach::Answered) {
-    note_->setText(toQString(cupsUnreachable(queues.reach)));
+  if (queues.reach != print::cups::Reach::Answered) {
+    note_->setText(paint::toQString(print::cupsUnreachable(queues.reach)));
   }
 
   connect(output_, &QComboBox::currentIndexChanged, this, [this] { fillPapers(); });
@@ -97,30 +97,30 @@ void PrintSetupDialog::fillPapers() {
 
   QString defaultMedia;
   if (pdf) {
-    papers_ = pdfPapers();
+    papers_ = print::pdfPapers();
   } else {
-    const cups::QueueState state =
-        cups::queueState(output_->currentData().toString().toStdString(), true);
-    if (state.reach != cups::Reach::Answered) note_->setText(toQString(cupsUnreachable(state.reach)));
-    papers_ = papersOf(state.media);
+    const print::cups::QueueState state =
+        print::cups::queueState(output_->currentData().toString().toStdString(), true);
+    if (state.reach != print::cups::Reach::Answered) note_->setText(paint::toQString(print::cupsUnreachable(state.reach)));
+    papers_ = print::papersOf(state.media);
     defaultMedia = QString::fromStdString(state.defaultMedia);
   }
   paper_->clear();
-  for (const Paper& paper : papers_) paper_->addItem(paper.label);
+  for (const print::Paper& paper : papers_) paper_->addItem(paper.label);
 
   // The paper chosen before, where the destination stays; otherwise the postcard if offered.
-  int chosen = preferredPaper(papers_, defaultMedia);
+  int chosen = print::preferredPaper(papers_, defaultMedia);
   const bool sameDestination = pdf ? destination_.toPdf()
                                    : output_->currentData().toString() == destination_.queue;
   for (std::size_t i = 0; sameDestination && i < papers_.size(); ++i) {
-    const Paper& paper = papers_[i];
+    const print::Paper& paper = papers_[i];
     if (paper.media == destination_.paper.media && paper.label == destination_.paper.label) {
       chosen = static_cast<int>(i);
     }
   }
   if (chosen >= 0) paper_->setCurrentIndex(chosen);
   const bool postcardOffered =
-      std::any_of(papers_.begin(), papers_.end(), [](const Paper& p) { return p.isPostcard(); });
+      std::any_of(papers_.begin(), papers_.end(), [](const print::Paper& p) { return p.isPostcard(); });
   if (!pdf && !postcardOffered && note_->text().isEmpty()) {
     note_->setText(QStringLiteral("このプリンタには はがき（100 × 148 mm）の用紙がありません。"
                                   "はがきに合わせて印刷できません"));

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "ui/print_destination.h"
+#include "print/print_destination.h"
 
 class QComboBox;
 class QLabel;
@@ -19,7 +19,7 @@ class PrintSetupDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  PrintSetupDialog(PrintDestination& destination, QWidget* parent = nullptr);
+  PrintSetupDialog(print::PrintDestination& destination, QWidget* parent = nullptr);
 
   // Writes the choice into the destination.
   void apply();
@@ -36,8 +36,8 @@ class PrintSetupDialog final : public QDialog {
   void fillPapers();
   bool pdfChosen() const;
 
-  PrintDestination& destination_;
-  std::vector<Paper> papers_;
+  print::PrintDestination& destination_;
+  std::vector<print::Paper> papers_;
   QComboBox* output_;
   QLineEdit* pdfFile_;
   QPushButton* browse_;

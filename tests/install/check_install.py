@@ -98,6 +98,14 @@ def check_tree(c, prefix_dir, args, programs):
         mode = os.stat(full).st_mode & 0o777
         c.check(mode == (0o755 if is_program else 0o644), f"{path} has mode {oct(mode)}")
 
+    # The batch printer has no window: it must run where no widget library is installed.
+    batch = os.path.join(prefix_dir, "bin/pomeki-print")
+    if os.path.isfile(batch):
+        dynamic = run(["objdump", "-p", batch]).stdout
+        needed = [line.split()[1] for line in dynamic.splitlines() if line.strip().startswith("NEEDED")]
+        c.check(bool(needed) and not any("Widgets" in n or "PrintSupport" in n for n in needed),
+                f"pomeki-print needs {needed}")
+
     for size in (48, 256):
         png = os.path.join(prefix_dir, f"share/icons/hicolor/{size}x{size}/apps/{args.app_id}.png")
         if os.path.isfile(png):

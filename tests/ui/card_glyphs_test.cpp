@@ -15,7 +15,7 @@
 #include "layout/card_face.h"
 #include "layout/recording_surface.h"
 #include "ui/main_window.h"
-#include "ui/painter_surface.h"
+#include "paint/painter_surface.h"
 #include "ui/preview_panel.h"
 #include "ui_support.h"
 
@@ -75,7 +75,7 @@ void setRun(layout::DrawingSurface& surface, const QString& text, bool vertical,
 struct Canvas {
   QImage image;
   QPainter painter;
-  ui::FontCache fonts;
+  paint::FontCache fonts;
   explicit Canvas(QSize size) : image(size, QImage::Format_RGB32) {
     image.fill(Qt::white);
     painter.begin(&image);
@@ -86,7 +86,7 @@ struct Canvas {
   template <typename Draw>
   const QImage& draw(Draw draw) {
     {
-      ui::PainterSurface surface(painter, fonts);
+      paint::PainterSurface surface(painter, fonts);
       draw(surface);
     }
     painter.end();
@@ -120,8 +120,8 @@ QImage drawnColumn(const QString& text, bool bold, bool pdf, const QString& fold
     writer.setPageLayout(QPageLayout(QPageSize(QSizeF(100, 148), QPageSize::Millimeter),
                                      QPageLayout::Portrait, QMarginsF()));
     QPainter painter(&writer);
-    ui::FontCache fonts;
-    ui::PainterSurface surface(painter, fonts);
+    paint::FontCache fonts;
+    paint::PainterSurface surface(painter, fonts);
     setRun(surface, text, true, bold, at, at);
   }
   return renderedPage(file, static_cast<int>(1440 / kTwipsPerPixel)).copy(QRect(QPoint(), size));
@@ -157,8 +157,8 @@ class CardGlyphsTest : public QObject {
   void aColumnTakesTheVerticalForms() {
     QFETCH(QString, character);
     QFETCH(Form, form);
-    ui::FontCache fonts;
-    const ui::FontCache::Entry& font = fonts.get(kMincho, kPoints * 20, false);
+    paint::FontCache fonts;
+    const paint::FontCache::Entry& font = fonts.get(kMincho, kPoints * 20, false);
     const quint32 inLine = font.raw.glyphIndexesForString(character).value(0);
     QVERIFY(inLine != 0);
     QCOMPARE(font.vertical->glyph(character.toStdU32String().front(), inLine) != inLine,

@@ -18,12 +18,12 @@
 #include "text/unicode.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"
-#include "ui/qt_text.h"
+#include "paint/qt_text.h"
 #include "ui_support.h"
 
 using namespace pomeki;
-using pomeki::ui::fromQString;
-using pomeki::ui::toQString;
+using pomeki::paint::fromQString;
+using pomeki::paint::toQString;
 using pomeki::uitest::child;
 
 // Files and settings that made the window hang, abort or print the wrong thing, through the

@@ -12,7 +12,7 @@
 
 #include "card/commands.h"
 #include "text/cp932.h"
-#include "ui/fonts.h"
+#include "paint/fonts.h"
 #include "ui/main_window.h"
 #include "ui_support.h"
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ui/fonts.h"
+#include "paint/fonts.h"
 #include "ui/main_window.h"
 #include "ui_support.h"
 

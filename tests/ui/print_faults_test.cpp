@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ui/fonts.h"
+#include "paint/fonts.h"
 #include "ui/main_window.h"
 #include "ui/print_setup_dialog.h"
 #include "ui_support.h"

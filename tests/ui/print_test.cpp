@@ -14,11 +14,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ui/fonts.h"
+#include "paint/fonts.h"
 #include "ui/main_window.h"
-#include "ui/cups_client.h"
+#include "print/cups_client.h"
 #include "ui/print_setup_dialog.h"
-#include "ui/printer_surface.h"
+#include "print/printer_surface.h"
 #include "ui_support.h"
 
 using namespace pomeki;
@@ -149,9 +149,9 @@ class PrintTest : public QObject {
 
   // Chooses the test queue and, by its size, its postcard, as the print setup does.
   static void chooseTestQueue(ui::Form1& window) {
-    const ui::cups::QueueState state = ui::cups::queueState("PomekiPDF", true);
-    const std::vector<ui::Paper> papers = ui::papersOf(state.media);
-    const int chosen = ui::preferredPaper(papers, QString::fromStdString(state.defaultMedia));
+    const print::cups::QueueState state = print::cups::queueState("PomekiPDF", true);
+    const std::vector<print::Paper> papers = print::papersOf(state.media);
+    const int chosen = print::preferredPaper(papers, QString::fromStdString(state.defaultMedia));
     QVERIFY(chosen >= 0);
     window.destination().queue = QStringLiteral("PomekiPDF");
     window.destination().paper = papers[static_cast<std::size_t>(chosen)];
@@ -165,7 +165,7 @@ class PrintTest : public QObject {
     chooseTestQueue(window);
     // The queue's postcard, found by its size (its driver calls it "Hagaki"), with the
     // printable area the driver reports.
-    const ui::Paper& paper = window.destination().paper;
+    const print::Paper& paper = window.destination().paper;
     QVERIFY2(paper.isPostcard(), qPrintable(paper.media));
     QVERIFY(std::abs(paper.leftMm - 3) < 0.05 && std::abs(paper.topMm - 5) < 0.05);
     // The test queues write into the folder their set-up chose, naming the file after the

@@ -10,17 +10,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ui/fonts.h"
+#include "paint/fonts.h"
+#include "print/process_setup.h"
 #include "ui/main_window.h"
 
 namespace pomeki::uitest {
 
 // Makes the temporary folder the current one, where the window reads and writes its settings
-// file, and maps the Japanese typefaces to the installed fonts; false when the folder is not
-// there.
+// file, sets up the process as the programs do and maps the Japanese typefaces to the installed
+// fonts; false when the folder is not there.
 inline bool startInFolder(const QTemporaryDir& folder) {
+  print::setUpProcess();
   if (!folder.isValid() || !QDir::setCurrent(folder.path())) return false;
-  ui::installFontSubstitutions();
+  paint::installFontSubstitutions();
   return true;
 }
 

@@ -18,7 +18,7 @@
 
 #include "layout/recording_surface.h"
 #include "ui/font_select_dialog.h"
-#include "ui/fonts.h"
+#include "paint/fonts.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"
 #include "ui_support.h"

@@ -1,10 +1,10 @@
-#include "ui/font_coverage.h"
+#include "paint/font_coverage.h"
 
 #include <QChar>
 
-#include "ui/qt_text.h"
+#include "paint/qt_text.h"
 
-namespace pomeki::ui {
+namespace pomeki::paint {
 
 namespace {
 constexpr int kTwipsPerPoint = 20;
@@ -48,4 +48,4 @@ std::u32string charactersWithoutGlyph(const layout::RecordingSurface& card, Font
   return missing;
 }
 
-}  // namespace pomeki::ui
+}  // namespace pomeki::paint

@@ -1,4 +1,4 @@
-#include "ui/printer_surface.h"
+#include "print/printer_surface.h"
 
 #include <unistd.h>
 
@@ -10,11 +10,11 @@
 
 #include "card/messages.h"
 #include "text/pending_file.h"
-#include "ui/cups_queue.h"
-#include "ui/pdf_finish.h"
-#include "ui/qt_text.h"
+#include "print/cups_queue.h"
+#include "print/pdf_finish.h"
+#include "paint/qt_text.h"
 
-namespace pomeki::ui {
+namespace pomeki::print {
 
 namespace {
 
@@ -30,7 +30,7 @@ std::string makeTemporary(const std::string& pattern) {
   return name;
 }
 
-std::u32string quoted(const QString& text) { return U"「" + fromQString(text) + U"」"; }
+std::u32string quoted(const QString& text) { return U"「" + paint::fromQString(text) + U"」"; }
 
 }  // namespace
 
@@ -98,7 +98,7 @@ void PrinterSurface::emitPage() {
     page_.clear();
     return;
   }
-  PainterSurface surface(painter_, fonts_, destination_.toPdf());
+  paint::PainterSurface surface(painter_, fonts_, destination_.toPdf());
   page_.replay(surface);
   surface.finish();
   page_.clear();
@@ -152,7 +152,7 @@ void PrinterSurface::deliver() {
     fail(cupsUnreachable(sent.reach));
   } else if (!sent.error.empty()) {
     fail(quoted(destination_.queue) + U"に送れませんでした（" +
-         fromQString(QString::fromStdString(sent.error)) + U"）");
+         paint::fromQString(QString::fromStdString(sent.error)) + U"）");
   } else {
     outcome_.queue = destination_.queue;
     outcome_.jobId = sent.jobId;
@@ -166,4 +166,4 @@ void PrinterSurface::discardFiles() {
 
 JobOutcome PrinterSurface::takeOutcome() { return std::exchange(outcome_, JobOutcome{}); }
 
-}  // namespace pomeki::ui
+}  // namespace pomeki::print

@@ -1,4 +1,4 @@
-#include "ui/cups_client.h"
+#include "print/cups_client.h"
 
 #include <cups/cups.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-namespace pomeki::ui::cups {
+namespace pomeki::print::cups {
 
 namespace {
 
@@ -294,4 +294,4 @@ JobState followJob(const std::string& queue, int jobId, int maxWaitMs,
   }
 }
 
-}  // namespace pomeki::ui::cups
+}  // namespace pomeki::print::cups

@@ -1,8 +1,8 @@
-#include "ui/print_destination.h"
+#include "print/print_destination.h"
 
 #include <cmath>
 
-namespace pomeki::ui {
+namespace pomeki::print {
 
 namespace {
 
@@ -62,4 +62,4 @@ int preferredPaper(const std::vector<Paper>& papers, const QString& defaultMedia
   return fallback;
 }
 
-}  // namespace pomeki::ui
+}  // namespace pomeki::print

@@ -7,12 +7,12 @@
 
 #include "layout/drawing_surface.h"
 #include "layout/recording_surface.h"
-#include "ui/painter_surface.h"
-#include "ui/print_destination.h"
+#include "paint/painter_surface.h"
+#include "print/print_destination.h"
 
 class QPdfWriter;
 
-namespace pomeki::ui {
+namespace pomeki::print {
 
 // How the last print job ended.
 struct JobOutcome {
@@ -70,7 +70,7 @@ class PrinterSurface final : public layout::DrawingSurface {
 
   const PrintDestination& destination_;
   QString title_;
-  FontCache fonts_;
+  paint::FontCache fonts_;
   layout::RecordingSurface page_;
   std::unique_ptr<QPdfWriter> writer_;
   QPainter painter_;
@@ -79,4 +79,4 @@ class PrinterSurface final : public layout::DrawingSurface {
   bool started_ = false;
 };
 
-}  // namespace pomeki::ui
+}  // namespace pomeki::print

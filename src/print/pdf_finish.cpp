@@ -1,4 +1,4 @@
-#include "ui/pdf_finish.h"
+#include "print/pdf_finish.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -10,7 +10,7 @@
 #include <iterator>
 #include <map>
 
-namespace pomeki::ui {
+namespace pomeki::print {
 
 namespace {
 
@@ -66,4 +66,4 @@ bool finishPdf(const std::string& in, const std::string& out, double widthMm, do
   }
 }
 
-}  // namespace pomeki::ui
+}  // namespace pomeki::print

@@ -1,13 +1,13 @@
-#include "ui/painter_surface.h"
+#include "paint/painter_surface.h"
 
 #include <QGlyphRun>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
 
-#include "ui/qt_text.h"
+#include "paint/qt_text.h"
 
-namespace pomeki::ui {
+namespace pomeki::paint {
 
 namespace {
 
@@ -32,15 +32,6 @@ void drawGlyphs(QPainter& painter, const QRawFont& font, const QList<quint32>& g
 }
 
 }  // namespace
-
-FontCache::FontCache() {
-  // The IPA fonts have no bold face, so Qt makes bold up from the regular one: in a PDF at any
-  // size (each glyph drawn twice, a little apart), but on the panel only for fonts below 64
-  // pixels, and the surfaces size their fonts in twips (a 16 point font is 320). Lifting that
-  // limit makes bold show on the panel too.
-  static const bool boldAtAnySize = qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
-  Q_UNUSED(boldAtAnySize);
-}
 
 const FontCache::Entry& FontCache::get(const QString& name, int twips, bool bold) {
   auto key = std::make_tuple(name, twips, bold);
@@ -178,4 +169,4 @@ void PainterSurface::Circle(double x, double y, double radius, layout::Rgb colou
   painter_.drawEllipse(QPointF(x, y), radius, radius);
 }
 
-}  // namespace pomeki::ui
+}  // namespace pomeki::paint

@@ -3,9 +3,9 @@
 #include <QString>
 #include <string>
 
-#include "ui/cups_client.h"
+#include "print/cups_client.h"
 
-namespace pomeki::ui {
+namespace pomeki::print {
 
 // Why the CUPS queue of that name cannot print now, or empty when it can: the print system out
 // of reach or not answering, the queue gone, refusing jobs or stopped.
@@ -18,4 +18,4 @@ std::u32string jobProblem(const QString& queue, const cups::JobState& state);
 // The message for a print system that could not be reached or did not answer.
 std::u32string cupsUnreachable(cups::Reach reach);
 
-}  // namespace pomeki::ui
+}  // namespace pomeki::print

@@ -11,9 +11,9 @@
 #include <tuple>
 
 #include "layout/drawing_surface.h"
-#include "ui/vertical_shaper.h"
+#include "paint/vertical_shaper.h"
 
-namespace pomeki::ui {
+namespace pomeki::paint {
 
 // The fonts a surface has drawn with, resolved once: a card uses the same few fonts for every
 // character, and a print job the same ones on every page.
@@ -25,8 +25,6 @@ class FontCache {
     double ascent = 0;
     VerticalShaper* vertical = nullptr;  // the forms of raw in a column; owned by the cache
   };
-
-  FontCache();
 
   // The font of a name, a size in twips and a weight. The reference stays valid as long as the
   // cache does.
@@ -94,4 +92,4 @@ class PainterSurface final : public layout::DrawingSurface {
   QList<QPointF> textPositions_;
 };
 
-}  // namespace pomeki::ui
+}  // namespace pomeki::paint

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace pomeki::ui {
+namespace pomeki::paint {
 
 inline QString toQString(std::u32string_view text) {
   return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
@@ -12,4 +12,4 @@ inline QString toQString(std::u32string_view text) {
 
 inline std::u32string fromQString(const QString& text) { return text.toStdU32String(); }
 
-}  // namespace pomeki::ui
+}  // namespace pomeki::paint

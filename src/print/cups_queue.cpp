@@ -1,15 +1,15 @@
-#include "ui/cups_queue.h"
+#include "print/cups_queue.h"
 
-#include "ui/qt_text.h"
+#include "paint/qt_text.h"
 
-namespace pomeki::ui {
+namespace pomeki::print {
 
 namespace {
 
-std::u32string quoted(const QString& name) { return U"「" + fromQString(name) + U"」"; }
+std::u32string quoted(const QString& name) { return U"「" + paint::fromQString(name) + U"」"; }
 
 std::u32string said(const std::string& message) {
-  return message.empty() ? std::u32string() : U"（" + fromQString(QString::fromStdString(message)) + U"）";
+  return message.empty() ? std::u32string() : U"（" + paint::fromQString(QString::fromStdString(message)) + U"）";
 }
 
 }  // namespace
@@ -48,4 +48,4 @@ std::u32string jobProblem(const QString& queue, const cups::JobState& state) {
   }
 }
 
-}  // namespace pomeki::ui
+}  // namespace pomeki::print

@@ -1,8 +1,8 @@
-#include "ui/fonts.h"
+#include "paint/fonts.h"
 
 #include <QStringList>
 
-namespace pomeki::ui {
+namespace pomeki::paint {
 
 void installFontSubstitutions() {
   const QStringList mincho{QStringLiteral("IPAMincho"), QStringLiteral("IPAexMincho"),
@@ -19,4 +19,4 @@ void installFontSubstitutions() {
   }
 }
 
-}  // namespace pomeki::ui
+}  // namespace pomeki::paint

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace pomeki::ui {
+namespace pomeki::print {
 
 // Rewrites a PDF that Qt wrote into `out`: every page gets the paper's exact size in points
 // (Qt rounds page sizes to whole points) with its top-left corner where Qt put it, so every
@@ -13,4 +13,4 @@ namespace pomeki::ui {
 bool finishPdf(const std::string& in, const std::string& out, double widthMm, double heightMm,
                const std::string& title, std::string& error);
 
-}  // namespace pomeki::ui
+}  // namespace pomeki::print

@@ -3,9 +3,9 @@
 #include <QString>
 #include <vector>
 
-#include "ui/cups_client.h"
+#include "print/cups_client.h"
 
-namespace pomeki::ui {
+namespace pomeki::print {
 
 // A paper size and the printable area the printer reports for it. Millimetres.
 struct Paper {
@@ -43,4 +43,4 @@ struct PrintDestination {
   bool toPdf() const { return queue.isEmpty(); }
 };
 
-}  // namespace pomeki::ui
+}  // namespace pomeki::print

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace pomeki::ui::cups {
+namespace pomeki::print::cups {
 
 // Every call to the print system gives up after this long, so a scheduler that does not answer
 // (stopped, overloaded, or gone) never holds the caller for good.
@@ -72,4 +72,4 @@ JobState jobState(const std::string& queue, int jobId, int timeoutMs = kAnswerTi
 JobState followJob(const std::string& queue, int jobId, int maxWaitMs,
                    const std::atomic<bool>* stop = nullptr);
 
-}  // namespace pomeki::ui::cups
+}  // namespace pomeki::print::cups

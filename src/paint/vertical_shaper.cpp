@@ -1,11 +1,11 @@
-#include "ui/vertical_shaper.h"
+#include "paint/vertical_shaper.h"
 
 #include <hb.h>
 
 #include <QByteArray>
 #include <array>
 
-namespace pomeki::ui {
+namespace pomeki::paint {
 
 namespace {
 
@@ -66,4 +66,4 @@ quint32 VerticalShaper::shape(char32_t character) {
   return count == 1 ? glyphs[0].codepoint : 0;
 }
 
-}  // namespace pomeki::ui
+}  // namespace pomeki::paint

@@ -7,7 +7,7 @@
 struct hb_font_t;
 struct hb_buffer_t;
 
-namespace pomeki::ui {
+namespace pomeki::paint {
 
 // The vertical forms of one font: the glyphs that the font's own vertical substitutions (the
 // OpenType features vert and vrt2) put in place of characters set in a column. Each character
@@ -32,4 +32,4 @@ class VerticalShaper final {
   std::unordered_map<char32_t, quint32> glyphs_;
 };
 
-}  // namespace pomeki::ui
+}  // namespace pomeki::paint

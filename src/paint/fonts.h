@@ -2,10 +2,10 @@
 
 #include <QFont>
 
-namespace pomeki::ui {
+namespace pomeki::paint {
 
 // Maps the Japanese Windows typefaces the program names ("ＭＳ 明朝", "ＭＳ Ｐゴシック") to the
 // IPA fonts, or to Noto CJK where those are missing. Called once at start-up.
 void installFontSubstitutions();
 
-}  // namespace pomeki::ui
+}  // namespace pomeki::paint
