@@ -80,7 +80,7 @@ bool numberLines(std::string_view bytes, LineDecoder& decoder, AddressFile& file
       bytes,
       [&](std::size_t number, std::string_view lineBytes) {
         line.clear();
-        text::appendListNumber(line, static_cast<long long>(number) - 2);
+        text::appendListNumber(line, numberOfEntry(entryOfLine(number)));
         line.push_back(U',');
         if (decoder.decodeAppend(lineBytes, line)) file.linesWithInvalidBytes.push_back(number);
         file.entries.emplace_back(line);

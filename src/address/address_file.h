@@ -65,15 +65,29 @@ struct SaveResult {
 // CP932 form.
 SaveResult writeAddressFile(const std::string& path, const std::vector<std::u32string>& entries);
 
+// Where an addressee stands. Addressee numbers count from 1, and the list box shows each
+// entry with its number; entry 0 is the heading, entry 1 the sender, and addressee n is entry
+// n + 1. In a five-field file entry k is line k + 1 (lines count from 1), so addressee n stands
+// on line n + 2; a converted address book has no such lines.
+inline constexpr std::size_t kSenderEntry = 1;
+inline constexpr std::size_t kFirstAddresseeEntry = 2;
+
+constexpr std::size_t entryOfAddressee(std::size_t number) { return number + 1; }
+// The number an entry is shown with: the addressee's number, 0 for the sender, -1 for the heading.
+constexpr long long numberOfEntry(std::size_t entry) { return static_cast<long long>(entry) - 1; }
+constexpr std::size_t lineOfEntry(std::size_t entry) { return entry + 1; }
+constexpr std::size_t entryOfLine(std::size_t line) { return line - 1; }
+
 // The number of addressees in a list of `entryCount` entries.
 inline std::size_t addresseeCount(std::size_t entryCount) {
-  return entryCount > 2 ? entryCount - 2 : 0;
+  return entryCount > kFirstAddresseeEntry ? entryCount - kFirstAddresseeEntry : 0;
 }
 
 // The entry that "next" selects after `selected` (-1 for none): the following one, or the
 // first addressee after the last entry.
 inline long long nextEntryIndex(long long selected, std::size_t entryCount) {
-  return selected > static_cast<long long>(entryCount) - 2 ? 2 : selected + 1;
+  constexpr auto kFirst = static_cast<long long>(kFirstAddresseeEntry);
+  return selected > static_cast<long long>(entryCount) - 2 ? kFirst : selected + 1;
 }
 
 }  // namespace pomeki::address

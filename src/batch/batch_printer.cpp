@@ -2,25 +2,21 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 
-#include "card/card_pipeline.h"
 #include "card/job_title.h"
 #include "card/messages.h"
+#include "card/print_plan.h"
 #include "card/range_check.h"
-#include "layout/card_face.h"
-#include "layout/recording_surface.h"
+#include "paint/font_coverage.h"
+#include "paint/qt_text.h"
+#include "print/cups_client.h"
+#include "print/cups_queue.h"
 #include "settings/settings_file.h"
 #include "text/file_paths.h"
 #include "text/unicode.h"
-#include "print/cups_queue.h"
-#include "paint/font_coverage.h"
-#include "print/cups_client.h"
-#include "paint/qt_text.h"
 
 namespace pomeki::batch {
 
@@ -31,15 +27,6 @@ constexpr std::size_t kCardsWithoutProgress = 30;
 
 void say(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
 void say(const std::u32string& line) { say(text::toUtf8(line)); }
-
-// True when the address lines are set at the last, smallest size of the size rule: with any
-// size chosen, the rules then end at that size.
-bool atSmallestSize(const address::AddressEntry& addressee) {
-  constexpr double kAnySize = std::numeric_limits<double>::max();
-  constexpr double kSmallest = 6;
-  return layout::addressSize(kAnySize, addressee.address1.size(), addressee.address2.size()) ==
-         kSmallest;
-}
 
 std::string rangeMessage(card::RangeRefusal refusal, long long from, long long to,
                          std::size_t count) {
@@ -90,12 +77,18 @@ int BatchPrinter::run() {
     if (const std::optional<int> failed = setUpPrinter()) return *failed;
   }
   print::PrinterSurface surface(destination_);
-  surface.setTitle(paint::toQString(card::jobTitle(options_.addressFile, static_cast<std::size_t>(from_),
-                                            static_cast<std::size_t>(to_))));
+  surface.setTitle(paint::toQString(card::jobTitle(
+      options_.addressFile, static_cast<std::size_t>(from_), static_cast<std::size_t>(to_))));
   printCards(surface);
-  int status = report_.skippedAny() ? kSomeSkipped : kAllPrinted;
-  if (!options_.check) status = endJob(surface).value_or(status);
-  std::fputs(report_.text(options_.check).c_str(), stderr);
+  int status = plan_.skippedAny() ? kSomeSkipped : kAllPrinted;
+  bool outputFailed = false;
+  if (!options_.check) {
+    if (const std::optional<int> failed = endJob(surface)) {
+      status = *failed;
+      outputFailed = true;
+    }
+  }
+  std::fputs(reportText(plan_, options_.check, outputFailed).c_str(), stderr);
   return status;
 }
 
@@ -185,55 +178,20 @@ std::optional<int> BatchPrinter::setUpPrinter() {
   const int chosen = print::preferredPaper(papers, QString::fromStdString(state.defaultMedia));
   if (chosen >= 0) destination_.paper = papers[static_cast<std::size_t>(chosen)];
   if (!destination_.paper.isPostcard()) {
-    say("「" + queue + "」には はがき（100 × 148 mm）の用紙がありません / the printer offers no "
+    say("「" + queue +
+        "」には はがき（100 × 148 mm）の用紙がありません / the printer offers no "
         "postcard paper");
   }
   return std::nullopt;
 }
 
 void BatchPrinter::printCards(print::PrinterSurface& surface) {
-  paint::FontCache fonts;
-  layout::RecordingSurface page;
-  address::CurrentCard card;
-  const layout::Target target = card::paperTarget(job_.right, job_.down);
-  const std::u32string& senderLine = file_.entries[1];
-  const std::vector<std::size_t>& invalidLines = file_.linesWithInvalidBytes;
-  const auto total = static_cast<std::size_t>(to_ - from_ + 1);
-  Progress progress(total);
-
-  for (long long number = from_; number <= to_; ++number) {
-    progress.update(static_cast<std::size_t>(number - from_));
-    const auto n = static_cast<std::size_t>(number);
-    const card::CardOutcome outcome =
-        card::makeCard(file_.entries[n + 1], senderLine, job_.convertOn, card);
-    if (outcome == card::CardOutcome::SenderRefused) {
-      report_.senderRefused();
-      break;
-    }
-    if (outcome == card::CardOutcome::AddresseeRefused) {
-      report_.note({n, NoteKind::TooManyFields, {}});
-      continue;
-    }
-    // Addressee n stands on file line n + 2; the lines are in order.
-    if (std::binary_search(invalidLines.begin(), invalidLines.end(), n + 2)) {
-      report_.note({n, NoteKind::InvalidBytes, {}});
-      continue;
-    }
-    page.clear();
-    card::drawCard(page, card, job_.font, job_.senderOn, target, card::Sheet::Paper);
-    std::u32string missing = paint::charactersWithoutGlyph(page, fonts);
-    if (!missing.empty()) {
-      report_.note({n, NoteKind::MissingCharacters, std::move(missing)});
-      continue;
-    }
-    if (atSmallestSize(card.addressee)) report_.note({n, NoteKind::SmallestSize, {}});
-    if (!options_.check) {
-      page.replay(surface);
-      surface.NewPage();
-    }
-    report_.printed();
-  }
-  progress.update(total);
+  paint::FontGlyphCheck glyphs;
+  Progress progress(static_cast<std::size_t>(to_ - from_ + 1));
+  card::PrintJob job{job_, card::PlanPolicy{}, &glyphs, options_.check ? nullptr : &surface,
+                     [&progress](std::size_t done, std::size_t) { progress.update(done); }};
+  plan_ = card::planRange(file_.entries, static_cast<std::size_t>(from_),
+                          static_cast<std::size_t>(to_), job);
 }
 
 std::optional<int> BatchPrinter::endJob(print::PrinterSurface& surface) {
@@ -244,11 +202,10 @@ std::optional<int> BatchPrinter::endJob(print::PrinterSurface& surface) {
     // Followed for a short while: a job the printer holds, stops or gives up on is a failure.
     constexpr int kFollowMs = 10000;
     problem = print::jobProblem(outcome.queue, print::cups::followJob(outcome.queue.toStdString(),
-                                                                outcome.jobId, kFollowMs));
+                                                                      outcome.jobId, kFollowMs));
   }
   if (problem.empty()) return std::nullopt;
   say(problem);
-  report_.outputFailed();
   return kOutputFailed;
 }
 

@@ -37,7 +37,7 @@ class BatchPrinter {
   std::optional<int> endJob(print::PrinterSurface& surface);
 
   Options options_;
-  Report report_;
+  card::PrintPlan plan_;
   address::AddressFile file_;
   std::string settingsPath_;
   JobSettings job_;

@@ -2,49 +2,52 @@
 
 #include <cmath>
 
+#include "card/messages.h"
 #include "text/unicode.h"
 
 namespace pomeki::batch {
 
 namespace {
-// How many of the characters a font lacks the report names.
-constexpr std::size_t kCharactersShown = 10;
-}  // namespace
 
-bool Report::skippedAny() const {
-  if (senderRefused_) return true;
-  for (const Note& note : notes_) {
-    if (note.kind != NoteKind::SmallestSize) return true;
+std::string why(const card::Decision& decision) {
+  switch (decision.fate) {
+    case card::Fate::Printed:
+      return decision.smallestSize
+                 ? "住所が長いため最も小さい文字で印刷しました（確かめてください）"
+                 : std::string();
+    case card::Fate::LineRefused:
+      return "項目数が多すぎるため印刷しませんでした";
+    case card::Fate::SenderRefused:
+      return {};  // said once for the whole job
+    case card::Fate::Empty:
+      return "空の行のため印刷しませんでした";
+    case card::Fate::OffPostcard:
+      return "はがきの外に出るため印刷しませんでした";
+    case card::Fate::InvalidBytes:
+      return "読めない文字（ファイルの文字コードにないバイト）があるため印刷しませんでした";
+    case card::Fate::MissingCharacters:
+      return "書体にない文字「" + text::toUtf8(card::messages::shownCharacters(decision.missing)) +
+             "」があるため印刷しませんでした";
   }
-  return false;
+  return {};
 }
 
-std::string Report::text(bool check) const {
-  const std::string pages = std::to_string(pages_);
+}  // namespace
+
+std::string reportText(const card::PrintPlan& plan, bool check, bool outputFailed) {
+  const std::string pages = std::to_string(plan.printed());
   std::string out = check ? pages + "枚を印刷できます（--check のため印刷していません）\n"
-                    : outputFailed_ ? pages + "枚を配置しましたが、出力に失敗しました\n"
-                                    : pages + "枚を印刷しました\n";
-  if (senderRefused_)
+                    : outputFailed ? pages + "枚を配置しましたが、出力に失敗しました\n"
+                                   : pages + "枚を印刷しました\n";
+  if (plan.senderRefused()) {
     out += "差出人（2行目）の項目数が多すぎるため、どの宛名も印刷しませんでした\n";
-  for (const Note& note : notes_) {
-    out += std::to_string(note.number) + ": ";
-    switch (note.kind) {
-      case NoteKind::TooManyFields:
-        out += "項目数が多すぎるため印刷しませんでした";
-        break;
-      case NoteKind::InvalidBytes:
-        out += "読めない文字（ファイルの文字コードにないバイト）があるため印刷しませんでした";
-        break;
-      case NoteKind::MissingCharacters:
-        out += "書体にない文字「" + text::toUtf8(note.characters.substr(0, kCharactersShown)) +
-               (note.characters.size() > kCharactersShown ? "…" : "") +
-               "」があるため印刷しませんでした";
-        break;
-      case NoteKind::SmallestSize:
-        out += "住所が長いため最も小さい文字で印刷しました（確かめてください）";
-        break;
-    }
-    out += '\n';
+  }
+  for (const card::Decision& decision : plan.decisions) {
+    const std::string line = why(decision);
+    if (!line.empty()) out += std::to_string(decision.number) + ": " + line + "\n";
+  }
+  if (!plan.numbers(card::Fate::OffPostcard).empty()) {
+    out += text::toUtf8(card::messages::offSheet(plan.onPostcard)) + "\n";
   }
   return out;
 }

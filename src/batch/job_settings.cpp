@@ -1,7 +1,6 @@
 #include "batch/job_settings.h"
 
-#include <array>
-
+#include "card/design_defaults.h"
 #include "card/window.h"
 
 namespace pomeki::batch {
@@ -13,17 +12,13 @@ JobSettings jobSettings(const settings::StoredSettings& stored, const Options& o
     job.right = (*stored.texts)[1];
     job.down = (*stored.texts)[2];
   }
-  // The option buttons as the window leaves them after loading the file: selecting one clears
-  // its partner, clearing one leaves the partner as it is.
-  constexpr card::Option kFileOrder[] = {card::Option::SenderOn, card::Option::SenderOff,
-                                         card::Option::ConvertOn, card::Option::ConvertOff};
-  std::array<bool, 4> buttons{true, false, true, false};
+  // The option buttons as the window leaves them after loading the file.
+  card::OptionStates buttons = card::kDesignOptions;
   for (std::size_t i = 0; i < stored.options.size() && i < buttons.size(); ++i) {
-    buttons[i] = stored.options[i];
-    if (stored.options[i]) buttons[static_cast<std::size_t>(card::partner(kFileOrder[i]))] = false;
+    buttons = card::withOption(buttons, card::kOptionsInFileOrder[i], stored.options[i]);
   }
-  job.senderOn = buttons[0];
-  job.convertOn = buttons[2];
+  job.senderOn = buttons[static_cast<std::size_t>(card::Option::SenderOn)];
+  job.convertOn = buttons[static_cast<std::size_t>(card::Option::ConvertOn)];
 
   if (options.font) job.font.name = *options.font;
   if (options.size) job.font.size = *options.size;

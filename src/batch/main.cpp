@@ -5,8 +5,8 @@
 
 #include "batch/batch_options.h"
 #include "batch/batch_printer.h"
-#include "print/process_setup.h"
 #include "paint/fonts.h"
+#include "print/process_setup.h"
 
 int main(int argc, char* argv[]) {
   pomeki::print::setUpProcess();

@@ -62,7 +62,7 @@ void previewCard(Window& window, std::u32string_view addresseeLine,
     return;
   }
   drawCard(preview, card, window.fontChoice(), window.option(Option::SenderOn),
-           layout::Target{kPreviewBai, 0, 0}, Sheet::Preview);
+           previewTarget(), Sheet::Preview);
 }
 
 OpenedFile showAddressFile(Window& window, const std::string& path, address::AddressFile file) {

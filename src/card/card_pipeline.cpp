@@ -2,10 +2,13 @@
 
 #include "card/commands.h"
 #include "layout/card_face.h"
-#include "text/numbers.h"
 #include "layout/henkan.h"
+#include "layout/units.h"
+#include "text/numbers.h"
 
 namespace pomeki::card {
+
+namespace units = layout::units;
 
 namespace {
 
@@ -31,9 +34,14 @@ CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view send
   return CardOutcome::Made;
 }
 
+layout::Target previewTarget() { return {units::kPreviewTwipsPerLayoutMm, 0, 0}; }
+
 layout::Target paperTarget(std::u32string_view right, std::u32string_view down) {
-  return {kPrinterBai, text::readNumber(right) - 4, text::readNumber(down) - 4};
+  return {units::kPrinterTwipsPerLayoutMm, text::readNumber(right) - units::kOriginAllowanceMm,
+          text::readNumber(down) - units::kOriginAllowanceMm};
 }
+
+double adjustmentForOffset(double offsetMm) { return offsetMm + units::kOriginAllowanceMm; }
 
 void drawCard(layout::DrawingSurface& ob, const address::CurrentCard& card,
               const layout::FontChoice& font, bool senderOn, const layout::Target& target,

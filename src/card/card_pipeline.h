@@ -23,9 +23,16 @@ CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view send
 // frame over both; paper gets the addressee, then the sender, and never the guide frame.
 enum class Sheet { Preview, Paper };
 
-// Where a card goes on paper: the printer's scale, and the print adjustments (millimetres, as
-// typed in the right and down boxes) less 4.
+// Where a card goes on the preview: the preview's scale, no offsets.
+layout::Target previewTarget();
+
+// Where a card goes on paper: the printer's scale, and the print adjustments (layout
+// millimetres, as typed in the right and down boxes) less the origin allowance.
 layout::Target paperTarget(std::u32string_view right, std::u32string_view down);
+
+// The adjustment, as typed in the right or down box, that moves a card by `offsetMm` on paper:
+// the inverse of paperTarget's offsets.
+double adjustmentForOffset(double offsetMm);
 
 // Draws a card on a surface at the target's scale and offsets (the guide frame ignores the
 // offsets). senderOn leaves the sender block in or out.

@@ -7,6 +7,8 @@
 #include "addressbook/book_kind.h"
 #include "addressbook/list_builder.h"
 #include "card/card_pipeline.h"
+#include "card/print_plan.h"
+#include "card/range_check.h"
 #include "card/window.h"
 #include "text/encoding.h"
 
@@ -17,10 +19,6 @@ inline constexpr std::u32string_view kTooManyFields = U"データの項目数が
 inline constexpr std::u32string_view kSenderTooManyFields = U"差出人のデータの項目数が多すぎます";
 inline constexpr std::u32string_view kLoadDataFirst = U"データを読み込んでください";
 inline constexpr std::u32string_view kRefusedCardNotPrinted = U"項目数が多すぎる行は印刷しません";
-
-// The preview scale and the printer scale, in device units per millimetre.
-inline constexpr double kPreviewBai = 40;
-inline constexpr double kPrinterBai = 56;
 
 // Makes the card follow the list box's current text and the sender line, and redraws the
 // preview. When a line has too many fields the preview stays blank and the label says which.
@@ -63,12 +61,25 @@ void previewCard(Window& window, std::u32string_view addresseeLine, std::u32stri
 // Selects the next entry, from the last addressee back to the first, and refreshes.
 void showNext(Window& window);
 
-// Prints the card as the last refresh left it. Nothing is sent when that refresh refused its
-// line or when the adjustments put the whole card off the postcard; the label says why.
+// The values a print reads from the controls now.
+PrintSettings printSettings(const Window& window);
+
+// The print range in the range boxes.
+PrintRange rangeInBoxes(const Window& window);
+
+// The number of the addressee the list box shows, or 0 when it shows the heading, the sender,
+// nothing or an edited text.
+std::size_t selectedAddressee(const Window& window);
+
+// Prints the card as the last refresh left it, with the controls' values now, through the
+// print plan: nothing is sent when the plan keeps it back (a refused line, unreadable bytes,
+// characters the font lacks, or adjustments that put the whole card off the postcard); the
+// label says why.
 void printCurrentCard(Window& window);
 
-// Prints the addressees from the range start to the range end, one page each; refused lines
-// and cards the adjustments put off the postcard get no page and are named afterwards.
+// Prints the addressees from the range start to the range end through the print plan, one page
+// each; those it keeps back get no page and are named afterwards. The list box and the preview
+// then show the range's last addressee.
 void printRange(Window& window);
 
 // Reads the settings file into the controls. A missing file changes nothing; one that cannot

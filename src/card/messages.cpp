@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "card/card_pipeline.h"
+#include "card/commands.h"
 #include "text/numbers.h"
 #include "text/unicode.h"
 
@@ -98,12 +100,11 @@ std::u32string importReportLine(const addressbook::ImportNote& note) {
 }
 
 std::u32string offSheet(const OffsetRange& range) {
-  // The boxes hold the offsets plus 4 millimetres.
   auto low = [](double offset) {
-    return number(static_cast<long long>(std::floor(offset + 4)) + 1);
+    return number(static_cast<long long>(std::floor(adjustmentForOffset(offset))) + 1);
   };
   auto high = [](double offset) {
-    return number(static_cast<long long>(std::ceil(offset + 4)) - 1);
+    return number(static_cast<long long>(std::ceil(adjustmentForOffset(offset))) - 1);
   };
   return U"右へ " + low(range.dxLow) + U"〜" + high(range.dxHigh) + U"、下へ " + low(range.dyLow) +
          U"〜" + high(range.dyHigh) + U" mm の間なら載ります";
@@ -120,6 +121,65 @@ std::u32string numberList(const std::vector<std::size_t>& numbers) {
   return out;
 }
 
+std::u32string shownCharacters(std::u32string_view characters) {
+  constexpr std::size_t kShown = 10;
+  return std::u32string(characters.substr(0, kShown)) + (characters.size() > kShown ? U"…" : U"");
+}
+
+namespace {
+
+// The characters the font lacks on the cards of a plan, each once.
+std::u32string missingCharacters(const PrintPlan& plan) {
+  std::u32string all;
+  for (const Decision& d : plan.decisions) {
+    for (char32_t c : d.missing) {
+      if (all.find(c) == std::u32string::npos) all.push_back(c);
+    }
+  }
+  return all;
+}
+
+}  // namespace
+
+std::u32string cardNotPrinted(const PrintPlan& plan) {
+  if (plan.decisions.empty()) return {};
+  switch (plan.decisions.front().fate) {
+    case Fate::Printed:
+      return {};
+    case Fate::LineRefused:
+    case Fate::SenderRefused:
+      // The card would be the previous addressee's or carry the previous sender.
+      return std::u32string(kRefusedCardNotPrinted);
+    case Fate::Empty:
+      return U"宛名が空のため印刷しません";
+    case Fate::OffPostcard:
+      return joined(U"はがきの外に出るため印刷しません", offSheet(plan.onPostcard));
+    case Fate::InvalidBytes:
+      return U"読めない文字（�）があるため印刷しません";
+    case Fate::MissingCharacters:
+      return U"書体にない文字「" + shownCharacters(plan.decisions.front().missing) +
+             U"」があるため印刷しません";
+  }
+  return {};
+}
+
+std::u32string rangeNotPrinted(const PrintPlan& plan) {
+  if (plan.senderRefused()) return U"差出人の項目数が多すぎて印刷していません";
+  std::u32string report;
+  auto add = [&](Fate fate, std::u32string_view why, std::u32string_view after = {}) {
+    const std::vector<std::size_t> numbers = plan.numbers(fate);
+    if (numbers.empty()) return;
+    report = joined(report, joined(std::u32string(why) + numberList(numbers), after));
+  };
+  add(Fate::LineRefused, U"項目数が多すぎて印刷しなかった宛名: ");
+  add(Fate::Empty, U"空の行のため印刷しなかった宛名: ");
+  add(Fate::InvalidBytes, U"読めない文字（�）があるため印刷しなかった宛名: ");
+  add(Fate::MissingCharacters, U"書体にない文字「" + shownCharacters(missingCharacters(plan)) +
+                                   U"」があるため印刷しなかった宛名: ");
+  add(Fate::OffPostcard, U"はがきの外に出るため印刷しなかった宛名: ", offSheet(plan.onPostcard));
+  return report;
+}
+
 std::u32string sent(const JobReport& job) {
   return number(job.pages) + U"枚を " + job.destination +
          (job.toFile ? U" に書き出しました" : U" に送りました");
@@ -130,11 +190,10 @@ std::u32string withSent(std::u32string_view message, std::u32string_view sentLin
   const std::size_t lastBreak = message.rfind(U'\n');
   const std::u32string_view last =
       lastBreak == std::u32string_view::npos ? message : message.substr(lastBreak + 1);
-  const bool earlierJob =
-      last.ends_with(U"に送りました") || last.ends_with(U"に書き出しました");
+  const bool earlierJob = last.ends_with(U"に送りました") || last.ends_with(U"に書き出しました");
   if (earlierJob) {
     message = lastBreak == std::u32string_view::npos ? std::u32string_view()
-                                                      : message.substr(0, lastBreak);
+                                                     : message.substr(0, lastBreak);
   }
   return joined(message, sentLine);
 }

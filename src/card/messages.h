@@ -6,6 +6,7 @@
 
 #include "addressbook/book_kind.h"
 #include "addressbook/list_builder.h"
+#include "card/print_plan.h"
 #include "card/sheet_fit.h"
 #include "card/window.h"
 #include "text/encoding.h"
@@ -44,6 +45,15 @@ std::u32string importReportLine(const addressbook::ImportNote& note);
 
 // A list of numbers, the first few of them: "3, 7, 12 ほか".
 std::u32string numberList(const std::vector<std::size_t>& numbers);
+
+// The first ten characters of a font's missing ones, with "…" when there are more.
+std::u32string shownCharacters(std::u32string_view characters);
+
+// Why the one card of a print was not printed, or nothing when it was.
+std::u32string cardNotPrinted(const PrintPlan& plan);
+
+// The addressees of a range print that got no page, a line for each reason, or nothing.
+std::u32string rangeNotPrinted(const PrintPlan& plan);
 
 // "10枚を PomekiPDF に送りました": how many cards went to which printer or file.
 std::u32string sent(const JobReport& job);

@@ -1,34 +1,14 @@
-#include <cmath>
+#include <algorithm>
 
+#include "address/address_file.h"
 #include "card/commands.h"
 #include "card/messages.h"
+#include "card/print_plan.h"
 #include "card/range_check.h"
-#include "card/sheet_fit.h"
-#include "text/numbers.h"
 
 namespace pomeki::card {
 
 namespace {
-
-// The printer's scale with the print adjustments, read anew for every card.
-layout::Target printTarget(const Window& window) {
-  return paperTarget(window.text(TextBox::Right), window.text(TextBox::Down));
-}
-
-void drawOnPrinter(Window& window) {
-  drawCard(window.printer(), window.card(), window.fontChoice(), window.option(Option::SenderOn),
-           printTarget(window), Sheet::Paper);
-}
-
-// Whether the card as it stands, with the adjustments, puts anything on the postcard; when not,
-// `range` gets the adjustments that would.
-bool cardLandsOnPostcard(Window& window, OffsetRange& range) {
-  const CardExtent extent =
-      paperExtent(window.card(), window.fontChoice(), window.option(Option::SenderOn));
-  if (landsOnPostcard(extent, printTarget(window))) return true;
-  range = offsetsOnPostcard(extent);
-  return false;
-}
 
 // True when the printer can take a job; otherwise the label says why.
 bool printerReady(Window& window) {
@@ -49,29 +29,51 @@ std::u32string afterJob(Window& window, std::u32string_view before, std::u32stri
 
 }  // namespace
 
+PrintSettings printSettings(const Window& window) {
+  PrintSettings settings;
+  settings.font = window.fontChoice();
+  settings.right = window.text(TextBox::Right);
+  settings.down = window.text(TextBox::Down);
+  settings.senderOn = window.option(Option::SenderOn);
+  settings.convertOn = window.option(Option::ConvertOn);
+  return settings;
+}
+
+PrintRange rangeInBoxes(const Window& window) {
+  return readRange(window.text(TextBox::RangeStart), window.text(TextBox::RangeEnd));
+}
+
+std::size_t selectedAddressee(const Window& window) {
+  const long long number =
+      address::numberOfEntry(static_cast<std::size_t>(std::max(window.selectedIndex(), 0LL)));
+  return window.selectedIndex() >= static_cast<long long>(address::kFirstAddresseeEntry)
+             ? static_cast<std::size_t>(number)
+             : 0;
+}
+
 void printCurrentCard(Window& window) {
-  if (window.card().refused) {
-    // The card still holds the previous line: it would be the wrong person.
-    window.setMessage(kRefusedCardNotPrinted);
-    return;
-  }
-  OffsetRange range;
-  if (!cardLandsOnPostcard(window, range)) {
-    window.setMessage(
-        messages::joined(U"はがきの外に出るため印刷しません", messages::offSheet(range)));
+  const PrintJob job{
+      printSettings(window), PlanPolicy{}, window.glyphCheck(), &window.printer(), {}};
+  // Decided before the printer is asked, so that a card that would go out wrong never waits
+  // on it; drawn on the printer only when it prints.
+  PrintJob decideOnly = job;
+  decideOnly.printer = nullptr;
+  const std::size_t number = selectedAddressee(window);
+  const PrintPlan plan = planCard(window.card(), number, decideOnly);
+  if (plan.printed() == 0) {
+    window.setMessage(messages::cardNotPrinted(plan));
     return;
   }
   if (!printerReady(window)) return;
-  drawOnPrinter(window);
+  planCard(window.card(), number, job);
   window.printer().EndDoc();
   // A message shown before stays: a successful print clears nothing.
   window.setMessage(afterJob(window, window.message(), {}));
 }
 
 void printRange(Window& window) {
-  const double start = text::readNumber(window.text(TextBox::RangeStart));
-  const double end = text::readNumber(window.text(TextBox::RangeEnd));
-  const RangeRefusal refusal = checkRange(start, end, window.entryCount());
+  const PrintRange range = rangeInBoxes(window);
+  const RangeRefusal refusal = checkRange(range.start, range.end, window.entryCount());
   if (refusal == RangeRefusal::Both || refusal == RangeRefusal::Start) {
     window.setText(TextBox::RangeStart, U"");
   }
@@ -81,43 +83,16 @@ void printRange(Window& window) {
   if (refusal != RangeRefusal::None) return;
   if (!printerReady(window)) return;
 
-  // An entry whose line is refused gets no page: printing what the refresh left behind would
-  // put the previous addressee or sender on a new postcard.
-  std::vector<std::size_t> skipped;
-  std::vector<std::size_t> offSheet;
-  OffsetRange range;
-  bool senderRefused = false;
-  for (double i = start; i <= end; i += 1) {
-    const auto index = static_cast<std::size_t>(std::llround(i + 1));
-    window.selectEntry(index);
-    const CardOutcome outcome = kosin(window);
-    if (outcome != CardOutcome::Made) {
-      skipped.push_back(index - 1);
-      senderRefused = senderRefused || outcome == CardOutcome::SenderRefused;
-      continue;
-    }
-    if (!cardLandsOnPostcard(window, range)) {
-      offSheet.push_back(index - 1);
-      continue;
-    }
-    drawOnPrinter(window);
-    window.printer().NewPage();
-  }
+  const auto [first, last] = range.numbers();
+  const PrintJob job{
+      printSettings(window), PlanPolicy{}, window.glyphCheck(), &window.printer(), {}};
+  const PrintPlan plan = planRange(window.listEntries(), first, last, job);
   window.printer().EndDoc();
 
-  std::u32string report;
-  if (!skipped.empty()) {
-    report = senderRefused
-                 ? U"差出人の項目数が多すぎて印刷していません"
-                 : U"項目数が多すぎて印刷しなかった宛名: " + messages::numberList(skipped);
-  }
-  if (!offSheet.empty()) {
-    report = messages::joined(report, messages::joined(U"はがきの外に出るため印刷しなかった宛名: " +
-                                                           messages::numberList(offSheet),
-                                                       messages::offSheet(range)));
-  }
-  // Each card's refresh has cleared the label; what it says now is about this job.
-  window.setMessage(afterJob(window, {}, report));
+  // The list and the preview show the range's last addressee, as after stepping through it.
+  window.selectEntry(address::entryOfAddressee(last));
+  kosin(window);
+  window.setMessage(afterJob(window, {}, messages::rangeNotPrinted(plan)));
 }
 
 }  // namespace pomeki::card

@@ -21,7 +21,7 @@ CardOutcome kosin(Window& window) {
       break;
     case CardOutcome::Made:
       drawCard(preview, window.card(), window.fontChoice(), window.option(Option::SenderOn),
-               layout::Target{kPreviewBai, 0, 0}, Sheet::Preview);
+               previewTarget(), Sheet::Preview);
       break;
   }
   return outcome;

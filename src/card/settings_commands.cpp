@@ -11,10 +11,6 @@ namespace pomeki::card {
 
 namespace {
 
-// The option buttons in the order of the settings file's lines 4 to 7.
-constexpr Option kOptionsInFileOrder[] = {Option::SenderOn, Option::SenderOff, Option::ConvertOn,
-                                          Option::ConvertOff};
-
 void readSettingsInto(Window& window, const std::string& path) {
   const text::FileRead file = text::readWholeFile(path, settings::kSettingsFileLimit);
   if (file.error == text::FileError::NotFound) return;  // the first start: the design values

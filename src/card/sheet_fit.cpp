@@ -4,16 +4,16 @@
 
 #include "card/card_pipeline.h"
 #include "layout/recording_surface.h"
+#include "layout/units.h"
 
 namespace pomeki::card {
 
 namespace {
 
-// Device units per millimetre of the layout used for measuring; any scale with whole font sizes
-// would do.
-constexpr double kMeasureBai = 56;
-// A character cell is one em square: the font size in points, 1/72 inch each.
-constexpr double kMmPerPoint = 25.4 / 72;
+// Measured at the printer's scale, whose font sizes are those that print.
+constexpr double kMeasureBai = layout::units::kPrinterTwipsPerLayoutMm;
+// A character cell is one em square: the font size in points.
+constexpr double kMmPerPoint = layout::units::kPaperMmPerPoint;
 
 bool isBlank(std::u32string_view text) {
   return text.find_first_not_of(U" \u3000") == std::u32string_view::npos;

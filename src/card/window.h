@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "address/address_entry.h"
 #include "layout/drawing_surface.h"
 #include "layout/font_choice.h"
+#include "layout/glyph_check.h"
 
 namespace pomeki::card {
 
@@ -33,6 +35,21 @@ constexpr Option partner(Option option) {
   return option;
 }
 
+// The states of the four option buttons, in the order of Option.
+using OptionStates = std::array<bool, 4>;
+
+// The option buttons in the order of the settings file's lines 4 to 7.
+inline constexpr Option kOptionsInFileOrder[] = {Option::SenderOn, Option::SenderOff,
+                                                 Option::ConvertOn, Option::ConvertOff};
+
+// The buttons after one is selected or cleared: selecting an option button clears its partner;
+// clearing one leaves its partner as it is.
+constexpr OptionStates withOption(OptionStates states, Option option, bool selected) {
+  states[static_cast<std::size_t>(option)] = selected;
+  if (selected) states[static_cast<std::size_t>(partner(option))] = false;
+  return states;
+}
+
 // How a print job ended, as the printer reports it after the job.
 struct JobReport {
   std::u32string problem;      // why it failed, or empty
@@ -48,8 +65,9 @@ class Window {
   virtual ~Window() = default;
 
   // The list box: its entries, the selected index (-1 for none) and the editable current text.
-  virtual std::size_t entryCount() const = 0;
-  virtual std::u32string entryText(std::size_t index) const = 0;
+  virtual const std::vector<std::u32string>& listEntries() const = 0;
+  std::size_t entryCount() const { return listEntries().size(); }
+  std::u32string entryText(std::size_t index) const { return listEntries().at(index); }
   virtual void replaceEntries(std::vector<std::u32string> entries) = 0;
   virtual long long selectedIndex() const = 0;
   // Selects an existing entry and puts its text in the text field, without a refresh.
@@ -61,7 +79,7 @@ class Window {
   virtual std::u32string message() const = 0;
   virtual void setMessage(std::u32string_view text) = 0;
 
-  // Selecting an option button clears its partner; clearing one leaves its partner as it is.
+  // The option buttons follow withOption.
   virtual bool option(Option option) const = 0;
   virtual void setOption(Option option, bool selected) = 0;
 
@@ -79,6 +97,8 @@ class Window {
 
   virtual layout::DrawingSurface& preview() = 0;
   virtual layout::DrawingSurface& printer() = 0;
+  // What tells the characters a font lacks, as the printer's fonts have them.
+  virtual layout::GlyphCheck* glyphCheck() = 0;
   // Why the printer cannot take a job now, or empty when it can. Asked before a job starts.
   virtual std::u32string printerProblem() = 0;
   // How the job that just ended went. Asked once after each job.

@@ -2,12 +2,13 @@
 
 #include <QChar>
 
+#include "layout/units.h"
 #include "paint/qt_text.h"
 
 namespace pomeki::paint {
 
 namespace {
-constexpr int kTwipsPerPoint = 20;
+using layout::units::kTwipsPerPoint;
 }
 
 std::u32string charactersWithoutGlyph(const layout::RecordingSurface& card, FontCache& fonts) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout/units.h"
 #include "paint/qt_text.h"
 
 namespace pomeki::paint {
@@ -12,7 +13,7 @@ namespace pomeki::paint {
 namespace {
 
 // Twips in one point.
-constexpr int kTwipsPerPoint = 20;
+using layout::units::kTwipsPerPoint;
 
 QPen thinPen(layout::Rgb colour) {
   QPen pen(QColor(colour.r, colour.g, colour.b));

@@ -10,11 +10,13 @@
 #include <iterator>
 #include <map>
 
+#include "layout/units.h"
+
 namespace pomeki::print {
 
 namespace {
 
-constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr double kPointsPerMm = layout::units::kPointsPerPaperMm;
 
 }  // namespace
 

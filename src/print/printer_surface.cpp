@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "card/messages.h"
+#include "layout/units.h"
 #include "text/pending_file.h"
 #include "print/cups_queue.h"
 #include "print/pdf_finish.h"
@@ -18,8 +19,8 @@ namespace pomeki::print {
 
 namespace {
 
-// The painter works in twips: a resolution of 1440 dots per inch makes a dot one twip.
-constexpr int kTwipsPerInch = 1440;
+// The painter works in twips: a resolution of one dot per twip.
+constexpr int kTwipsPerInch = static_cast<int>(layout::units::kTwipsPerInch);
 
 // A new empty file named after `pattern` (ending in XXXXXX); empty when it cannot be made.
 std::string makeTemporary(const std::string& pattern) {
@@ -77,7 +78,7 @@ bool PrinterSurface::startJob() {
     fail(U"印刷できませんでした：PDFを書き始められません");
     return false;
   }
-  constexpr double kTwipsPerMm = kTwipsPerInch / 25.4;
+  constexpr double kTwipsPerMm = layout::units::kTwipsPerPaperMm;
   painter_.translate(paper.leftMm * kTwipsPerMm, paper.topMm * kTwipsPerMm);
   painter_.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
   return true;

@@ -4,7 +4,7 @@ namespace pomeki::text {
 
 namespace {
 
-constexpr char32_t kReplacement = U'\uFFFD';
+constexpr char32_t kReplacement = kReplacementCharacter;
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 

@@ -5,6 +5,14 @@
 
 namespace pomeki::text {
 
+// What a byte sequence that has no character in its encoding is read as.
+inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
+
+// True when the text holds such a character: its bytes could not be read.
+inline bool holdsUnreadable(std::u32string_view text) {
+  return text.find(kReplacementCharacter) != std::u32string_view::npos;
+}
+
 // Decodes UTF-8; a malformed sequence becomes U+FFFD so that nothing is dropped silently.
 std::u32string fromUtf8(std::string_view utf8);
 

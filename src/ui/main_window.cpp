@@ -283,18 +283,16 @@ void Form1::wireEvents() {
           [this] { whenLoaded([this] { card::showNext(*this); }); });
   connect(printOneButton_, &QPushButton::clicked, this, [this] {
     whenLoaded([this] {
-      const long long selected = selectedIndex();
-      const std::size_t number = selected >= 2 ? static_cast<std::size_t>(selected - 1) : 0;
+      const std::size_t number = card::selectedAddressee(*this);
       nameJob(number, number);
       card::printCurrentCard(*this);
     });
   });
   connect(printRangeButton_, &QPushButton::clicked, this, [this] {
     whenLoaded([this] {
-      const double start = text::readNumber(text(card::TextBox::RangeStart));
-      const double end = text::readNumber(text(card::TextBox::RangeEnd));
-      nameJob(start >= 1 ? static_cast<std::size_t>(start) : 0,
-              end >= 1 ? static_cast<std::size_t>(end) : 0);
+      const card::PrintRange range = card::rangeInBoxes(*this);
+      nameJob(range.start >= 1 ? static_cast<std::size_t>(range.start) : 0,
+              range.end >= 1 ? static_cast<std::size_t>(range.end) : 0);
       card::printRange(*this);
     });
   });
@@ -580,9 +578,7 @@ void Form1::followJob(const QString& queue, int jobId) {
   follower->start();
 }
 
-std::size_t Form1::entryCount() const { return model_->entries().size(); }
-
-std::u32string Form1::entryText(std::size_t index) const { return model_->entries().at(index); }
+const std::vector<std::u32string>& Form1::listEntries() const { return model_->entries(); }
 
 void Form1::replaceEntries(std::vector<std::u32string> entries) {
   model_->replace(std::move(entries));

@@ -10,6 +10,7 @@
 #include "card/commands.h"
 #include "card/save_button.h"
 #include "card/window.h"
+#include "paint/font_coverage.h"
 #include "print/print_destination.h"
 
 class QComboBox;
@@ -44,8 +45,7 @@ class Form1 final : public QMainWindow, public card::Window {
   ~Form1() override;
 
   // card::Window
-  std::size_t entryCount() const override;
-  std::u32string entryText(std::size_t index) const override;
+  const std::vector<std::u32string>& listEntries() const override;
   void replaceEntries(std::vector<std::u32string> entries) override;
   long long selectedIndex() const override;
   void selectEntry(std::size_t index) override;
@@ -63,6 +63,7 @@ class Form1 final : public QMainWindow, public card::Window {
   address::CurrentCard& card() override { return card_; }
   layout::DrawingSurface& preview() override;
   layout::DrawingSurface& printer() override;
+  layout::GlyphCheck* glyphCheck() override { return &glyphCheck_; }
   std::u32string printerProblem() override;
   card::JobReport jobReport() override;
 
@@ -129,6 +130,7 @@ class Form1 final : public QMainWindow, public card::Window {
   // The address files opened, which no PDF may be written over; the last is the one shown.
   QStringList openedFiles_;
   std::unique_ptr<print::PrinterSurface> printerSurface_;
+  paint::FontGlyphCheck glyphCheck_;
   std::vector<QThread*> followers_;
   std::atomic<bool> closing_{false};
   AddressListModel* model_ = nullptr;

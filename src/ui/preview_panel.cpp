@@ -2,12 +2,13 @@
 
 #include <QPainter>
 
+#include "layout/units.h"
 #include "paint/painter_surface.h"
 
 namespace pomeki::ui {
 
 namespace {
-constexpr double kTwipsPerPixel = 15;
+using layout::units::kTwipsPerPixel;
 }
 
 PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {

@@ -11,7 +11,6 @@
 #include "text/unicode.h"
 
 using namespace pomeki;
-using batch::NoteKind;
 using batch::parseOptions;
 
 namespace {
@@ -161,25 +160,24 @@ TEST(JobTitle, TheFileNameAndTheNumbersPrinted) {
 }
 
 TEST(BatchReport, SkippedAddresseesWithTheirReasonsAndWarningsThatDoNotCount) {
-  batch::Report report;
-  report.printed();
-  report.note({7, NoteKind::SmallestSize, {}});
+  using card::Fate;
+  card::PrintPlan plan;
+  plan.decisions = {{2, Fate::Printed, {}, false},      {3, Fate::LineRefused, {}, false},
+                    {4, Fate::InvalidBytes, {}, false}, {5, Fate::MissingCharacters, U"𠮷", false},
+                    {6, Fate::Empty, {}, false},        {7, Fate::Printed, {}, true}};
 
-  EXPECT_FALSE(report.skippedAny()) << "a warning only: the card was printed";
-
-  report.note({3, NoteKind::TooManyFields, {}});
-  report.note({4, NoteKind::InvalidBytes, {}});
-  report.note({5, NoteKind::MissingCharacters, U"𠮷"});
-
-  EXPECT_TRUE(report.skippedAny());
-  EXPECT_EQ(report.text(false),
-            "1枚を印刷しました\n"
-            "7: 住所が長いため最も小さい文字で印刷しました（確かめてください）\n"
+  EXPECT_EQ(batch::reportText(plan, false, false),
+            "2枚を印刷しました\n"
             "3: 項目数が多すぎるため印刷しませんでした\n"
             "4: 読めない文字（ファイルの文字コードにないバイト）があるため印刷しませんでした\n"
-            "5: 書体にない文字「𠮷」があるため印刷しませんでした\n");
-  EXPECT_EQ(report.text(true).substr(0, report.text(true).find('\n')),
-            "1枚を印刷できます（--check のため印刷していません）");
+            "5: 書体にない文字「𠮷」があるため印刷しませんでした\n"
+            "6: 空の行のため印刷しませんでした\n"
+            "7: 住所が長いため最も小さい文字で印刷しました（確かめてください）\n");
+  const std::string check = batch::reportText(plan, true, false);
+  EXPECT_EQ(check.substr(0, check.find('\n')),
+            "2枚を印刷できます（--check のため印刷していません）");
+  const std::string failed = batch::reportText(plan, false, true);
+  EXPECT_EQ(failed.substr(0, failed.find('\n')), "2枚を配置しましたが、出力に失敗しました");
 }
 
 TEST(ProgressLine, BarCountAndTimeLeft) {

@@ -4,34 +4,55 @@
 #include <string>
 #include <vector>
 
+#include "card/design_defaults.h"
 #include "card/save_button.h"
 #include "card/window.h"
+#include "layout/glyph_check.h"
 #include "layout/recording_surface.h"
 
 namespace pomeki::fixtures {
 
+// A font that lacks the characters it is given: the glyph check's state in a test.
+class FakeGlyphs final : public layout::GlyphCheck {
+ public:
+  std::u32string lacking;
+
+  std::u32string missingCharacters(const layout::RecordingSurface& card) override {
+    std::u32string missing;
+    for (const auto& glyph : card.glyphs()) {
+      for (char32_t c : glyph.text) {
+        if (lacking.find(c) != std::u32string::npos && missing.find(c) == std::u32string::npos) {
+          missing.push_back(c);
+        }
+      }
+    }
+    return missing;
+  }
+};
+
 // The window's controls as plain values, with their design start values: `options` in the order
-// of card::Option, `texts` in the order of card::TextBox. Like the real window, it asks the
-// program's save-button rule about every change of a text box or an option button.
+// of card::Option, `texts` in the order of card::TextBox. Like the real window, its option
+// buttons follow the program's option rule, and it asks the program's save-button rule about
+// every change of a text box or an option button.
 class FakeWindow final : public card::Window {
  public:
   std::vector<std::u32string> entries;
   long long selected = -1;
   std::u32string current;
   std::u32string label;
-  std::array<bool, 4> options{true, false, true, false};
-  std::array<std::u32string, 5> texts{U"ＭＳ 明朝", U"0", U"0", U"1", U""};
+  card::OptionStates options = card::kDesignOptions;
+  std::array<std::u32string, 5> texts{designTexts()};
   bool saveVisible = false;
-  float fontSize = 12.0F;
-  bool bold = false;
+  float fontSize = layout::FontChoice{}.size;
+  bool bold = layout::FontChoice{}.bold;
+  FakeGlyphs glyphs;
   address::CurrentCard currentCard;
   layout::RecordingSurface previewSurface;
   layout::RecordingSurface printerSurface;
   std::u32string problem;
   std::size_t reported = 0;  // printer operations already counted in a job report
 
-  std::size_t entryCount() const override { return entries.size(); }
-  std::u32string entryText(std::size_t index) const override { return entries.at(index); }
+  const std::vector<std::u32string>& listEntries() const override { return entries; }
   void replaceEntries(std::vector<std::u32string> replacement) override {
     entries = std::move(replacement);
     selected = -1;
@@ -52,8 +73,7 @@ class FakeWindow final : public card::Window {
   bool option(card::Option option) const override { return options.at(index(option)); }
   void setOption(card::Option option, bool value) override {
     const bool was = options.at(index(option));
-    options.at(index(option)) = value;
-    if (value) options.at(index(card::partner(option))) = false;
+    options = card::withOption(options, option, value);
     if (value != was) {
       using Kind = card::SettingsChange::Kind;
       noteChange({value ? Kind::OptionSelected : Kind::OptionCleared});
@@ -72,6 +92,7 @@ class FakeWindow final : public card::Window {
   address::CurrentCard& card() override { return currentCard; }
   layout::DrawingSurface& preview() override { return previewSurface; }
   layout::DrawingSurface& printer() override { return printerSurface; }
+  layout::GlyphCheck* glyphCheck() override { return &glyphs; }
   std::u32string printerProblem() override { return problem; }
   // The printer's problem, and the pages drawn on the printer since the last report.
   card::JobReport jobReport() override {
@@ -92,6 +113,11 @@ class FakeWindow final : public card::Window {
   }
 
  private:
+  static std::array<std::u32string, 5> designTexts() {
+    std::array<std::u32string, 5> out;
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = card::kDesignTexts[i];
+    return out;
+  }
   template <typename E>
   static std::size_t index(E e) {
     return static_cast<std::size_t>(e);

@@ -15,6 +15,7 @@
 #include "layout/card_face.h"
 #include "layout/recording_surface.h"
 #include "ui/main_window.h"
+#include "layout/units.h"
 #include "paint/painter_surface.h"
 #include "ui/preview_panel.h"
 #include "ui_support.h"
@@ -247,7 +248,7 @@ class CardGlyphsTest : public QObject {
     // Where the printer puts every cell: the same layouts, in the panel's order, at the
     // printer's scale.
     layout::RecordingSurface printer;
-    const layout::Target paper{card::kPrinterBai, 0, 0};
+    const layout::Target paper{layout::units::kPrinterTwipsPerLayoutMm, 0, 0};
     layout::sasidasi(printer, window.card().sender, window.fontChoice(),
                      window.option(card::Option::SenderOn), paper);
     layout::atena(printer, window.card().addressee, window.fontChoice(), paper);

@@ -1,0 +1,168 @@
+#include "card/print_plan.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "address/address_file.h"
+#include "card/card_pipeline.h"
+#include "layout/card_face.h"
+#include "text/unicode.h"
+
+namespace pomeki::card {
+
+namespace {
+
+bool isBlank(std::u32string_view text) {
+  return text.find_first_not_of(U" \u3000\t") == std::u32string_view::npos;
+}
+
+bool holdsUnreadable(const address::AddressEntry& entry) {
+  return text::holdsUnreadable(entry.name1) || text::holdsUnreadable(entry.name2) ||
+         text::holdsUnreadable(entry.postcode) || text::holdsUnreadable(entry.address1) ||
+         text::holdsUnreadable(entry.address2);
+}
+
+bool isEmpty(const address::AddressEntry& entry) {
+  return isBlank(entry.name1) && isBlank(entry.name2) && isBlank(entry.postcode) &&
+         isBlank(entry.address1) && isBlank(entry.address2);
+}
+
+// True when the address lines are set at the last, smallest size of the size rule: with any
+// size chosen, the rules then end at that size.
+bool atSmallestSize(const address::AddressEntry& addressee) {
+  constexpr double kAnySize = std::numeric_limits<double>::max();
+  constexpr double kSmallest = 6;
+  return layout::addressSize(kAnySize, addressee.address1.size(), addressee.address2.size()) ==
+         kSmallest;
+}
+
+// Decides one card and, when it prints, draws it on the job's printer as a page of its own.
+// `card` and `page` are reused from card to card, so a long job allocates little.
+class CardDecider {
+ public:
+  CardDecider(const PrintJob& job, bool pagePerCard)
+      : job_(job),
+        target_(paperTarget(job.settings.right, job.settings.down)),
+        pagePerCard_(pagePerCard) {}
+
+  // A card of the list: made from its line and the sender's; an empty line gets no card.
+  Decision decide(std::u32string_view line, std::u32string_view senderLine, std::size_t number,
+                  OffsetRange& onPostcard) {
+    switch (makeCard(line, senderLine, job_.settings.convertOn, card_)) {
+      case CardOutcome::AddresseeRefused:
+        return {number, Fate::LineRefused, {}, false};
+      case CardOutcome::SenderRefused:
+        return {number, Fate::SenderRefused, {}, false};
+      case CardOutcome::Made:
+        break;
+    }
+    if (isEmpty(card_.addressee)) return {number, Fate::Empty, {}, false};
+    return decideMade(card_, number, onPostcard);
+  }
+
+  // A card already made.
+  Decision decideMade(const address::CurrentCard& card, std::size_t number,
+                      OffsetRange& onPostcard) {
+    Decision decision{number, Fate::Printed, {}, false};
+    const PrintSettings& settings = job_.settings;
+    if (card.refused) {
+      decision.fate = Fate::LineRefused;
+      return decision;
+    }
+    if (job_.policy.skipInvalidBytes && holdsUnreadable(card.addressee)) {
+      decision.fate = Fate::InvalidBytes;
+      return decision;
+    }
+    const CardExtent extent = paperExtent(card, settings.font, settings.senderOn);
+    if (!landsOnPostcard(extent, target_)) {
+      decision.fate = Fate::OffPostcard;
+      onPostcard = offsetsOnPostcard(extent);
+      return decision;
+    }
+    page_.clear();
+    drawCard(page_, card, settings.font, settings.senderOn, target_, Sheet::Paper);
+    if (job_.policy.skipMissingCharacters && job_.glyphs != nullptr) {
+      decision.missing = job_.glyphs->missingCharacters(page_);
+      if (!decision.missing.empty()) {
+        decision.fate = Fate::MissingCharacters;
+        return decision;
+      }
+    }
+    decision.smallestSize = atSmallestSize(card.addressee);
+    if (job_.printer != nullptr) {
+      page_.replay(*job_.printer);
+      // Each card of a list ends its page; the job's end ends the page of a single card.
+      if (pagePerCard_) job_.printer->NewPage();
+    }
+    return decision;
+  }
+
+ private:
+  const PrintJob& job_;
+  const layout::Target target_;
+  const bool pagePerCard_;
+  address::CurrentCard card_;
+  layout::RecordingSurface page_;
+};
+
+void progress(const PrintJob& job, std::size_t done, std::size_t total) {
+  if (job.progress) job.progress(done, total);
+}
+
+}  // namespace
+
+std::size_t PrintPlan::printed() const {
+  return static_cast<std::size_t>(
+      std::count_if(decisions.begin(), decisions.end(),
+                    [](const Decision& d) { return d.fate == Fate::Printed; }));
+}
+
+std::vector<std::size_t> PrintPlan::numbers(Fate fate) const {
+  std::vector<std::size_t> out;
+  for (const Decision& d : decisions) {
+    if (d.fate == fate) out.push_back(d.number);
+  }
+  return out;
+}
+
+bool PrintPlan::senderRefused() const {
+  return !decisions.empty() && decisions.front().fate == Fate::SenderRefused;
+}
+
+bool PrintPlan::skippedAny() const {
+  return std::any_of(decisions.begin(), decisions.end(),
+                     [](const Decision& d) { return d.fate != Fate::Printed; });
+}
+
+PrintPlan planRange(const std::vector<std::u32string>& entries, std::size_t first, std::size_t last,
+                    const PrintJob& job) {
+  PrintPlan plan;
+  const std::size_t total = last >= first ? last - first + 1 : 0;
+  plan.decisions.reserve(total);
+  const std::u32string& senderLine = entries.at(address::kSenderEntry);
+  CardDecider decider(job, true);
+  for (std::size_t number = first; number <= last; ++number) {
+    progress(job, number - first, total);
+    plan.decisions.push_back(decider.decide(entries.at(address::entryOfAddressee(number)),
+                                            senderLine, number, plan.onPostcard));
+    if (plan.decisions.back().fate == Fate::SenderRefused) {
+      // The sender is on every card: none of them can be made.
+      plan.decisions.clear();
+      for (std::size_t n = first; n <= last; ++n) {
+        plan.decisions.push_back({n, Fate::SenderRefused, {}, false});
+      }
+      break;
+    }
+  }
+  progress(job, total, total);
+  return plan;
+}
+
+PrintPlan planCard(const address::CurrentCard& card, std::size_t number, const PrintJob& job) {
+  PrintPlan plan;
+  CardDecider decider(job, false);
+  plan.decisions.push_back(decider.decideMade(card, number, plan.onPostcard));
+  return plan;
+}
+
+}  // namespace pomeki::card

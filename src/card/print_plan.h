@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "address/address_entry.h"
+#include "card/design_defaults.h"
+#include "card/sheet_fit.h"
+#include "layout/drawing_surface.h"
+#include "layout/font_choice.h"
+#include "layout/glyph_check.h"
+#include "layout/recording_surface.h"
+
+namespace pomeki::card {
+
+// The values a print reads: the window's controls at the moment of the print, or for a batch
+// job the design values, then the settings file's, then the command line's.
+struct PrintSettings {
+  layout::FontChoice font;
+  std::u32string right{designText(TextBox::Right)};  // layout millimetres, as typed in the boxes
+  std::u32string down{designText(TextBox::Down)};
+  bool senderOn = designOption(Option::SenderOn);
+  bool convertOn = designOption(Option::ConvertOn);
+};
+
+// What a print does with one addressee.
+enum class Fate {
+  Printed,
+  LineRefused,        // the line has too many fields
+  SenderRefused,      // the sender's line has too many fields: no card of the job is made
+  Empty,              // a line of the list with no name, postcode or address
+  OffPostcard,        // the adjustments put the whole card off the postcard
+  InvalidBytes,       // the line holds bytes the file's encoding has no character for (�)
+  MissingCharacters,  // the font has no glyph for some of the card's characters
+};
+
+struct Decision {
+  std::size_t number = 0;  // the addressee's number; 0 for a line that is not the list's
+  Fate fate = Fate::Printed;
+  std::u32string missing;     // MissingCharacters: the characters, each once
+  bool smallestSize = false;  // printed, with the address at the smallest size: worth a look
+};
+
+// Where the front ends may differ on purpose: whether a card that would go out wrong is kept
+// back. Both programs keep back cards with unreadable bytes and cards with characters the font
+// lacks (a postcard printed with a gap or a box where a character should be is wasted), so
+// each front end's value is the default; a value of its own would be set here.
+struct PlanPolicy {
+  bool skipInvalidBytes = true;
+  bool skipMissingCharacters = true;
+};
+
+// The decisions of one print, in the order of the addressees.
+struct PrintPlan {
+  std::vector<Decision> decisions;
+  // For OffPostcard: the adjustments that would put some of the last such card on the postcard.
+  OffsetRange onPostcard;
+
+  std::size_t printed() const;
+  // The numbers of the addressees with this fate, in order.
+  std::vector<std::size_t> numbers(Fate fate) const;
+  bool senderRefused() const;
+  // True when an addressee got no page.
+  bool skippedAny() const;
+};
+
+// What one print needs besides its lines.
+struct PrintJob {
+  PrintSettings settings;
+  PlanPolicy policy;
+  layout::GlyphCheck* glyphs = nullptr;  // nullptr: characters are not checked
+  // Where the printed cards go, one page each; nullptr decides and draws nothing (a check).
+  layout::DrawingSurface* printer = nullptr;
+  // Called before each addressee with the count decided so far, and once at the end.
+  std::function<void(std::size_t done, std::size_t total)> progress;
+};
+
+// Decides and prints the addressees `first` to `last` (addressee numbers, a range already
+// checked against the list) of a list's entries. A refused sender line decides every addressee
+// at once and prints nothing.
+PrintPlan planRange(const std::vector<std::u32string>& entries, std::size_t first, std::size_t last,
+                    const PrintJob& job);
+
+// Decides and prints a card already made (the window's card, as its last refresh left it);
+// `number` names it in the decision. A refused card is decided LineRefused. An empty card is
+// printed: it is the card the preview shows, and the user chose it.
+PrintPlan planCard(const address::CurrentCard& card, std::size_t number, const PrintJob& job);
+
+}  // namespace pomeki::card
