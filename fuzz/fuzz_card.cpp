@@ -1,7 +1,6 @@
 // The entry split, the numeral conversion and the whole card layout, from arbitrary text:
 // every coordinate is finite and nothing is drawn that did not come from the text or from the
 // layout's own blanks and honorific.
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -9,6 +8,7 @@
 
 #include "card/card_pipeline.h"
 #include "fuzz_check.h"
+#include "fuzz_recording.h"
 #include "layout/henkan.h"
 #include "layout/recording_surface.h"
 #include "text/numbers.h"
@@ -16,14 +16,6 @@
 
 using namespace pomeki;
 using pomeki::fuzz::check;
-
-namespace {
-
-bool finite(const layout::RecordingSurface::Op& op) {
-  return std::isfinite(op.a) && std::isfinite(op.b) && std::isfinite(op.c) && std::isfinite(op.d);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
@@ -42,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   address::CurrentCard card;
   const card::CardOutcome outcome = card::makeCard(addresseeText, senderText, flags & 1, card);
-  check(outcome != card::CardOutcome::AddresseeRefused || card.addressee == address::AddressEntry{});
+  check(outcome != card::CardOutcome::AddresseeRefused ||
+        card.addressee == address::AddressEntry{});
   const layout::FontChoice font{U"ＭＳ 明朝", fontSize, (flags & 2) != 0};
 
   // A refused line leaves its person empty here, and an empty person is still laid out.
@@ -56,14 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   allowed.insert(converted.begin(), converted.end());
   allowed.insert(U'　');
   allowed.insert(U'様');
+  check(fuzz::everyCoordinateFinite(surface));
   for (const auto& op : surface.ops()) {
-    check(finite(op));
-    if (op.kind == layout::RecordingSurface::Kind::FontSize) check(op.a >= 0);
-    if (op.kind == layout::RecordingSurface::Kind::Print) {
-      const std::u32string_view printed = surface.text(op);
-      check(printed.size() == 1);
-      check(allowed.count(printed[0]) == 1);
-    }
+    if (op.is<layout::recorded::FontSize>()) check(op.as<layout::recorded::FontSize>().points >= 0);
   }
+  surface.forEachGlyph([&](const layout::RecordingSurface::GlyphView& glyph) {
+    check(glyph.text.size() == 1);
+    check(allowed.count(glyph.text[0]) == 1);
+  });
   return 0;
 }

@@ -2,7 +2,6 @@
 // numbering of the entries, the entry split and the card layout, and the check of the
 // adjustments that keep a card on the postcard. Every line becomes one numbered entry, every
 // coordinate is finite, and the adjustment range named to the user is where the card lands.
-#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -10,6 +9,7 @@
 #include "card/card_pipeline.h"
 #include "card/sheet_fit.h"
 #include "fuzz_check.h"
+#include "fuzz_recording.h"
 #include "layout/recording_surface.h"
 #include "text/numbers.h"
 
@@ -87,10 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (outcome != card::CardOutcome::Made) continue;
     surface.clear();
     card::drawCard(surface, card, font, true, {56, 0, 0}, card::Sheet::Paper);
-    for (const auto& op : surface.ops()) {
-      check(std::isfinite(op.a) && std::isfinite(op.b) && std::isfinite(op.c) &&
-            std::isfinite(op.d));
-    }
+    check(fuzz::everyCoordinateFinite(surface));
     checkRange(card::paperExtent(card, font, true));
   }
   return 0;

@@ -291,11 +291,18 @@ TEST(Yubinwaku, BoxesCornerRectangleAndCircleInRed) {
   const auto& ops = surface.ops();
   ASSERT_EQ(ops.size(), 14U * 4U + 4U + 1U);
   using Kind = RecordingSurface::Kind;
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    EXPECT_EQ(ops[i].kind(), i < 60 ? Kind::Line : Kind::Circle) << i;
+  }
+  const auto lines = surface.lines();
+  const auto circles = surface.circles();
+  ASSERT_EQ(lines.size(), 60U);
+  ASSERT_EQ(circles.size(), 1U);
   auto line = [](double x1, double y1, double x2, double y2) {
     return std::array<double, 4>{x1 * 40, y1 * 40, x2 * 40, y2 * 40};
   };
   auto at = [&](std::size_t i) {
-    return std::array<double, 4>{ops[i].a, ops[i].b, ops[i].c, ops[i].d};
+    return std::array<double, 4>{lines[i].from.x, lines[i].from.y, lines[i].to.x, lines[i].to.y};
   };
   // The rightmost addressee box: right side down, top right to left, left side down, bottom
   // right to left.
@@ -318,19 +325,21 @@ TEST(Yubinwaku, BoxesCornerRectangleAndCircleInRed) {
   EXPECT_EQ(at(57), line(28, 6, 8, 6));
   EXPECT_EQ(at(58), line(28, 31, 8, 31));
   EXPECT_EQ(at(59), line(8, 6, 8, 31));
-  EXPECT_EQ(ops[60].kind, Kind::Circle);
-  EXPECT_EQ((std::array<double, 3>{ops[60].a, ops[60].b, ops[60].c}),
+  const CircleRecord& circle = circles[0];
+  EXPECT_EQ((std::array<double, 3>{circle.centre.x, circle.centre.y, circle.radius}),
             (std::array<double, 3>{18 * 40, 45 * 40, 10 * 40}));
 
-  for (const auto& op : ops) {
-    EXPECT_TRUE(op.kind == Kind::Line || op.kind == Kind::Circle);
-    EXPECT_EQ(op.colour, kRed);
-    const double right = op.kind == Kind::Circle ? op.a + op.c : std::max(op.a, op.c);
-    const double bottom = op.kind == Kind::Circle ? op.b + op.c : std::max(op.b, op.d);
-    const double left = op.kind == Kind::Circle ? op.a - op.c : std::min(op.a, op.c);
-    const double top = op.kind == Kind::Circle ? op.b - op.c : std::min(op.b, op.d);
+  auto expectInsideThePanel = [](double left, double top, double right, double bottom, Rgb colour) {
+    EXPECT_EQ(colour, kRed);
     EXPECT_TRUE(left >= 0 && top >= 0 && right <= 4000 && bottom <= 5880) << "inside the panel";
+  };
+  for (const LineRecord& l : lines) {
+    expectInsideThePanel(std::min(l.from.x, l.to.x), std::min(l.from.y, l.to.y),
+                         std::max(l.from.x, l.to.x), std::max(l.from.y, l.to.y), l.colour);
   }
+  expectInsideThePanel(circle.centre.x - circle.radius, circle.centre.y - circle.radius,
+                       circle.centre.x + circle.radius, circle.centre.y + circle.radius,
+                       circle.colour);
 }
 
 TEST(Yubinwaku, DrawingTwiceAddsTheSameLinesAndErasesNothing) {
@@ -343,10 +352,7 @@ TEST(Yubinwaku, DrawingTwiceAddsTheSameLinesAndErasesNothing) {
   const auto& ops = surface.ops();
   ASSERT_EQ(ops.size(), 1U + 2U * 61U);
   EXPECT_EQ(surface.text(ops[0]), U"x");
-  for (std::size_t i = 1; i <= 61; ++i) {
-    EXPECT_EQ(ops[i].a, ops[i + 61].a);
-    EXPECT_EQ(ops[i].d, ops[i + 61].d);
-  }
+  for (std::size_t i = 1; i <= 61; ++i) EXPECT_EQ(ops[i], ops[i + 61]) << i;
 }
 
 }  // namespace

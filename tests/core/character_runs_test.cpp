@@ -11,7 +11,7 @@ namespace {
 
 std::vector<Kind> kinds(const RecordingSurface& surface) {
   std::vector<Kind> out;
-  for (const auto& op : surface.ops()) out.push_back(op.kind);
+  for (const auto& op : surface.ops()) out.push_back(op.kind());
   return out;
 }
 
@@ -25,10 +25,10 @@ TEST(CharacterRuns, FontIsSetBoldNameSizeDirectionThenEachCharacterPositionedAnd
                                Kind::CurrentX, Kind::CurrentY, Kind::Print, Kind::CurrentX,
                                Kind::CurrentY, Kind::Print}));
   const auto& ops = surface.ops();
-  EXPECT_EQ(ops[0].a, 1.0);
+  EXPECT_TRUE(ops[0].as<recorded::FontBold>().bold);
   EXPECT_EQ(surface.text(ops[1]), U"明朝");
-  EXPECT_EQ(ops[2].a, 16.0);
-  EXPECT_EQ(ops[3].a, 1.0);
+  EXPECT_EQ(ops[2].as<recorded::FontSize>().points, 16);
+  EXPECT_TRUE(ops[3].as<recorded::FontVertical>().vertical);
   EXPECT_EQ(surface.text(ops[6]), U"山");
   EXPECT_EQ(surface.text(ops[9]), U"田");
 }
@@ -58,8 +58,8 @@ TEST(CharacterRuns, EmptyTextStillSetsTheFont) {
                                    Kind::FontVertical};
   EXPECT_EQ(kinds(vertical), fontOnly);
   EXPECT_EQ(kinds(horizontal), fontOnly);
-  EXPECT_EQ(vertical.ops()[3].a, 1.0);
-  EXPECT_EQ(horizontal.ops()[3].a, 0.0);
+  EXPECT_TRUE(vertical.ops()[3].as<recorded::FontVertical>().vertical);
+  EXPECT_FALSE(horizontal.ops()[3].as<recorded::FontVertical>().vertical);
 }
 
 TEST(CharacterRuns, VerticalRunStepsDownFromOneStepBelowTheReference) {
@@ -123,7 +123,7 @@ TEST(CharacterRuns, ASizeBelowOnePointSetsZeroAndPlacesNothing) {
 
   EXPECT_EQ(kinds(surface), (std::vector<Kind>{Kind::FontBold, Kind::FontName, Kind::FontSize,
                                                Kind::FontVertical}));
-  EXPECT_EQ(surface.ops()[2].a, 0.0);
+  EXPECT_EQ(surface.ops()[2].as<recorded::FontSize>().points, 0);
 }
 
 TEST(CharacterRuns, CharactersThatCannotLandOnAnySheetAreNotPlaced) {

@@ -101,8 +101,8 @@ class FakeWindow final : public card::Window {
     const auto& ops = printerSurface.ops();
     for (std::size_t i = reported; i < ops.size(); ++i) {
       using Kind = layout::RecordingSurface::Kind;
-      if (ops[i].kind == Kind::Print) drawn = true;
-      if ((ops[i].kind == Kind::NewPage || ops[i].kind == Kind::EndDoc) && drawn) {
+      if (ops[i].kind() == Kind::Print) drawn = true;
+      if ((ops[i].kind() == Kind::NewPage || ops[i].kind() == Kind::EndDoc) && drawn) {
         ++report.pages;
         drawn = false;
       }

@@ -27,7 +27,7 @@ FakeWindow withFiveAddressees() {
 
 std::size_t count(const layout::RecordingSurface& surface, Kind kind) {
   std::size_t n = 0;
-  for (const auto& op : surface.ops()) n += op.kind == kind ? 1 : 0;
+  for (const auto& op : surface.ops()) n += op.kind() == kind ? 1 : 0;
   return n;
 }
 
@@ -36,9 +36,9 @@ std::vector<std::u32string> pageNames(const layout::RecordingSurface& surface) {
   std::vector<std::u32string> pages(1);
   double nameX = 0;
   for (const auto& op : surface.ops()) {
-    if (op.kind == Kind::NewPage) pages.emplace_back();
-    if (op.kind == Kind::CurrentX) nameX = op.a;
-    if (op.kind == Kind::Print && nameX == (55 - 4) * 56 && surface.text(op) != U"　" &&
+    if (op.kind() == Kind::NewPage) pages.emplace_back();
+    if (op.kind() == Kind::CurrentX) nameX = op.as<layout::recorded::CurrentX>().twips;
+    if (op.kind() == Kind::Print && nameX == (55 - 4) * 56 && surface.text(op) != U"　" &&
         surface.text(op) != U"様") {
       pages.back() += surface.text(op);
     }
@@ -64,7 +64,7 @@ TEST(PrintCurrentCard, AddresseeThenSenderWithTheAdjustmentsAndNoRefresh) {
   EXPECT_DOUBLE_EQ(glyphs.front().y, (26 + 1 - 4) * 56.0);
   EXPECT_EQ(glyphs.back().fontName, layout::kPGothic);  // the sender's postcode last
   EXPECT_NEAR(glyphs.back().y, (125 + 1 - 4) * 56.0, 1e-6);
-  EXPECT_EQ(window.printerSurface.ops().back().kind, Kind::EndDoc);
+  EXPECT_EQ(window.printerSurface.ops().back().kind(), Kind::EndDoc);
   EXPECT_EQ(count(window.printerSurface, Kind::NewPage), 0U);
   EXPECT_EQ(window.currentCard.addressee.name1, U"一郎");
 }
@@ -91,7 +91,7 @@ TEST(PrintRange, OnePagePerAddresseeAndTheLastOneShown) {
             (std::vector<std::u32string>{U"二郎", U"三郎", U"四郎"}));
   EXPECT_EQ(count(window.printerSurface, Kind::NewPage), 3U);
   EXPECT_EQ(count(window.printerSurface, Kind::EndDoc), 1U);
-  EXPECT_EQ(window.printerSurface.ops().back().kind, Kind::EndDoc);
+  EXPECT_EQ(window.printerSurface.ops().back().kind(), Kind::EndDoc);
   EXPECT_EQ(window.selected, 5);
   EXPECT_EQ(window.currentCard.addressee.name1, U"四郎");
   EXPECT_NE(window.previewSurface.glyphs().size(), 0U) << "the preview follows the job";

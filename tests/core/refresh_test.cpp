@@ -43,8 +43,8 @@ TEST(Kosin, StoresBothPersonsConvertedAndDrawsSenderAddresseeFrame) {
   EXPECT_EQ(window.label, U"");
   const auto& ops = window.previewSurface.ops();
   ASSERT_FALSE(ops.empty());
-  EXPECT_EQ(ops.front().kind, Kind::Cls);
-  EXPECT_EQ(ops.back().kind, Kind::Circle) << "the guide frame comes last";
+  EXPECT_EQ(ops.front().kind(), Kind::Cls);
+  EXPECT_EQ(ops.back().kind(), Kind::Circle) << "the guide frame comes last";
   const auto glyphs = window.previewSurface.glyphs();
   // The sender's first address column (x 33 mm) comes before the addressee's (x 85 mm).
   EXPECT_EQ(glyphs.front().x, 33 * 40);
@@ -77,7 +77,7 @@ TEST(Kosin, TooManyFieldsInTheAddresseeKeepsTheWholeCardAndBlanksThePreview) {
   EXPECT_EQ(window.currentCard.addressee, before.addressee);
   EXPECT_EQ(window.currentCard.sender, before.sender);
   ASSERT_EQ(window.previewSurface.ops().size(), 1U);
-  EXPECT_EQ(window.previewSurface.ops()[0].kind, Kind::Cls);
+  EXPECT_EQ(window.previewSurface.ops()[0].kind(), Kind::Cls);
 }
 
 TEST(Kosin, TooManyFieldsInTheSenderUpdatesTheAddresseeOnly) {
