@@ -132,7 +132,7 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
   if (file.kind == addressbook::BookKind::AddressList) {
     if (!numberLines(body, decoder, file, control)) {
       AddressFile cancelled;
-      cancelled.error = text::FileError::Cancelled;
+      cancelled.error = files::FileError::Cancelled;
       return cancelled;
     }
     return file;
@@ -152,8 +152,8 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
 
 AddressFile readAddressFile(const std::string& path, std::u32string_view senderEntry,
                             const LoadControl* control) {
-  text::FileRead read = text::readWholeFile(path, kAddressFileLimit);
-  if (read.error != text::FileError::None) {
+  files::FileRead read = files::readWholeFile(path, kAddressFileLimit);
+  if (read.error != files::FileError::None) {
     AddressFile failed;
     failed.error = read.error;
     return failed;
@@ -184,7 +184,7 @@ SaveResult writeAddressFile(const std::string& path, const std::vector<std::u32s
     }
     return result;
   }
-  result.error = text::replaceFile(path, *bytes);
+  result.error = files::replaceFile(path, *bytes);
   return result;
 }
 

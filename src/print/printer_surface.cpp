@@ -9,10 +9,10 @@
 #include <cstdio>
 
 #include "card/messages.h"
-#include "text/pending_file.h"
+#include "files/pending_file.h"
+#include "paint/qt_text.h"
 #include "print/cups_queue.h"
 #include "print/pdf_finish.h"
-#include "paint/qt_text.h"
 
 namespace pomeki::print {
 
@@ -125,15 +125,15 @@ void PrinterSurface::deliver() {
     // Written beside the file under another name and put in its place only when whole, so a
     // failed job leaves neither a half file nor a damaged older one.
     const std::string target = QFile::encodeName(destination_.pdfFile).toStdString();
-    text::PendingFile output;
-    text::FileError error = output.open(target);
-    if (error == text::FileError::None &&
+    files::PendingFile output;
+    files::FileError error = output.open(target);
+    if (error == files::FileError::None &&
         !finishPdf(rendered_, output.temporaryPath(), paper.widthMm, paper.heightMm,
                    title_.toStdString(), why)) {
-      error = text::FileError::NoSpace;  // the file Qt wrote or qpdf's was cut short
+      error = files::FileError::NoSpace;  // the file Qt wrote or qpdf's was cut short
     }
-    if (error == text::FileError::None) error = output.commit();
-    if (error != text::FileError::None) fail(card::messages::cannotWrite(target, error));
+    if (error == files::FileError::None) error = output.commit();
+    if (error != files::FileError::None) fail(card::messages::cannotWrite(target, error));
     return;
   }
 

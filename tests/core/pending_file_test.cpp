@@ -1,4 +1,4 @@
-#include "text/pending_file.h"
+#include "files/pending_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -7,10 +7,10 @@
 #include <csignal>
 #include <filesystem>
 
+#include "files/file_paths.h"
 #include "test_files.h"
-#include "text/file_paths.h"
 
-using namespace pomeki::text;
+using namespace pomeki::files;
 using pomeki::fixtures::readBytes;
 using pomeki::fixtures::TemporaryFolder;
 using pomeki::fixtures::writeBytes;

@@ -7,14 +7,15 @@
 #include <filesystem>
 #include <functional>
 
+#include "files/file_reading.h"
 #include "test_files.h"
 #include "text/cp932.h"
 #include "text/encoding.h"
 #include "text/numbers.h"
-#include "text/text_file.h"
 #include "text/unicode.h"
 
 using namespace pomeki::text;
+using namespace pomeki::files;
 using pomeki::fixtures::TemporaryFolder;
 
 TEST(ReadNumber, ReadsTheLeadingNumberSkippingBlanks) {

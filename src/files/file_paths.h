@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace pomeki::text {
+namespace pomeki::files {
 
 // The path with its links and "." and ".." resolved: the file's real path when it exists,
 // otherwise its folder's real path and its name. Empty when the folder does not exist either.
@@ -12,4 +12,4 @@ std::string resolvedPath(const std::string& path);
 // inode for files that exist, the same resolved path for a file not written yet.
 bool sameFile(const std::string& a, const std::string& b);
 
-}  // namespace pomeki::text
+}  // namespace pomeki::files

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "text/text_file.h"
+#include "files/file_reading.h"
 
-namespace pomeki::text {
+namespace pomeki::files {
 
 // A file written under a temporary name and put in place of its target only when it is
 // complete, so that a failed write leaves neither a partial file nor a damaged older one.
@@ -39,4 +39,4 @@ class PendingFile {
   bool regularTarget_ = true;
 };
 
-}  // namespace pomeki::text
+}  // namespace pomeki::files

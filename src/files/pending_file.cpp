@@ -1,4 +1,4 @@
-#include "text/pending_file.h"
+#include "files/pending_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "text/file_paths.h"
+#include "files/file_paths.h"
 
-namespace pomeki::text {
+namespace pomeki::files {
 
 namespace {
 
@@ -117,4 +117,4 @@ void PendingFile::discard() {
   target_.clear();
 }
 
-}  // namespace pomeki::text
+}  // namespace pomeki::files

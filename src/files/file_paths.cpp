@@ -1,11 +1,11 @@
-#include "text/file_paths.h"
+#include "files/file_paths.h"
 
 #include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
 
-namespace pomeki::text {
+namespace pomeki::files {
 
 namespace {
 
@@ -41,4 +41,4 @@ bool sameFile(const std::string& a, const std::string& b) {
   return !resolvedA.empty() && resolvedA == resolvedPath(b);
 }
 
-}  // namespace pomeki::text
+}  // namespace pomeki::files

@@ -1,4 +1,4 @@
-#include "text/text_file.h"
+#include "files/file_reading.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace pomeki::text {
+namespace pomeki::files {
 
 FileError fileError(int error) {
   switch (error) {
@@ -31,7 +31,6 @@ FileError fileError(int error) {
 }
 
 namespace {
-
 
 // Closes a descriptor when it goes out of scope.
 class Descriptor {
@@ -239,4 +238,4 @@ FileError replaceFile(const std::string& path, const std::string& bytes) {
   return FileError::None;
 }
 
-}  // namespace pomeki::text
+}  // namespace pomeki::files

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-namespace pomeki::text {
+namespace pomeki::files {
 
 // Why a file could not be read or written. NotRegular: a named pipe, a device or a socket,
 // which could block or never end. TooLarge: more bytes than the reader takes. Cancelled and
@@ -54,4 +54,4 @@ FileError replaceFile(const std::string& path, const std::string& bytes);
 // Nothing is created.
 FileError checkWritableFile(const std::string& path);
 
-}  // namespace pomeki::text
+}  // namespace pomeki::files
