@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "addressbook/import.h"
+#include "files/pending_file.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
 #include "text/unicode.h"

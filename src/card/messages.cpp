@@ -23,6 +23,8 @@ std::u32string reason(files::FileError error, std::size_t limitBytes) {
       return U"ディスクがいっぱいです";
     case files::FileError::NotRegular:
       return U"通常のファイルではありません";
+    case files::FileError::Changed:
+      return U"書き込むあいだにほかのプログラムが置き換えました";
     case files::FileError::TooLarge:
       return limitBytes == 0 ? U"大きすぎます"
                              : U"大きすぎます。上限は " +

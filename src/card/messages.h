@@ -8,7 +8,7 @@
 #include "addressbook/list_builder.h"
 #include "card/sheet_fit.h"
 #include "card/window.h"
-#include "files/file_reading.h"
+#include "files/file_error.h"
 #include "text/encoding.h"
 
 namespace pomeki::card::messages {

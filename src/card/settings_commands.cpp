@@ -4,6 +4,7 @@
 #include "card/commands.h"
 #include "card/messages.h"
 #include "files/file_reading.h"
+#include "files/pending_file.h"
 #include "settings/settings_file.h"
 #include "text/cp932.h"
 

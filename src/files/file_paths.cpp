@@ -1,9 +1,12 @@
 #include "files/file_paths.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 
 namespace pomeki::files {
 
@@ -39,6 +42,58 @@ bool sameFile(const std::string& a, const std::string& b) {
   if (hasA || hasB) return false;
   const std::string resolvedA = resolvedPath(a);
   return !resolvedA.empty() && resolvedA == resolvedPath(b);
+}
+
+std::string followLinks(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path at(path);
+  // As many links as the system itself follows before it gives up (ELOOP).
+  for (int links = 0; links < 40; ++links) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(at, error))) return at.string();
+    const fs::path target = fs::read_symlink(at, error);
+    if (error) return at.string();
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  return {};
+}
+
+namespace {
+
+// The folder a file is in, for creating its neighbour.
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The kind of an existing target, or None when it is a regular file or absent.
+FileError checkTarget(const std::string& path, struct stat& existing, bool& exists) {
+  exists = ::stat(path.c_str(), &existing) == 0;
+  if (!exists) {
+    return errno == ENOENT ? FileError::None : fileError(errno);
+  }
+  if (S_ISDIR(existing.st_mode)) return FileError::IsFolder;
+  if (!S_ISREG(existing.st_mode)) return FileError::NotRegular;
+  return FileError::None;
+}
+
+}  // namespace
+
+FileError checkWritableFile(const std::string& path) {
+  const std::string target = followLinks(path);
+  if (target.empty()) return FileError::Other;
+  struct stat existing {};
+  bool exists = false;
+  if (const FileError kind = checkTarget(target, existing, exists); kind != FileError::None) {
+    return kind;
+  }
+  const std::string folder = folderOf(target);
+  struct stat folderInfo {};
+  if (::stat(folder.c_str(), &folderInfo) != 0) return fileError(errno);
+  if (!S_ISDIR(folderInfo.st_mode)) return FileError::NotFound;
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return fileError(errno);
+  return FileError::None;
 }
 
 }  // namespace pomeki::files

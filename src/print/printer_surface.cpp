@@ -122,13 +122,13 @@ void PrinterSurface::deliver() {
   const Paper& paper = destination_.paper;
   std::string why;
   if (destination_.toPdf()) {
-    // Written beside the file under another name and put in its place only when whole, so a
+    // Written to a new file beside it that takes its place only when whole, so a
     // failed job leaves neither a half file nor a damaged older one.
     const std::string target = QFile::encodeName(destination_.pdfFile).toStdString();
     files::PendingFile output;
     files::FileError error = output.open(target);
     if (error == files::FileError::None &&
-        !finishPdf(rendered_, output.temporaryPath(), paper.widthMm, paper.heightMm,
+        !finishPdf(rendered_, output.descriptor(), paper.widthMm, paper.heightMm,
                    title_.toStdString(), why)) {
       error = files::FileError::NoSpace;  // the file Qt wrote or qpdf's was cut short
     }

@@ -13,7 +13,6 @@
 #include <algorithm>
 
 #include "files/file_paths.h"
-#include "files/file_reading.h"
 #include "paint/qt_text.h"
 #include "print/cups_client.h"
 #include "print/cups_queue.h"
