@@ -1,5 +1,6 @@
 #include "print/printer_surface.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -24,7 +25,7 @@ constexpr int kTwipsPerInch = 1440;
 // A new empty file named after `pattern` (ending in XXXXXX); empty when it cannot be made.
 std::string makeTemporary(const std::string& pattern) {
   std::string name = pattern;
-  const int fd = ::mkstemp(name.data());
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return {};
   ::close(fd);
   return name;
