@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   const address::AddressFile file = address::addressFileFromBytes(bytes, {}, &control);
 
-  check(file.error == text::FileError::None);
+  check(file.error == files::FileError::None);
   // A five-field list has an entry per line (after a byte order mark); another kind of
   // address book is converted into a heading, a sender and its contacts.
   if (file.kind == addressbook::BookKind::AddressList) {

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "addressbook/import.h"
+#include "files/pending_file.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
 #include "text/unicode.h"
@@ -132,7 +133,7 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
   if (file.kind == addressbook::BookKind::AddressList) {
     if (!numberLines(body, decoder, file, control)) {
       AddressFile cancelled;
-      cancelled.error = text::FileError::Cancelled;
+      cancelled.error = files::FileError::Cancelled;
       return cancelled;
     }
     return file;
@@ -152,8 +153,8 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
 
 AddressFile readAddressFile(const std::string& path, std::u32string_view senderEntry,
                             const LoadControl* control) {
-  text::FileRead read = text::readWholeFile(path, kAddressFileLimit);
-  if (read.error != text::FileError::None) {
+  files::FileRead read = files::readWholeFile(path, kAddressFileLimit);
+  if (read.error != files::FileError::None) {
     AddressFile failed;
     failed.error = read.error;
     return failed;
@@ -184,7 +185,7 @@ SaveResult writeAddressFile(const std::string& path, const std::vector<std::u32s
     }
     return result;
   }
-  result.error = text::replaceFile(path, *bytes);
+  result.error = files::replaceFile(path, *bytes);
   return result;
 }
 

@@ -9,8 +9,8 @@
 
 #include "addressbook/book_kind.h"
 #include "addressbook/list_builder.h"
+#include "files/file_reading.h"
 #include "text/encoding.h"
-#include "text/text_file.h"
 
 namespace pomeki::address {
 
@@ -19,7 +19,7 @@ namespace pomeki::address {
 // the sender, entries from 2 on the addressees. An address book of another kind is converted
 // into such a list first.
 struct AddressFile {
-  text::FileError error = text::FileError::None;
+  files::FileError error = files::FileError::None;
   std::vector<std::u32string> entries;
   std::vector<std::size_t> linesWithInvalidBytes;  // file line numbers, from 1
   text::Encoding encoding = text::Encoding::Ascii;
@@ -54,10 +54,10 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
 
 // Why a list could not be saved.
 struct SaveResult {
-  text::FileError error = text::FileError::None;
+  files::FileError error = files::FileError::None;
   std::u32string unencodable;  // the characters CP932 cannot hold, each once; nothing written
 
-  bool ok() const { return error == text::FileError::None && unencodable.empty(); }
+  bool ok() const { return error == files::FileError::None && unencodable.empty(); }
 };
 
 // Writes the entries, each without its list number ("001,"), as a five-field CP932 file with

@@ -15,7 +15,7 @@
 #include "print/cups_client.h"
 #include "print/cups_queue.h"
 #include "settings/settings_file.h"
-#include "text/file_paths.h"
+#include "files/file_paths.h"
 #include "text/unicode.h"
 
 namespace pomeki::batch {
@@ -95,7 +95,7 @@ int BatchPrinter::run() {
 std::optional<int> BatchPrinter::readInputs() {
   const std::string& path = options_.addressFile;
   file_ = address::readAddressFile(path);
-  if (file_.error != text::FileError::None) {
+  if (file_.error != files::FileError::None) {
     say(card::messages::cannotOpen(path, file_.error, address::kAddressFileLimit));
     return kBadInput;
   }
@@ -111,8 +111,8 @@ std::optional<int> BatchPrinter::readInputs() {
   }
   settings::StoredSettings stored;
   if (!settingsPath_.empty()) {
-    const text::FileRead read = text::readWholeFile(settingsPath_, settings::kSettingsFileLimit);
-    if (read.error != text::FileError::None) {
+    const files::FileRead read = files::readWholeFile(settingsPath_, settings::kSettingsFileLimit);
+    if (read.error != files::FileError::None) {
       say(card::messages::cannotOpen(settingsPath_, read.error, settings::kSettingsFileLimit));
       return kBadInput;
     }
@@ -136,7 +136,7 @@ std::optional<int> BatchPrinter::readInputs() {
 
   if (!options_.pdf.empty()) {
     for (const std::string& input : {path, settingsPath_}) {
-      if (!input.empty() && text::sameFile(options_.pdf, input)) {
+      if (!input.empty() && files::sameFile(options_.pdf, input)) {
         say("「" + options_.pdf +
             "」は入力のファイルです。上書きしません / the output is an input file: not written");
         return kBadInput;

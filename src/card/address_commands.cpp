@@ -4,7 +4,7 @@
 #include "address/address_file.h"
 #include "card/commands.h"
 #include "card/messages.h"
-#include "text/text_file.h"
+#include "files/file_reading.h"
 #include "text/unicode.h"
 
 namespace pomeki::card {
@@ -15,11 +15,11 @@ address::AddressFile loadAddressFile(const std::string& path, std::u32string_vie
     return address::readAddressFile(path, senderEntry, control);
   } catch (const std::bad_alloc&) {
     address::AddressFile failed;
-    failed.error = text::FileError::NoMemory;
+    failed.error = files::FileError::NoMemory;
     return failed;
   } catch (const std::length_error&) {
     address::AddressFile failed;
-    failed.error = text::FileError::NoMemory;
+    failed.error = files::FileError::NoMemory;
     return failed;
   }
 }
@@ -28,8 +28,8 @@ std::vector<std::u32string> firstEntries(const std::string& path) {
   // Far more than three lines of any real address file.
   constexpr std::size_t kStartBytes = 1 << 16;
   try {
-    const text::FileRead start = text::readFileStart(path, kStartBytes);
-    if (start.error != text::FileError::None) return {};
+    const files::FileRead start = files::readFileStart(path, kStartBytes);
+    if (start.error != files::FileError::None) return {};
     std::string_view bytes = start.bytes;
     if (bytes.size() == kStartBytes) {
       // The last line may go on past the start: it is left out.
@@ -67,7 +67,7 @@ void previewCard(Window& window, std::u32string_view addresseeLine,
 
 OpenedFile showAddressFile(Window& window, const std::string& path, address::AddressFile file) {
   OpenedFile opened;
-  if (file.error != text::FileError::None) {
+  if (file.error != files::FileError::None) {
     // The list, the card and the preview stay as they were.
     window.setMessage(messages::cannotOpen(path, file.error, address::kAddressFileLimit));
     return opened;
@@ -105,7 +105,7 @@ bool saveAddressList(Window& window, const std::string& path) {
     window.setMessage(U"保存できない文字があります: " + result.unencodable.substr(0, 20));
     return false;
   }
-  if (result.error != text::FileError::None) {
+  if (result.error != files::FileError::None) {
     window.setMessage(messages::cannotSaveList(path, result.error));
     return false;
   }

@@ -13,25 +13,27 @@ namespace {
 
 std::u32string number(long long value) { return text::fromUtf8(std::to_string(value)); }
 
-std::u32string reason(text::FileError error, std::size_t limitBytes) {
+std::u32string reason(files::FileError error, std::size_t limitBytes) {
   switch (error) {
-    case text::FileError::NotFound:
+    case files::FileError::NotFound:
       return U"見つかりません";
-    case text::FileError::IsFolder:
+    case files::FileError::IsFolder:
       return U"フォルダです";
-    case text::FileError::NoPermission:
+    case files::FileError::NoPermission:
       return U"権限がありません";
-    case text::FileError::NoSpace:
+    case files::FileError::NoSpace:
       return U"ディスクがいっぱいです";
-    case text::FileError::NotRegular:
+    case files::FileError::NotRegular:
       return U"通常のファイルではありません";
-    case text::FileError::TooLarge:
+    case files::FileError::Changed:
+      return U"書き込むあいだにほかのプログラムが置き換えました";
+    case files::FileError::TooLarge:
       return limitBytes == 0 ? U"大きすぎます"
                              : U"大きすぎます。上限は " +
                                    number(static_cast<long long>(limitBytes >> 20)) + U" MB";
-    case text::FileError::NoMemory:
+    case files::FileError::NoMemory:
       return U"メモリが足りません";
-    case text::FileError::Cancelled:
+    case files::FileError::Cancelled:
       return U"中止しました";
     default:
       return U"読み書きできません";
@@ -45,19 +47,19 @@ std::u32string fileName(const std::string& path) {
 
 }  // namespace
 
-std::u32string cannotOpen(const std::string& path, text::FileError error, std::size_t limitBytes) {
+std::u32string cannotOpen(const std::string& path, files::FileError error, std::size_t limitBytes) {
   return U"「" + fileName(path) + U"」を開けませんでした（" + reason(error, limitBytes) + U"）";
 }
 
-std::u32string cannotSaveList(const std::string& path, text::FileError error) {
+std::u32string cannotSaveList(const std::string& path, files::FileError error) {
   return U"「" + fileName(path) + U"」を保存できませんでした（" + reason(error, 0) + U"）";
 }
 
-std::u32string cannotWrite(const std::string& path, text::FileError error) {
+std::u32string cannotWrite(const std::string& path, files::FileError error) {
   return U"「" + fileName(path) + U"」を書き込めませんでした（" + reason(error, 0) + U"）";
 }
 
-std::u32string cannotSave(text::FileError error) {
+std::u32string cannotSave(files::FileError error) {
   return U"設定を保存できませんでした（" + reason(error, 0) + U"）";
 }
 

@@ -9,14 +9,14 @@
 #include "card/print_plan.h"
 #include "card/sheet_fit.h"
 #include "card/window.h"
+#include "files/file_error.h"
 #include "text/encoding.h"
-#include "text/text_file.h"
 
 namespace pomeki::card::messages {
 
 // "「name」を開けませんでした（reason）" for a file that could not be read; limitBytes is the
 // reader's limit, named when the file was too large.
-std::u32string cannotOpen(const std::string& path, text::FileError error,
+std::u32string cannotOpen(const std::string& path, files::FileError error,
                           std::size_t limitBytes = 0);
 
 // The adjustments, as typed in the 右へ and 下へ boxes, that keep a card on the postcard: the
@@ -24,13 +24,13 @@ std::u32string cannotOpen(const std::string& path, text::FileError error,
 std::u32string offSheet(const OffsetRange& range);
 
 // "「name」を保存できませんでした（reason）" for an address list that could not be written.
-std::u32string cannotSaveList(const std::string& path, text::FileError error);
+std::u32string cannotSaveList(const std::string& path, files::FileError error);
 
 // "「name」を書き込めませんでした（reason）" for an output file that could not be written whole.
-std::u32string cannotWrite(const std::string& path, text::FileError error);
+std::u32string cannotWrite(const std::string& path, files::FileError error);
 
 // The settings file could not be written.
-std::u32string cannotSave(text::FileError error);
+std::u32string cannotSave(files::FileError error);
 
 // "UTF-8 として読み込みました" for a file that was not read as CP932, or nothing.
 std::u32string readAs(text::Encoding encoding);

@@ -3,18 +3,19 @@
 
 #include "card/commands.h"
 #include "card/messages.h"
+#include "files/file_reading.h"
+#include "files/pending_file.h"
 #include "settings/settings_file.h"
 #include "text/cp932.h"
-#include "text/text_file.h"
 
 namespace pomeki::card {
 
 namespace {
 
 void readSettingsInto(Window& window, const std::string& path) {
-  const text::FileRead file = text::readWholeFile(path, settings::kSettingsFileLimit);
-  if (file.error == text::FileError::NotFound) return;  // the first start: the design values
-  if (file.error != text::FileError::None) {
+  const files::FileRead file = files::readWholeFile(path, settings::kSettingsFileLimit);
+  if (file.error == files::FileError::NotFound) return;  // the first start: the design values
+  if (file.error != files::FileError::None) {
     window.setMessage(messages::cannotOpen(path, file.error, settings::kSettingsFileLimit));
     return;
   }
@@ -35,7 +36,7 @@ void loadSettings(Window& window, const std::string& path) {
     readSettingsInto(window, path);
   } catch (const std::bad_alloc&) {
     // The program starts with the values it has.
-    window.setMessage(messages::cannotOpen(path, text::FileError::NoMemory));
+    window.setMessage(messages::cannotOpen(path, files::FileError::NoMemory));
   }
 }
 
@@ -65,11 +66,11 @@ void saveSettings(Window& window, const std::string& path) {
   }
   if (bytes->size() > settings::kSettingsFileLimit) {
     // It could not be read back.
-    window.setMessage(messages::cannotSave(text::FileError::TooLarge));
+    window.setMessage(messages::cannotSave(files::FileError::TooLarge));
     return;
   }
-  const text::FileError error = text::replaceFile(path, *bytes);
-  if (error != text::FileError::None) {
+  const files::FileError error = files::replaceFile(path, *bytes);
+  if (error != files::FileError::None) {
     window.setMessage(messages::cannotSave(error));
     return;
   }

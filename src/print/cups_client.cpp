@@ -191,7 +191,8 @@ Submission submitPdf(const std::string& queue, const std::string& pdfPath,
   }
   out.jobId = jobId;
 
-  std::FILE* file = std::fopen(pdfPath.c_str(), "rb");
+  // "e": closed on exec, as every descriptor of ours.
+  std::FILE* file = std::fopen(pdfPath.c_str(), "rbe");
   if (file == nullptr) {
     cupsFreeOptions(count, options);
     out.error = "the document to print could not be read";

@@ -13,4 +13,10 @@ namespace pomeki::print {
 bool finishPdf(const std::string& in, const std::string& out, double widthMm, double heightMm,
                const std::string& title, std::string& error);
 
+// The same, written to an open descriptor (a file that has no name yet) from its position on;
+// the descriptor stays open. A write that the disk could not take is a failure, never a short
+// file.
+bool finishPdf(const std::string& in, int out, double widthMm, double heightMm,
+               const std::string& title, std::string& error);
+
 }  // namespace pomeki::print

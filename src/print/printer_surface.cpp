@@ -1,5 +1,6 @@
 #include "print/printer_surface.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -9,11 +10,11 @@
 #include <cstdio>
 
 #include "card/messages.h"
+#include "files/pending_file.h"
 #include "layout/units.h"
-#include "text/pending_file.h"
+#include "paint/qt_text.h"
 #include "print/cups_queue.h"
 #include "print/pdf_finish.h"
-#include "paint/qt_text.h"
 
 namespace pomeki::print {
 
@@ -25,7 +26,7 @@ constexpr int kTwipsPerInch = static_cast<int>(layout::units::kTwipsPerInch);
 // A new empty file named after `pattern` (ending in XXXXXX); empty when it cannot be made.
 std::string makeTemporary(const std::string& pattern) {
   std::string name = pattern;
-  const int fd = ::mkstemp(name.data());
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return {};
   ::close(fd);
   return name;
@@ -123,18 +124,18 @@ void PrinterSurface::deliver() {
   const Paper& paper = destination_.paper;
   std::string why;
   if (destination_.toPdf()) {
-    // Written beside the file under another name and put in its place only when whole, so a
+    // Written to a new file beside it that takes its place only when whole, so a
     // failed job leaves neither a half file nor a damaged older one.
     const std::string target = QFile::encodeName(destination_.pdfFile).toStdString();
-    text::PendingFile output;
-    text::FileError error = output.open(target);
-    if (error == text::FileError::None &&
-        !finishPdf(rendered_, output.temporaryPath(), paper.widthMm, paper.heightMm,
+    files::PendingFile output;
+    files::FileError error = output.open(target);
+    if (error == files::FileError::None &&
+        !finishPdf(rendered_, output.descriptor(), paper.widthMm, paper.heightMm,
                    title_.toStdString(), why)) {
-      error = text::FileError::NoSpace;  // the file Qt wrote or qpdf's was cut short
+      error = files::FileError::NoSpace;  // the file Qt wrote or qpdf's was cut short
     }
-    if (error == text::FileError::None) error = output.commit();
-    if (error != text::FileError::None) fail(card::messages::cannotWrite(target, error));
+    if (error == files::FileError::None) error = output.commit();
+    if (error != files::FileError::None) fail(card::messages::cannotWrite(target, error));
     return;
   }
 

@@ -29,7 +29,7 @@
 #include "card/job_title.h"
 #include "card/messages.h"
 #include "settings/settings_file.h"
-#include "text/file_paths.h"
+#include "files/file_paths.h"
 #include "text/numbers.h"
 #include "ui/address_list_model.h"
 #include "ui/address_loader.h"
@@ -493,7 +493,7 @@ void Form1::loadInBackground(const QString& path) {
 
 void Form1::finishLoad(const std::string& path, address::AddressFile file) {
   if (loadProgress_ != nullptr) loadProgress_->reset();
-  if (std::exchange(previewAhead_, false) && file.error != text::FileError::None) {
+  if (std::exchange(previewAhead_, false) && file.error != files::FileError::None) {
     card::kosin(*this);  // the preview shows the window's card again
   }
   fileOpened(QFile::decodeName(QByteArray::fromStdString(path)),
@@ -532,9 +532,9 @@ void Form1::nameJob(std::size_t first, std::size_t last) {
 bool Form1::pdfIsAnInputFile() const {
   if (!destination_.toPdf()) return false;
   const std::string pdf = QFile::encodeName(destination_.pdfFile).toStdString();
-  if (text::sameFile(pdf, settings::kSettingsFileName)) return true;
+  if (files::sameFile(pdf, settings::kSettingsFileName)) return true;
   for (const QString& file : openedFiles_) {
-    if (text::sameFile(pdf, QFile::encodeName(file).toStdString())) return true;
+    if (files::sameFile(pdf, QFile::encodeName(file).toStdString())) return true;
   }
   return false;
 }

@@ -12,11 +12,10 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "text/file_paths.h"
-#include "text/text_file.h"
+#include "files/file_paths.h"
+#include "paint/qt_text.h"
 #include "print/cups_client.h"
 #include "print/cups_queue.h"
-#include "paint/qt_text.h"
 
 namespace pomeki::ui {
 
@@ -145,21 +144,21 @@ void PrintSetupDialog::accept() {
     };
     const std::string path = QFile::encodeName(file).toStdString();
     for (const QString& input : inputFiles_) {
-      if (text::sameFile(path, QFile::encodeName(input).toStdString())) {
+      if (files::sameFile(path, QFile::encodeName(input).toStdString())) {
         refuse(QStringLiteral("は住所録か設定のファイルです。別のPDFファイルを選んでください"));
         return;
       }
     }
-    switch (text::checkWritableFile(path)) {
-      case text::FileError::None:
+    switch (files::checkWritableFile(path)) {
+      case files::FileError::None:
         break;
-      case text::FileError::NotRegular:
+      case files::FileError::NotRegular:
         refuse(QStringLiteral("は通常のファイルではありません"));
         return;
-      case text::FileError::IsFolder:
+      case files::FileError::IsFolder:
         refuse(QStringLiteral("はフォルダです"));
         return;
-      case text::FileError::NotFound:
+      case files::FileError::NotFound:
         refuse(QStringLiteral("のフォルダが見つかりません"));
         return;
       default:

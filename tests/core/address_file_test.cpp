@@ -113,7 +113,7 @@ TEST(SaveAs, ReplacesAFileWholeAndKeepsItsPermissions) {
   EXPECT_EQ(files, 1) << "no temporary file is left behind";
   std::filesystem::create_directory(folder.file("folder.csv"));
   EXPECT_EQ(writeAddressFile(folder.file("folder.csv"), kList).error,
-            pomeki::text::FileError::IsFolder);
+            pomeki::files::FileError::IsFolder);
 }
 
 }  // namespace

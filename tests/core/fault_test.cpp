@@ -162,7 +162,7 @@ TEST_F(AddressFileFaults, ALoadReportsItsFirstCardAndProgressAndCanBeCancelled) 
 
   const address::AddressFile file = card::loadAddressFile(folder.file("many.csv"), {}, &control);
 
-  EXPECT_EQ(file.error, text::FileError::Cancelled);
+  EXPECT_EQ(file.error, files::FileError::Cancelled);
   EXPECT_TRUE(file.entries.empty());
   EXPECT_EQ(firstCard, (std::vector<std::u32string>{U"-001,h", U"000,s", U"001,a,,123-4567,b,"}));
   EXPECT_GT(reports, 2U);

@@ -1,0 +1,26 @@
+#include "files/file_error.h"
+
+#include <cerrno>
+
+namespace pomeki::files {
+
+FileError fileError(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return FileError::NotFound;
+    case EISDIR:
+      return FileError::IsFolder;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return FileError::NoPermission;
+    case ENOSPC:
+    case EDQUOT:
+      return FileError::NoSpace;
+    default:
+      return FileError::Other;
+  }
+}
+
+}  // namespace pomeki::files

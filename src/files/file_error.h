@@ -1,0 +1,26 @@
+#pragma once
+
+namespace pomeki::files {
+
+// Why a file could not be read or written. NotRegular: a named pipe, a device or a socket,
+// which could block or never end. TooLarge: more bytes than the reader takes. Changed: the file
+// a write was to replace was swapped for another or turned into something else while it was
+// written. Cancelled and NoMemory come from the loads that use these files.
+enum class FileError {
+  None,
+  NotFound,
+  IsFolder,
+  NoPermission,
+  NoSpace,
+  NotRegular,
+  TooLarge,
+  Changed,
+  NoMemory,
+  Cancelled,
+  Other
+};
+
+// The reason for an errno value of a failed file operation.
+FileError fileError(int error);
+
+}  // namespace pomeki::files

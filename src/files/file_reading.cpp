@@ -1,0 +1,93 @@
+#include "files/file_reading.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "files/descriptor.h"
+
+namespace pomeki::files {
+
+namespace {
+
+// Reads a regular file whole, or only its start when `start` is set.
+FileRead readRegularFile(const std::string& path, std::size_t maxBytes, bool start) {
+  FileRead result;
+  // O_NONBLOCK: opening a named pipe with no writer must not wait for one.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) {
+    result.error = fileError(errno);
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) {
+    result.error = fileError(errno);
+    return result;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    result.error = FileError::IsFolder;
+    return result;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    result.error = FileError::NotRegular;
+    return result;
+  }
+  if (info.st_size < 0) {
+    result.error = FileError::Other;
+    return result;
+  }
+  if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+    if (!start) {
+      result.error = FileError::TooLarge;
+      return result;
+    }
+    info.st_size = static_cast<off_t>(maxBytes);
+  }
+  // Read into room of the size fstat gave, then on in steps in case the file grew meanwhile,
+  // up to one byte past the limit, which shows that it is too large.
+  std::string& bytes = result.bytes;
+  bytes.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t filled = 0;
+  char step[1 << 16];
+  // The start of a file is cut at the limit; a whole file is read one byte past it.
+  const std::size_t readUpTo = start ? maxBytes : maxBytes + 1;
+  for (;;) {
+    const bool inRoom = filled < bytes.size();
+    char* into = inRoom ? bytes.data() + filled : step;
+    const std::size_t room =
+        inRoom ? bytes.size() - filled : std::min(sizeof step, readUpTo - filled);
+    if (room == 0) break;
+    const ssize_t n = ::read(fd.get(), into, room);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.error = fileError(errno);
+      bytes.clear();
+      return result;
+    }
+    if (!inRoom) bytes.append(step, static_cast<std::size_t>(n));
+    filled += static_cast<std::size_t>(n);
+    if (filled > maxBytes) {
+      result.error = FileError::TooLarge;
+      bytes.clear();
+      return result;
+    }
+  }
+  bytes.resize(filled);
+  return result;
+}
+
+}  // namespace
+
+FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
+  return readRegularFile(path, maxBytes, false);
+}
+
+FileRead readFileStart(const std::string& path, std::size_t count) {
+  return readRegularFile(path, count, true);
+}
+
+}  // namespace pomeki::files
