@@ -10,12 +10,12 @@
 #include "card/messages.h"
 #include "card/print_plan.h"
 #include "card/range_check.h"
+#include "files/file_paths.h"
 #include "paint/font_coverage.h"
 #include "paint/qt_text.h"
 #include "print/cups_client.h"
 #include "print/cups_queue.h"
 #include "settings/settings_file.h"
-#include "files/file_paths.h"
 #include "text/unicode.h"
 
 namespace pomeki::batch {
@@ -134,14 +134,10 @@ std::optional<int> BatchPrinter::readInputs() {
     return kBadInput;
   }
 
-  if (!options_.pdf.empty()) {
-    for (const std::string& input : {path, settingsPath_}) {
-      if (!input.empty() && files::sameFile(options_.pdf, input)) {
-        say("「" + options_.pdf +
-            "」は入力のファイルです。上書きしません / the output is an input file: not written");
-        return kBadInput;
-      }
-    }
+  if (!options_.pdf.empty() && files::isOneOf(options_.pdf, {path, settingsPath_})) {
+    say("「" + options_.pdf +
+        "」は入力のファイルです。上書きしません / the output is an input file: not written");
+    return kBadInput;
   }
   return std::nullopt;
 }

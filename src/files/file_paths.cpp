@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -42,6 +43,12 @@ bool sameFile(const std::string& a, const std::string& b) {
   if (hasA || hasB) return false;
   const std::string resolvedA = resolvedPath(a);
   return !resolvedA.empty() && resolvedA == resolvedPath(b);
+}
+
+bool isOneOf(const std::string& output, const std::vector<std::string>& inputs) {
+  return std::any_of(inputs.begin(), inputs.end(), [&](const std::string& input) {
+    return !input.empty() && sameFile(output, input);
+  });
 }
 
 std::string followLinks(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "files/file_error.h"
 
@@ -13,6 +14,10 @@ std::string resolvedPath(const std::string& path);
 // True when both paths lead to the same file once links are resolved: the same device and
 // inode for files that exist, the same resolved path for a file not written yet.
 bool sameFile(const std::string& a, const std::string& b);
+
+// True when an output path leads to one of the input files (as sameFile tells; empty inputs are
+// none): the check that keeps a PDF from being written over the address or settings file.
+bool isOneOf(const std::string& output, const std::vector<std::string>& inputs);
 
 // The file a path names once its symbolic links are followed: the path itself when it is no
 // link; a dangling link gives the file it would create. Empty after too many links.

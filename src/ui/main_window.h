@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
-#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,15 +12,9 @@
 #include "card/window.h"
 #include "paint/font_coverage.h"
 #include "print/print_destination.h"
+#include "ui/window_design.h"
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QMenu;
-class QProgressDialog;
-class QPushButton;
-class QThread;
 
 namespace pomeki::print {
 class PrinterSurface;
@@ -28,15 +22,19 @@ class PrinterSurface;
 
 namespace pomeki::ui {
 
-class AddressListModel;
-class AddressLoader;
-class CommandButton;
-class MessageLabel;
+class BackgroundLoad;
+class JobFollower;
 class OptionButton;
-class PreviewPanel;
+class RecentFiles;
+class TypingFilter;
 
 // The program's only window: its controls as designed, the current card, the font choice and
-// the printer. Each event runs one command of the core.
+// the printer. Each event runs one command of the core. Its parts are in files of their own:
+// the controls as designed in window_design.cpp, the menu in window_menu.cpp, the dialogs in
+// window_dialogs.cpp, the print commands in window_printing.cpp and what the core sees of the
+// window, card::Window, in window_adapter.cpp. The recent files, the watching of the typing,
+// the loading of large files and the following of print jobs are small classes it owns
+// (recent_files.h, typing_filter.h, background_load.h, job_follower.h).
 class Form1 final : public QMainWindow, public card::Window {
   Q_OBJECT
 
@@ -85,43 +83,51 @@ class Form1 final : public QMainWindow, public card::Window {
   void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void buildControls();
+  // window_menu.cpp
   void buildMenu();
+
+  // main_window.cpp: what each control's event runs.
   void wireEvents();
+  // Runs a command that uses the list, or while a file loads says to wait.
+  void whenLoaded(const std::function<void()>& command);
+  void refresh();
+  // After a file was opened: remembers it and shows what an import could not hold.
+  void fileOpened(const QString& path, const card::OpenedFile& opened);
+  // Shows the save button when the change is one that counts.
+  void noteSettingsChange(const card::SettingsChange& change);
+
+  // window_dialogs.cpp
   void chooseFont();
   void chooseAddressFile();
   void saveAddressListAs();
-  // After a file was opened: remembers it and shows what an import could not hold.
-  void fileOpened(const QString& path, const card::OpenedFile& opened);
-  void fillRecentFiles();
   void setUpPrinter();
+
+  // window_printing.cpp
+  void wirePrintButtons();
   // Names the next print job after the address file and the addressees it prints.
   void nameJob(std::size_t first, std::size_t last);
+  // The option buttons' states as they are shown.
+  card::OptionStates optionStates() const;
+  // The files no PDF may be written over: the settings file and the address files opened.
+  std::vector<std::string> inputFiles() const;
   // True when the PDF chosen in the print setup is the address file or the settings file.
   bool pdfIsAnInputFile() const;
-  void refresh();
   // Chooses the system's default queue and its postcard when nothing has been chosen yet.
   void chooseDefaultDestination();
   // Follows a job CUPS took, off the GUI thread, and says in the message label when it is held,
   // stopped, cancelled or aborted.
   void followJob(const QString& queue, int jobId);
-  // Runs a command that uses the list, or while a file loads says to wait.
-  template <typename Command>
-  void whenLoaded(Command command);
-  void loadInBackground(const QString& path);
-  void finishLoad(const std::string& path, address::AddressFile file);
-  // Shows the save button when the change is one that counts.
-  void noteSettingsChange(const card::SettingsChange& change);
+
+  // window_adapter.cpp
   OptionButton* optionButton(card::Option option) const;
   QLineEdit* textBox(card::TextBox box) const;
 
   address::CurrentCard card_;
   // The font dialog's size and bold flag: the size and weight of the vertical text.
-  float fontSize_ = 12.0F;
-  bool fontBold_ = false;
+  float fontSize_ = layout::FontChoice{}.size;
+  bool fontBold_ = layout::FontChoice{}.bold;
   bool settingsLoaded_ = false;
   // The user has edited the list box's text since an entry was selected: no entry is selected.
   bool edited_ = false;
@@ -131,35 +137,12 @@ class Form1 final : public QMainWindow, public card::Window {
   QStringList openedFiles_;
   std::unique_ptr<print::PrinterSurface> printerSurface_;
   paint::FontGlyphCheck glyphCheck_;
-  std::vector<QThread*> followers_;
-  std::atomic<bool> closing_{false};
-  AddressListModel* model_ = nullptr;
-  AddressLoader* loader_ = nullptr;
-  QProgressDialog* loadProgress_ = nullptr;
-  // The preview shows the first card of a file still loading, not the window's card.
-  bool previewAhead_ = false;
 
-  // The controls, named by their role; their object names are those of the design.
-  PreviewPanel* preview_ = nullptr;           // Picture1
-  CommandButton* printOneButton_ = nullptr;     // Command1
-  CommandButton* nextButton_ = nullptr;         // Command2
-  CommandButton* printRangeButton_ = nullptr;   // Command3
-  CommandButton* fontButton_ = nullptr;         // Command4
-  CommandButton* saveButton_ = nullptr;         // Command5
-  QLineEdit* typefaceBox_ = nullptr;          // Text1
-  QLineEdit* rightBox_ = nullptr;             // Text2
-  QLineEdit* downBox_ = nullptr;              // Text3
-  QLineEdit* rangeStartBox_ = nullptr;        // Text4
-  QLineEdit* rangeEndBox_ = nullptr;          // Text5
-  MessageLabel* messageLabel_ = nullptr;      // Label4
-  QGroupBox* senderFrame_ = nullptr;          // Frame1
-  OptionButton* senderOnButton_ = nullptr;    // Option1
-  OptionButton* senderOffButton_ = nullptr;   // Option2
-  QGroupBox* conversionFrame_ = nullptr;      // Frame2
-  OptionButton* convertOnButton_ = nullptr;   // Option3
-  OptionButton* convertOffButton_ = nullptr;  // Option4
-  QComboBox* addressList_ = nullptr;          // Combo1
-  QMenu* recentMenu_ = nullptr;
+  WindowControls controls_;
+  RecentFiles* recentFiles_ = nullptr;  // lives in the File menu
+  std::unique_ptr<TypingFilter> typingFilter_;
+  std::unique_ptr<BackgroundLoad> backgroundLoad_;
+  std::unique_ptr<JobFollower> jobFollower_;
 };
 
 }  // namespace pomeki::ui

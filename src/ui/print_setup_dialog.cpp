@@ -66,8 +66,8 @@ PrintSetupDialog::PrintSetupDialog(print::PrintDestination& destination, QWidget
 
   // Start from the present choice.
   pdfFile_->setText(destination_.pdfFile);
-  const int present = destination_.toPdf() ? output_->count() - 1
-                                           : output_->findData(destination_.queue);
+  const int present =
+      destination_.toPdf() ? output_->count() - 1 : output_->findData(destination_.queue);
   const int fallback = output_->findData(QString::fromStdString(queues.defaultName));
   output_->setCurrentIndex(present >= 0 ? present : fallback >= 0 ? fallback : 0);
   fillPapers();
@@ -100,7 +100,8 @@ void PrintSetupDialog::fillPapers() {
   } else {
     const print::cups::QueueState state =
         print::cups::queueState(output_->currentData().toString().toStdString(), true);
-    if (state.reach != print::cups::Reach::Answered) note_->setText(paint::toQString(print::cupsUnreachable(state.reach)));
+    if (state.reach != print::cups::Reach::Answered)
+      note_->setText(paint::toQString(print::cupsUnreachable(state.reach)));
     papers_ = print::papersOf(state.media);
     defaultMedia = QString::fromStdString(state.defaultMedia);
   }
@@ -109,8 +110,8 @@ void PrintSetupDialog::fillPapers() {
 
   // The paper chosen before, where the destination stays; otherwise the postcard if offered.
   int chosen = print::preferredPaper(papers_, defaultMedia);
-  const bool sameDestination = pdf ? destination_.toPdf()
-                                   : output_->currentData().toString() == destination_.queue;
+  const bool sameDestination =
+      pdf ? destination_.toPdf() : output_->currentData().toString() == destination_.queue;
   for (std::size_t i = 0; sameDestination && i < papers_.size(); ++i) {
     const print::Paper& paper = papers_[i];
     if (paper.media == destination_.paper.media && paper.label == destination_.paper.label) {
@@ -118,11 +119,12 @@ void PrintSetupDialog::fillPapers() {
     }
   }
   if (chosen >= 0) paper_->setCurrentIndex(chosen);
-  const bool postcardOffered =
-      std::any_of(papers_.begin(), papers_.end(), [](const print::Paper& p) { return p.isPostcard(); });
+  const bool postcardOffered = std::any_of(papers_.begin(), papers_.end(),
+                                           [](const print::Paper& p) { return p.isPostcard(); });
   if (!pdf && !postcardOffered && note_->text().isEmpty()) {
-    note_->setText(QStringLiteral("このプリンタには はがき（100 × 148 mm）の用紙がありません。"
-                                  "はがきに合わせて印刷できません"));
+    note_->setText(
+        QStringLiteral("このプリンタには はがき（100 × 148 mm）の用紙がありません。"
+                       "はがきに合わせて印刷できません"));
   }
 }
 
@@ -143,11 +145,9 @@ void PrintSetupDialog::accept() {
       refusal_->show();
     };
     const std::string path = QFile::encodeName(file).toStdString();
-    for (const QString& input : inputFiles_) {
-      if (files::sameFile(path, QFile::encodeName(input).toStdString())) {
-        refuse(QStringLiteral("は住所録か設定のファイルです。別のPDFファイルを選んでください"));
-        return;
-      }
+    if (files::isOneOf(path, inputFiles_)) {
+      refuse(QStringLiteral("は住所録か設定のファイルです。別のPDFファイルを選んでください"));
+      return;
     }
     switch (files::checkWritableFile(path)) {
       case files::FileError::None:

@@ -25,7 +25,7 @@ class PrintSetupDialog final : public QDialog {
   void apply();
 
   // The files a PDF must never be written over: the open address file and the settings file.
-  void setInputFiles(QStringList files) { inputFiles_ = std::move(files); }
+  void setInputFiles(std::vector<std::string> files) { inputFiles_ = std::move(files); }
 
  public slots:
   // Accepts a complete choice, unless the PDF file is an input file, is not a regular file, or
@@ -44,7 +44,7 @@ class PrintSetupDialog final : public QDialog {
   QComboBox* paper_;
   QLabel* note_;
   QLabel* refusal_;
-  QStringList inputFiles_;
+  std::vector<std::string> inputFiles_;  // as the file system names them
 };
 
 }  // namespace pomeki::ui

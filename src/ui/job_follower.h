@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QThread;
+
+namespace pomeki::ui {
+
+// Follows the jobs CUPS took, each on a worker thread so that the window stays responsive, and
+// reports on the GUI thread a job that was held, stopped, cancelled or aborted. It waits for its
+// workers when it goes.
+class JobFollower final : public QObject {
+ public:
+  // Called on the GUI thread with what went wrong with a job.
+  std::function<void(const std::u32string& problem)> onProblem;
+
+  using QObject::QObject;
+  ~JobFollower() override;
+
+  void follow(const QString& queue, int jobId);
+
+ private:
+  std::vector<QThread*> followers_;
+  // Tells the workers to stop following and report nothing.
+  std::atomic<bool> closing_{false};
+};
+
+}  // namespace pomeki::ui

@@ -1,0 +1,53 @@
+// Form1's menu bar and its keyboard shortcuts.
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "ui/command_button.h"
+#include "ui/main_window.h"
+#include "ui/recent_files.h"
+
+namespace pomeki::ui {
+
+void Form1::buildMenu() {
+  QMenu* mnopen = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+  mnopen->setObjectName(QStringLiteral("mnopen"));
+  QAction* mopen = mnopen->addAction(QStringLiteral("開く(&O)"));
+  mopen->setObjectName(QStringLiteral("mopen"));
+  mopen->setShortcut(QKeySequence::Open);
+  QAction* saveAs = mnopen->addAction(QStringLiteral("名前を付けて保存(&A)"));
+  saveAs->setObjectName(QStringLiteral("msaveas"));
+  saveAs->setShortcut(QKeySequence::SaveAs);
+  QMenu* recentMenu = mnopen->addMenu(QStringLiteral("最近使ったファイル(&R)"));
+  recentMenu->setObjectName(QStringLiteral("mrecent"));
+  recentFiles_ = new RecentFiles(recentMenu);
+  recentFiles_->onChosen = [this](const QString& path) { openFile(path); };
+  QAction* mnpset = mnopen->addAction(QStringLiteral("プリンタの設定(&S)"));
+  mnpset->setObjectName(QStringLiteral("mnpset"));
+  QAction* men = mnopen->addAction(QStringLiteral("終了(&X)"));
+  men->setObjectName(QStringLiteral("men"));
+  men->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+  connect(mopen, &QAction::triggered, this, &Form1::chooseAddressFile);
+  connect(saveAs, &QAction::triggered, this, &Form1::saveAddressListAs);
+  connect(mnpset, &QAction::triggered, this, &Form1::setUpPrinter);
+  // Exit ends the program at once, asking nothing and saving nothing.
+  connect(men, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
+
+  // Ctrl+P prints the current card, as the button "１名分の印刷" does.
+  auto* printOne = new QAction(this);
+  printOne->setObjectName(QStringLiteral("printCurrentCard"));
+  printOne->setShortcut(QKeySequence::Print);
+  addAction(printOne);
+  connect(printOne, &QAction::triggered, controls_.printOneButton, &QPushButton::click);
+  // F10 opens the menu, as on other desktops.
+  auto* menuKey = new QAction(this);
+  menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+  addAction(menuKey);
+  connect(menuKey, &QAction::triggered, this,
+          [this, mnopen] { menuBar()->setActiveAction(mnopen->menuAction()); });
+}
+
+}  // namespace pomeki::ui

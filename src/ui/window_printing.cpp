@@ -1,0 +1,93 @@
+// Form1's print commands: the print buttons, the job's name and destination, and what becomes
+// of a job.
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include "card/commands.h"
+#include "card/job_title.h"
+#include "files/file_paths.h"
+#include "paint/qt_text.h"
+#include "print/cups_queue.h"
+#include "print/printer_surface.h"
+#include "settings/settings_file.h"
+#include "ui/command_button.h"
+#include "ui/job_follower.h"
+#include "ui/main_window.h"
+
+namespace pomeki::ui {
+
+void Form1::wirePrintButtons() {
+  connect(controls_.printOneButton, &QPushButton::clicked, this, [this] {
+    whenLoaded([this] {
+      const std::size_t number = card::selectedAddressee(*this);
+      nameJob(number, number);
+      card::printCurrentCard(*this);
+    });
+  });
+  connect(controls_.printRangeButton, &QPushButton::clicked, this, [this] {
+    whenLoaded([this] {
+      const card::PrintRange range = card::rangeInBoxes(*this);
+      nameJob(range.start >= 1 ? static_cast<std::size_t>(range.start) : 0,
+              range.end >= 1 ? static_cast<std::size_t>(range.end) : 0);
+      card::printRange(*this);
+    });
+  });
+}
+
+void Form1::nameJob(std::size_t first, std::size_t last) {
+  const QString file = openedFiles_.isEmpty() ? QString() : openedFiles_.constLast();
+  printerSurface_->setTitle(
+      paint::toQString(card::jobTitle(QFile::encodeName(file).toStdString(), first, last)));
+}
+
+std::vector<std::string> Form1::inputFiles() const {
+  std::vector<std::string> inputs{settings::kSettingsFileName};
+  for (const QString& file : openedFiles_) inputs.push_back(QFile::encodeName(file).toStdString());
+  return inputs;
+}
+
+bool Form1::pdfIsAnInputFile() const {
+  return destination_.toPdf() &&
+         files::isOneOf(QFile::encodeName(destination_.pdfFile).toStdString(), inputFiles());
+}
+
+void Form1::chooseDefaultDestination() {
+  if (!destination_.queue.isEmpty() || !destination_.pdfFile.isEmpty()) return;
+  const print::cups::Queues queues = print::cups::listQueues();
+  if (queues.names.empty()) return;
+  const std::string& name = queues.defaultName.empty() ? queues.names.front() : queues.defaultName;
+  const print::cups::QueueState state = print::cups::queueState(name, true);
+  const std::vector<print::Paper> papers = print::papersOf(state.media);
+  const int chosen = print::preferredPaper(papers, QString::fromStdString(state.defaultMedia));
+  destination_.queue = QString::fromStdString(name);
+  if (chosen >= 0) destination_.paper = papers[static_cast<std::size_t>(chosen)];
+}
+
+void Form1::followJob(const QString& queue, int jobId) { jobFollower_->follow(queue, jobId); }
+
+layout::DrawingSurface& Form1::printer() { return *printerSurface_; }
+
+std::u32string Form1::printerProblem() {
+  chooseDefaultDestination();
+  if (!destination_.queue.isEmpty()) return print::cupsQueueProblem(destination_.queue);
+  if (pdfIsAnInputFile()) {
+    return U"PDFの出力先が住所録か設定のファイルです。「プリンタの設定」で選び直してください";
+  }
+  if (!destination_.pdfFile.isEmpty()) return {};
+  return U"プリンタがありません。「プリンタの設定」で選んでください";
+}
+
+card::JobReport Form1::jobReport() {
+  const print::JobOutcome outcome = printerSurface_->takeOutcome();
+  card::JobReport report;
+  report.problem = outcome.problem;
+  report.pages = outcome.pages;
+  report.toFile = destination_.toPdf();
+  report.destination = paint::fromQString(report.toFile ? QFileInfo(destination_.pdfFile).fileName()
+                                                        : destination_.queue);
+  if (outcome.jobId > 0) followJob(outcome.queue, outcome.jobId);
+  return report;
+}
+
+}  // namespace pomeki::ui
