@@ -74,13 +74,14 @@ std::size_t selectedAddressee(const Window& window);
 // Prints the card as the last refresh left it, with the controls' values now, through the
 // print plan: nothing is sent when the plan keeps it back (a refused line, unreadable bytes,
 // characters the font lacks, or adjustments that put the whole card off the postcard); the
-// label says why.
-void printCurrentCard(Window& window);
+// label says why. Gives the plan's decision; none when the printer was not ready.
+PrintPlan printCurrentCard(Window& window);
 
 // Prints the addressees from the range start to the range end through the print plan, one page
 // each; those it keeps back get no page and are named afterwards. The list box and the preview
-// then show the range's last addressee.
-void printRange(Window& window);
+// then show the range's last addressee. Gives the plan's decisions; none when the range was
+// refused or the printer was not ready.
+PrintPlan printRange(Window& window);
 
 // Reads the settings file into the controls. A missing file changes nothing; one that cannot
 // be read (a named pipe, a device, too large, too little memory) is named in the label and the

@@ -51,7 +51,7 @@ std::size_t selectedAddressee(const Window& window) {
              : 0;
 }
 
-void printCurrentCard(Window& window) {
+PrintPlan printCurrentCard(Window& window) {
   const PrintJob job{
       printSettings(window), PlanPolicy{}, window.glyphCheck(), &window.printer(), {}};
   // Decided before the printer is asked, so that a card that would go out wrong never waits
@@ -62,16 +62,17 @@ void printCurrentCard(Window& window) {
   const PrintPlan plan = planCard(window.card(), number, decideOnly);
   if (plan.printed() == 0) {
     window.setMessage(messages::cardNotPrinted(plan));
-    return;
+    return plan;
   }
-  if (!printerReady(window)) return;
+  if (!printerReady(window)) return {};
   planCard(window.card(), number, job);
   window.printer().EndDoc();
   // A message shown before stays: a successful print clears nothing.
   window.setMessage(afterJob(window, window.message(), {}));
+  return plan;
 }
 
-void printRange(Window& window) {
+PrintPlan printRange(Window& window) {
   const PrintRange range = rangeInBoxes(window);
   const RangeRefusal refusal = checkRange(range.start, range.end, window.entryCount());
   if (refusal == RangeRefusal::Both || refusal == RangeRefusal::Start) {
@@ -80,8 +81,8 @@ void printRange(Window& window) {
   if (refusal == RangeRefusal::Both || refusal == RangeRefusal::End) {
     window.setText(TextBox::RangeEnd, U"");
   }
-  if (refusal != RangeRefusal::None) return;
-  if (!printerReady(window)) return;
+  if (refusal != RangeRefusal::None) return {};
+  if (!printerReady(window)) return {};
 
   const auto [first, last] = range.numbers();
   const PrintJob job{
@@ -93,6 +94,7 @@ void printRange(Window& window) {
   window.selectEntry(address::entryOfAddressee(last));
   kosin(window);
   window.setMessage(afterJob(window, {}, messages::rangeNotPrinted(plan)));
+  return plan;
 }
 
 }  // namespace pomeki::card

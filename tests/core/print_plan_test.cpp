@@ -1,0 +1,181 @@
+#include "card/print_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "card/range_check.h"
+#include "card/window.h"
+#include "fake_window.h"
+#include "layout/recording_surface.h"
+#include "text/unicode.h"
+
+using namespace pomeki;
+using card::Fate;
+
+namespace {
+
+// A heading and a sender, then the addressees given.
+std::vector<std::u32string> listOf(std::vector<std::u32string> addressees,
+                                   std::u32string sender = U"000,差出人,,987-6543,大阪,北区") {
+  std::vector<std::u32string> entries{U"-001,h", std::move(sender)};
+  for (std::u32string& line : addressees) entries.push_back(std::move(line));
+  return entries;
+}
+
+std::vector<Fate> fates(const card::PrintPlan& plan) {
+  std::vector<Fate> out;
+  for (const card::Decision& d : plan.decisions) out.push_back(d.fate);
+  return out;
+}
+
+std::size_t pagesOf(const layout::RecordingSurface& printer) {
+  std::size_t pages = 0;
+  for (const auto& op : printer.ops())
+    pages += op.kind() == layout::RecordingSurface::Kind::NewPage;
+  return pages;
+}
+
+struct PlanCase {
+  const char* what;
+  std::vector<std::u32string> addressees;
+  card::PrintSettings settings;
+  std::vector<Fate> fates;
+};
+
+TEST(PrintPlan, DecidesEachAddresseeOfARange) {
+  const std::u32string fine = U",一郎,,123-4567,東京都港区,";
+  card::PrintSettings offRight;
+  offRight.right = U"150";
+  card::PrintSettings offTop;
+  offTop.down = U"-200";
+  card::PrintSettings justOn;  // the card's right edge still inside the postcard's left edge
+  justOn.right = U"-80";
+  const PlanCase cases[] = {
+      {"a fine line prints", {U"001" + fine}, {}, {Fate::Printed}},
+      {"six commas are refused", {U"001,a,b,c,d,e,f"}, {}, {Fate::LineRefused}},
+      {"an empty line is skipped", {U"001,,,,,", U"002" + fine}, {}, {Fate::Empty, Fate::Printed}},
+      {"blanks alone are empty", {U"001,　, ,,,"}, {}, {Fate::Empty}},
+      {"an unreadable byte is skipped",
+       {U"001,一\uFFFD郎,,123-4567,東京都,", U"002" + fine},
+       {},
+       {Fate::InvalidBytes, Fate::Printed}},
+      {"a character the font lacks is skipped",
+       {U"001,𠮷田,,123-4567,東京都,", U"002" + fine},
+       {},
+       {Fate::MissingCharacters, Fate::Printed}},
+      {"right 150 puts the card off", {U"001" + fine}, offRight, {Fate::OffPostcard}},
+      {"down -200 puts the card off", {U"001" + fine}, offTop, {Fate::OffPostcard}},
+      {"right -80 still lands", {U"001" + fine}, justOn, {Fate::Printed}},
+  };
+  for (const PlanCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixtures::FakeGlyphs glyphs;
+    glyphs.lacking = U"𠮷";
+    layout::RecordingSurface printer;
+    const std::vector<std::u32string> entries = listOf(c.addressees);
+    const card::PrintJob job{c.settings, {}, &glyphs, &printer, {}};
+
+    const card::PrintPlan plan = card::planRange(entries, 1, c.addressees.size(), job);
+
+    EXPECT_EQ(fates(plan), c.fates);
+    EXPECT_EQ(pagesOf(printer), plan.printed()) << "one page for each card printed, no other";
+    for (std::size_t i = 0; i < plan.decisions.size(); ++i) {
+      EXPECT_EQ(plan.decisions[i].number, i + 1);
+    }
+  }
+}
+
+TEST(PrintPlan, ARefusedSenderPrintsNoCardOfTheRange) {
+  const auto entries = listOf({U"001,一郎,,123-4567,東京,", U"002,a,b,c,d,e,f"},
+                              U"000,差出人,,987-6543,大阪,北区,余分");
+  layout::RecordingSurface printer;
+
+  const card::PrintPlan plan = card::planRange(entries, 1, 2, {{}, {}, nullptr, &printer, {}});
+
+  EXPECT_EQ(fates(plan), (std::vector<Fate>{Fate::SenderRefused, Fate::SenderRefused}));
+  EXPECT_TRUE(plan.senderRefused());
+  EXPECT_FALSE(printer.drawsAnything());
+}
+
+TEST(PrintPlan, TheNamedFontsMissingCharactersAndTheSmallestSizeAreReported) {
+  fixtures::FakeGlyphs glyphs;
+  glyphs.lacking = U"髙𠮷";
+  const auto entries =
+      listOf({U"001,髙橋𠮷男,,123-4567,東京,",
+              U"002,戊,,100-0001,東京都千代田区丸の内一丁目九番二号グラントウキョウサウスタワー,"});
+
+  const card::PrintPlan plan = card::planRange(entries, 1, 2, {{}, {}, &glyphs, nullptr, {}});
+
+  ASSERT_EQ(plan.decisions.size(), 2U);
+  EXPECT_EQ(plan.decisions[0].missing, U"髙𠮷");
+  EXPECT_EQ(plan.decisions[1].fate, Fate::Printed);
+  EXPECT_TRUE(plan.decisions[1].smallestSize);
+}
+
+TEST(PrintPlan, APolicyMayLetThroughWhatIsOtherwiseKeptBack) {
+  fixtures::FakeGlyphs glyphs;
+  glyphs.lacking = U"𠮷";
+  const auto entries = listOf({U"001,𠮷\uFFFD,,123-4567,東京,"});
+  card::PlanPolicy printAnyway;
+  printAnyway.skipInvalidBytes = false;
+  printAnyway.skipMissingCharacters = false;
+
+  const card::PrintPlan plan =
+      card::planRange(entries, 1, 1, {{}, printAnyway, &glyphs, nullptr, {}});
+
+  EXPECT_EQ(fates(plan), (std::vector<Fate>{Fate::Printed}));
+}
+
+TEST(PrintPlan, ProgressIsToldBeforeEachCardAndAtTheEnd) {
+  const auto entries = listOf({U"001,一,,1,a,", U"002,二,,1,a,", U"003,三,,1,a,"});
+  std::vector<std::size_t> told;
+  card::PrintJob job{{}, {}, nullptr, nullptr, [&](std::size_t done, std::size_t total) {
+                       EXPECT_EQ(total, 2U);
+                       told.push_back(done);
+                     }};
+
+  card::planRange(entries, 2, 3, job);
+
+  EXPECT_EQ(told, (std::vector<std::size_t>{0, 1, 2}));
+}
+
+TEST(PrintRange, TheBoxesAreReadOnceIntoAddresseeNumbers) {
+  struct Case {
+    std::u32string start, end;
+    std::size_t first, last;
+  };
+  const Case cases[] = {
+      {U"1", U"3", 1, 3},     {U"2", U"2", 2, 2},          {U"1.5", U"3", 2, 3},
+      {U"1.4", U"3.4", 1, 3}, {U" 1 0", U"12abc", 10, 12},
+  };
+  for (const Case& c : cases) {
+    const auto [first, last] = card::readRange(c.start, c.end).numbers();
+    EXPECT_EQ(first, c.first) << text::toUtf8(c.start);
+    EXPECT_EQ(last, c.last) << text::toUtf8(c.end);
+  }
+}
+
+TEST(OptionRule, SelectingClearsThePartnerAndClearingLeavesIt) {
+  using card::Option;
+  struct Case {
+    card::OptionStates before;
+    Option option;
+    bool selected;
+    card::OptionStates after;
+  };
+  const Case cases[] = {
+      {{true, false, true, false}, Option::SenderOff, true, {false, true, true, false}},
+      {{true, false, true, false}, Option::ConvertOff, true, {true, false, false, true}},
+      {{true, false, true, false}, Option::SenderOn, false, {false, false, true, false}},
+      {{false, false, true, false}, Option::ConvertOn, true, {false, false, true, false}},
+      {{true, true, true, true}, Option::SenderOn, true, {true, false, true, true}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(card::withOption(c.before, c.option, c.selected), c.after)
+        << static_cast<int>(c.option) << " " << c.selected;
+  }
+}
+
+}  // namespace

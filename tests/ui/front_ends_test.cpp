@@ -1,0 +1,129 @@
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "batch/batch_report.h"
+#include "card/commands.h"
+#include "text/cp932.h"
+#include "ui/main_window.h"
+#include "ui_support.h"
+
+using namespace pomeki;
+using pomeki::uitest::child;
+using pomeki::uitest::writeFile;
+
+namespace {
+
+QByteArray cp932(std::u32string_view text) {
+  return QByteArray::fromStdString(*text::encodeCp932(text));
+}
+
+// What pomeki-print reports on standard error for a check of the file with the options.
+QString batchCheck(const QString& folder, QStringList arguments) {
+  arguments.prepend(QStringLiteral("--check"));
+  QProcess process;
+  process.setWorkingDirectory(folder);
+  process.start(QStringLiteral(POMEKI_PRINT), arguments);
+  if (!process.waitForFinished(60000)) return QStringLiteral("(did not finish)");
+  return QString::fromUtf8(process.readAllStandardError());
+}
+
+}  // namespace
+
+// The window and pomeki-print run one print plan: the same file with the same values gives the
+// same decision for every addressee, whichever front end prints it.
+class FrontEndsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir folder_;
+
+  QString file(const QString& name) const { return folder_.filePath(name); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(uitest::startInFolder(folder_));
+    // 1 fine, 2 too many fields, 3 a byte CP932 does not have, 4 empty, 5 a long address at the
+    // smallest size, 6 a name in a character outside CP932's common set, 7 fine.
+    QByteArray book = cp932(
+        U"氏名,連名,郵便番号,住所1,住所2\r\n"
+        U"差出,,100-0001,東京都千代田区1-1,\r\n"
+        U"甲,,100-0001,東京都,\r\n"
+        U"乙,,100-0001,東京都,a,b,c\r\n");
+    book += cp932(U"丙,,100-0001,東京") + QByteArray("\x85\x40") + cp932(U",\r\n");
+    book += cp932(
+        U",,,,\r\n"
+        U"戊,,100-0001,東京都千代田区丸の内一丁目九番二号グラントウキョウサウスタワー,\r\n"
+        U"己,,100-0001,東京都,\r\n");
+    writeFile(file(QStringLiteral("book.csv")), book);
+    writeFile(file(QStringLiteral("sender.csv")),
+              cp932(U"h\r\ns,,1,a,b,c,d\r\n一,,100-0001,東京都,\r\n二,,100-0001,東京都,\r\n"));
+    // A converted address book: its entries are contacts, not the file's lines.
+    writeFile(
+        file(QStringLiteral("contacts.csv")),
+        QByteArray("First Name,Last Name,Address 1 - Street,Address 1 - City,"
+                   "Address 1 - Region,Address 1 - Postal Code\r\n") +
+            QByteArray(
+                "\xe4\xb8\x80\xe9\x83\x8e,\xe9\x88\xb4\xe6\x9c\xa8,\xe4\xb8\xad\xe7\x94\xba,"
+                "\xe6\xa8\xaa\xe6\xb5\x9c,\xe7\xa5\x9e\xe5\xa5\x88\xe5\xb7\x9d,2310001\r\n") +
+            QByteArray("\xe8\x8a\xb1\xe5\xad\x90,\xe4\xbd\x90\xe8\x97\xa4,\xe6\x9c\xac\xe7\x94\xba,"
+                       "\xe4\xbb\x99\xe5\x8f\xb0,\xe5\xae\xae\xe5\x9f\x8e,9800001\r\n"));
+  }
+
+  void theWindowAndTheBatchDecideAlike_data() {
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QStringList>("options");  // pomeki-print's; the window is set alike
+    QTest::newRow("refused, unreadable, empty and small")
+        << QStringLiteral("book.csv") << QStringList{};
+    QTest::newRow("every card right of the postcard")
+        << QStringLiteral("book.csv") << QStringList{QStringLiteral("--right=150")};
+    QTest::newRow("every card above the postcard")
+        << uitest::exampleFile() << QStringList{QStringLiteral("--down=-200")};
+    QTest::newRow("a font without the kanji")
+        << QStringLiteral("book.csv") << QStringList{QStringLiteral("--font=DejaVu Sans")};
+    QTest::newRow("no sender, no conversion")
+        << uitest::exampleFile()
+        << QStringList{QStringLiteral("--sender=off"), QStringLiteral("--convert=off")};
+    QTest::newRow("a refused sender") << QStringLiteral("sender.csv") << QStringList{};
+    QTest::newRow("a converted address book")
+        << QStringLiteral("contacts.csv") << QStringList{QStringLiteral("--right=-3")};
+  }
+
+  void theWindowAndTheBatchDecideAlike() {
+    QFETCH(QString, book);
+    QFETCH(QStringList, options);
+    const QString path = QDir::isAbsolutePath(book) ? book : file(book);
+
+    ui::Form1 window;
+    window.openFile(path);
+    window.destination().pdfFile = file(QStringLiteral("window.pdf"));
+    for (const QString& option : options) {
+      const QString value = option.section(QLatin1Char('='), 1);
+      if (option.startsWith(QStringLiteral("--right")))
+        child<QLineEdit>(&window, "Text2")->setText(value);
+      if (option.startsWith(QStringLiteral("--down")))
+        child<QLineEdit>(&window, "Text3")->setText(value);
+      if (option.startsWith(QStringLiteral("--font")))
+        child<QLineEdit>(&window, "Text1")->setText(value);
+      if (option == QStringLiteral("--sender=off"))
+        child<QRadioButton>(&window, "Option2")->click();
+      if (option == QStringLiteral("--convert=off"))
+        child<QRadioButton>(&window, "Option4")->click();
+    }
+    child<QLineEdit>(&window, "Text4")->setText(QStringLiteral("1"));
+    const card::PrintPlan plan = card::printRange(window);
+    QVERIFY(!plan.decisions.empty());
+
+    const QString batch = batchCheck(folder_.path(), options + QStringList{path});
+
+    // The batch writes an imported book's notes first; its report of the cards follows.
+    const QString windowReport = QString::fromStdString(batch::reportText(plan, true, false));
+    QVERIFY2(batch.endsWith(windowReport), qPrintable(QStringLiteral("window:\n") + windowReport +
+                                                      QStringLiteral("batch:\n") + batch));
+  }
+};
+
+QTEST_MAIN(FrontEndsTest)
+#include "front_ends_test.moc"
