@@ -65,6 +65,10 @@ std::u32string readAs(text::Encoding encoding) {
       return U"UTF-8 として読み込みました";
     case text::Encoding::Utf8WithBom:
       return U"UTF-8（BOM 付き）として読み込みました";
+    case text::Encoding::Utf16Le:
+      return U"UTF-16（リトルエンディアン）として読み込みました";
+    case text::Encoding::Utf16Be:
+      return U"UTF-16（ビッグエンディアン）として読み込みました";
     case text::Encoding::Ascii:
     case text::Encoding::Cp932:
       break;
@@ -130,11 +134,10 @@ std::u32string withSent(std::u32string_view message, std::u32string_view sentLin
   const std::size_t lastBreak = message.rfind(U'\n');
   const std::u32string_view last =
       lastBreak == std::u32string_view::npos ? message : message.substr(lastBreak + 1);
-  const bool earlierJob =
-      last.ends_with(U"に送りました") || last.ends_with(U"に書き出しました");
+  const bool earlierJob = last.ends_with(U"に送りました") || last.ends_with(U"に書き出しました");
   if (earlierJob) {
     message = lastBreak == std::u32string_view::npos ? std::u32string_view()
-                                                      : message.substr(0, lastBreak);
+                                                     : message.substr(0, lastBreak);
   }
   return joined(message, sentLine);
 }

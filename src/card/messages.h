@@ -31,7 +31,7 @@ std::u32string cannotWrite(const std::string& path, text::FileError error);
 // The settings file could not be written.
 std::u32string cannotSave(text::FileError error);
 
-// "UTF-8 として読み込みました" for a file that was not read as CP932, or nothing.
+// "UTF-8 として読み込みました" for a file read as UTF-8 or UTF-16, or nothing for CP932 and ASCII.
 std::u32string readAs(text::Encoding encoding);
 
 // What an import from another address book did: "Google 連絡先から 120 件読み込みました", the
