@@ -131,7 +131,8 @@ std::string utf8Text(std::string_view bytes, LineDecoder& decoder, AddressFile& 
 AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view senderEntry,
                                  const LoadControl* control) {
   AddressFile file;
-  file.encoding = text::detectEncoding(bytes);
+  const text::EncodingDecision decision = text::decideEncoding(bytes);
+  file.encoding = decision.encoding;
   std::string_view body = text::withoutBom(bytes, file.encoding);
   const std::size_t fileSize = body.size();
   std::string fromUtf16;
@@ -152,7 +153,9 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
 
   std::string converted;
   std::string_view utf8 = body;
-  if (file.encoding == text::Encoding::Cp932 || !text::isValidUtf8(body)) {
+  const bool utf16 = !fromUtf16.empty();
+  if (file.encoding == text::Encoding::Cp932 || decision.evidence.invalidBytes > 0 ||
+      (utf16 && !text::isValidUtf8(body))) {
     converted = utf8Text(body, decoder, file);
     utf8 = converted;
   }

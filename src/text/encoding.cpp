@@ -95,16 +95,30 @@ Utf8Evidence weighUtf8(std::string_view bytes) {
   return evidence;
 }
 
-Encoding detectEncoding(std::string_view bytes) {
-  if (bytes.starts_with(kUtf16LeBom)) return Encoding::Utf16Le;
-  if (bytes.starts_with(kUtf16BeBom)) return Encoding::Utf16Be;
+Encoding detectEncoding(std::string_view bytes) { return decideEncoding(bytes).encoding; }
+
+EncodingDecision decideEncoding(std::string_view bytes) {
+  EncodingDecision decision;
+  if (bytes.starts_with(kUtf16LeBom) || bytes.starts_with(kUtf16BeBom)) {
+    decision.encoding = bytes.starts_with(kUtf16LeBom) ? Encoding::Utf16Le : Encoding::Utf16Be;
+    return decision;
+  }
   const bool bom = bytes.starts_with(kUtf8Bom);
   if (bom) bytes.remove_prefix(kUtf8Bom.size());
   const auto firstHigh = std::find_if(bytes.begin(), bytes.end(),
                                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  if (firstHigh == bytes.end()) return bom ? Encoding::Utf8WithBom : Encoding::Ascii;
-  if (!weighUtf8(bytes).isUtf8()) return Encoding::Cp932;
-  return bom ? Encoding::Utf8WithBom : Encoding::Utf8;
+  if (firstHigh == bytes.end()) {
+    decision.encoding = bom ? Encoding::Utf8WithBom : Encoding::Ascii;
+    return decision;
+  }
+  // The lines before the first non-ASCII byte add nothing to the evidence.
+  decision.evidence = weighUtf8(bytes.substr(static_cast<std::size_t>(firstHigh - bytes.begin())));
+  if (!decision.evidence.isUtf8()) {
+    decision.encoding = Encoding::Cp932;
+  } else {
+    decision.encoding = bom ? Encoding::Utf8WithBom : Encoding::Utf8;
+  }
+  return decision;
 }
 
 std::string_view withoutBom(std::string_view bytes, Encoding encoding) {

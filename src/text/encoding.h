@@ -49,6 +49,13 @@ Utf8Evidence weighUtf8(std::string_view bytes);
 // continuation bytes), and hardly a line of it is valid UTF-8.
 Encoding detectEncoding(std::string_view bytes);
 
+// The same with the evidence it was decided on (all zero when the bytes are UTF-16 or ASCII).
+struct EncodingDecision {
+  Encoding encoding = Encoding::Ascii;
+  Utf8Evidence evidence;
+};
+EncodingDecision decideEncoding(std::string_view bytes);
+
 // The bytes after the byte order mark, if the encoding has one.
 std::string_view withoutBom(std::string_view bytes, Encoding encoding);
 

@@ -144,7 +144,8 @@ TEST_F(OpenTest, AnotherAddressBookKeepsTheSenderAndSaysWhatItRead) {
   EXPECT_EQ(window.texts[4], U"2");
   EXPECT_NE(window.label.find(U"UTF-8 として読み込みました"), std::u32string::npos);
   EXPECT_NE(
-      window.label.find(U"Google 連絡先から 2 件読み込みました（住所のない 1 件は除きました）"),
+      window.label.find(
+          U"Google 連絡先の 3 件から宛名 2 件を読み込みました（住所のない 1 件は除きました）"),
       std::u32string::npos);
   EXPECT_EQ(window.label.find(U"差出人が空です"), std::u32string::npos);
   // The report names the comma changed and the contact left out.
@@ -152,7 +153,7 @@ TEST_F(OpenTest, AnotherAddressBookKeepsTheSenderAndSaysWhatItRead) {
   EXPECT_EQ(card::messages::importReportLine(opened.report.notes[0]),
             U"001 佐藤　花子：項目の中の「,」を「，」にしました");
   EXPECT_EQ(card::messages::importReportLine(opened.report.notes[1]),
-            U"除外 Address　No：郵便の住所がないため宛名に入れませんでした");
+            U"除外 Address　No（4 行目）：郵便の住所がないため宛名に入れませんでした");
 }
 
 TEST_F(OpenTest, AnAddressBookOpenedFirstHasAnEmptySenderAndSaysSo) {
@@ -165,7 +166,8 @@ TEST_F(OpenTest, AnAddressBookOpenedFirstHasAnEmptySenderAndSaysSo) {
   EXPECT_EQ(window.entries.at(1), U"000,");
   EXPECT_EQ(window.currentCard.addressee.name1, U"Kato　Ken");
   EXPECT_FALSE(window.previewSurface.glyphs().empty());
-  EXPECT_NE(window.label.find(U"vCard ファイルから 1 件読み込みました"), std::u32string::npos);
+  EXPECT_NE(window.label.find(U"vCard ファイルの 1 件から宛名 1 件を読み込みました"),
+            std::u32string::npos);
   EXPECT_NE(window.label.find(U"差出人が空です"), std::u32string::npos);
   EXPECT_EQ(window.label.find(U"UTF-8"), std::u32string::npos) << "ASCII is no news";
 }
