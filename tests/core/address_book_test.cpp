@@ -385,6 +385,29 @@ TEST(Import, QuotesOutOfPlaceAreEachReportedOrTheRestIsGivenUp) {
   EXPECT_EQ(chainedFile.report.unreadable, chainedFile.report.notes.size());
 }
 
+TEST(Import, AVCardWithoutItsBeginIsTakenAndStrayLinesAreNamed) {
+  const std::string bytes =
+      "BEGIN:VCARD\nN:Ito;Aki\nADR:;;1-1;Kobe;;6500000;\nEND:VCARD\n"
+      "N:Ono;Ken\nADR:;;2-2;Nara;;6300000;\nEND:VCARD\n"  // lines 5 to 7: BEGIN is lost
+      "END:VCARD\n"                                       // line 8: nothing to end
+      "BEGIN:VCARD\nN:Abe;Emi\nADR:;;3-3;Kyoto;;6000000;\nEND:VCARD\n"
+      "X-JUNK:1\nmore junk\n";  // lines 13 and 14
+
+  const auto file = address::addressFileFromBytes(bytes);
+
+  std::vector<std::string> addressees;
+  for (std::size_t i = 2; i < file.entries.size(); ++i) addressees.push_back(utf8(file.entries[i]));
+  EXPECT_EQ(addressees, (std::vector<std::string>{"001,Ito　Aki,,650-0000,Kobe1-1,",
+                                                  "002,Ono　Ken,,630-0000,Nara2-2,",
+                                                  "003,Abe　Emi,,600-0000,Kyoto3-3,"}));
+  EXPECT_EQ(reportLines(file.report),
+            (std::vector<std::string>{"2 5 Ono　Ken: カードの始まり（BEGIN:VCARD）がありません",
+                                      "0 8 : 始まり（BEGIN:VCARD）も中身もないカードの終わりです",
+                                      "0 13 : カードの外の行を読めませんでした"}));
+  EXPECT_EQ(file.report.contacts, 5U);
+  EXPECT_EQ(file.report.unreadable, 2U);
+}
+
 TEST(Import, PostcodesBecomeThreeDigitsAHyphenAndFour) {
   using addressbook::normalisedPostcode;
   EXPECT_EQ(normalisedPostcode(U"1234567"), U"123-4567");
