@@ -157,10 +157,11 @@ std::u32string withSent(std::u32string_view message, std::u32string_view sentLin
   const std::size_t lastBreak = message.rfind(U'\n');
   const std::u32string_view last =
       lastBreak == std::u32string_view::npos ? message : message.substr(lastBreak + 1);
-  const bool earlierJob = last.ends_with(U"に送りました") || last.ends_with(U"に書き出しました");
+  const bool earlierJob =
+      last.ends_with(U"に送りました") || last.ends_with(U"に書き出しました");
   if (earlierJob) {
     message = lastBreak == std::u32string_view::npos ? std::u32string_view()
-                                                     : message.substr(0, lastBreak);
+                                                      : message.substr(0, lastBreak);
   }
   return joined(message, sentLine);
 }
