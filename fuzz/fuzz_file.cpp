@@ -11,6 +11,7 @@
 #include "fuzz_check.h"
 #include "fuzz_recording.h"
 #include "layout/recording_surface.h"
+#include "text/encoding.h"
 #include "text/numbers.h"
 
 using namespace pomeki;
@@ -62,9 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A five-field list has an entry per line (after a byte order mark); another kind of
   // address book is converted into a heading, a sender and its contacts.
   if (file.kind == addressbook::BookKind::AddressList) {
-    const std::string_view body =
-        file.encoding == text::Encoding::Utf8WithBom ? bytes.substr(3) : bytes;
-    check(file.entries.size() == countLines(body));
+    const std::string_view body = text::withoutBom(bytes, file.encoding);
+    const bool utf16 =
+        file.encoding == text::Encoding::Utf16Le || file.encoding == text::Encoding::Utf16Be;
+    check(file.entries.size() ==
+          countLines(utf16 ? text::utf16ToUtf8(body, file.encoding == text::Encoding::Utf16Be)
+                           : std::string(body)));
   }
   for (std::size_t k = 0; k < file.entries.size(); ++k) {
     const std::u32string number = text::formatListNumber(static_cast<long long>(k) - 1) + U",";

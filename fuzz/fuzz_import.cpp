@@ -1,11 +1,13 @@
 // Reading arbitrary bytes as an address file, of whatever kind their first line makes them:
 // never a crash; a converted list is a heading, the sender given and one five-field line per
 // addressee, numbered in order, and every note belongs to an addressee that exists or to a
-// contact left out.
+// contact left out; every contact read is counted once, as an addressee, one left out or one
+// that could not be read, and every report line is bounded.
 #include <cstdint>
 #include <string>
 
 #include "address/address_file.h"
+#include "card/messages.h"
 #include "fuzz_check.h"
 #include "text/numbers.h"
 
@@ -33,12 +35,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(commas == 5);
   }
+  check(report.contacts == report.addressees + report.leftOut + report.unreadable);
   std::size_t leftOut = 0;
+  std::size_t unreadable = 0;
   for (const auto& note : report.notes) {
     check(note.addressee <= report.addressees);
-    check(!note.text.empty() && !note.contact.empty());
-    if (note.addressee == 0) ++leftOut;
+    check(!note.text.empty());
+    check(note.line >= 1 && note.line <= bytes.size());
+    if (note.contact.empty()) {
+      check(note.addressee == 0);
+      ++unreadable;
+    } else if (note.addressee == 0) {
+      ++leftOut;
+    }
+    check(card::messages::importReportLine(note).size() < 3 * card::messages::kLongestItem);
   }
   check(leftOut == report.leftOut);
+  check(unreadable == report.unreadable);
   return 0;
 }

@@ -13,15 +13,15 @@ namespace pomeki::address {
 
 namespace {
 
-// Decodes one line in the file's encoding; says whether it had invalid bytes.
+// Decodes one line in the file's encoding (UTF-16 already made UTF-8); says whether it had
+// invalid bytes.
 class LineDecoder final {
  public:
   explicit LineDecoder(text::Encoding encoding) : cp932_(encoding == text::Encoding::Cp932) {}
 
   bool decodeAppend(std::string_view bytes, std::u32string& out) {
     if (cp932_) return decoder_.decodeAppend(bytes, out);
-    text::appendFromUtf8(bytes, out);  // already checked to be valid
-    return false;
+    return text::appendFromUtf8(bytes, out);
   }
 
  private:
@@ -61,9 +61,10 @@ bool reportProgress(const LoadControl* control, std::size_t done, std::size_t to
   return true;
 }
 
-// False when the load was cancelled.
-bool numberLines(std::string_view bytes, LineDecoder& decoder, AddressFile& file,
-                 const LoadControl* control) {
+// False when the load was cancelled. Progress is told in bytes of the file, `fileSize` in all,
+// which differ from those of the text when it was converted from UTF-16.
+bool numberLines(std::string_view bytes, std::size_t fileSize, LineDecoder& decoder,
+                 AddressFile& file, const LoadControl* control) {
   std::size_t lines = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
@@ -87,7 +88,11 @@ bool numberLines(std::string_view bytes, LineDecoder& decoder, AddressFile& file
         file.entries.emplace_back(line);
       },
       [&](std::size_t done) {
-        cancelled = !reportProgress(control, done, bytes.size(), file.entries);
+        // Both sizes are below 2^31 (the file limit, half again for UTF-16 made UTF-8): the
+        // product fits.
+        const std::size_t doneInFile =
+            bytes.size() == fileSize ? done : done * fileSize / bytes.size();
+        cancelled = !reportProgress(control, doneInFile, fileSize, file.entries);
         return !cancelled;
       });
   return !cancelled;
@@ -104,7 +109,8 @@ std::u32string firstLine(std::string_view bytes, LineDecoder& decoder) {
   return line;
 }
 
-// A CP932 file as UTF-8 text with LF line ends, noting the lines with invalid bytes.
+// A CP932 file, or one with invalid bytes, as UTF-8 text with LF line ends, noting the lines with
+// invalid bytes.
 std::string utf8Text(std::string_view bytes, LineDecoder& decoder, AddressFile& file) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
@@ -126,12 +132,19 @@ std::string utf8Text(std::string_view bytes, LineDecoder& decoder, AddressFile& 
 AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view senderEntry,
                                  const LoadControl* control) {
   AddressFile file;
-  file.encoding = text::detectEncoding(bytes);
-  const std::string_view body = text::withoutBom(bytes, file.encoding);
+  const text::EncodingDecision decision = text::decideEncoding(bytes);
+  file.encoding = decision.encoding;
+  std::string_view body = text::withoutBom(bytes, file.encoding);
+  const std::size_t fileSize = body.size();
+  std::string fromUtf16;
+  if (file.encoding == text::Encoding::Utf16Le || file.encoding == text::Encoding::Utf16Be) {
+    fromUtf16 = text::utf16ToUtf8(body, file.encoding == text::Encoding::Utf16Be);
+    body = fromUtf16;
+  }
   LineDecoder decoder(file.encoding);
   file.kind = addressbook::recogniseBook(firstLine(body, decoder));
   if (file.kind == addressbook::BookKind::AddressList) {
-    if (!numberLines(body, decoder, file, control)) {
+    if (!numberLines(body, fileSize, decoder, file, control)) {
       AddressFile cancelled;
       cancelled.error = files::FileError::Cancelled;
       return cancelled;
@@ -141,7 +154,9 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
 
   std::string converted;
   std::string_view utf8 = body;
-  if (file.encoding == text::Encoding::Cp932) {
+  const bool utf16 = !fromUtf16.empty();
+  if (file.encoding == text::Encoding::Cp932 || decision.evidence.invalidBytes > 0 ||
+      (utf16 && !text::isValidUtf8(body))) {
     converted = utf8Text(body, decoder, file);
     utf8 = converted;
   }

@@ -40,11 +40,12 @@ struct LoadControl {
   const std::atomic<bool>* cancel = nullptr;
 };
 
-// Reads and numbers an address file: UTF-8 when the bytes are valid UTF-8 (with or without a
-// byte order mark), CP932 otherwise. Lines end at CR LF, LF or CR; a line end at the very end
-// adds no entry. Another kind of address book (see addressbook::recogniseBook) is converted,
-// with `senderEntry` (the sender line of the list open before, or empty) as its sender line.
-// A load may be followed and cancelled through `control`.
+// Reads and numbers an address file in the encoding text::detectEncoding decides: UTF-16 after
+// its byte order mark, UTF-8 (with or without a byte order mark), or CP932. The lines with
+// bytes the encoding cannot read are listed in linesWithInvalidBytes. Lines end at CR LF, LF or CR;
+// a line end at the very end adds no entry. Another kind of address book (see
+// addressbook::recogniseBook) is converted, with `senderEntry` (the sender line of the list open
+// before, or empty) as its sender line. A load may be followed and cancelled through `control`.
 AddressFile readAddressFile(const std::string& path, std::u32string_view senderEntry = {},
                             const LoadControl* control = nullptr);
 

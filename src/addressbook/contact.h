@@ -29,6 +29,7 @@ struct Contact {
 
   std::u32string organisation;        // company, department and title, which the list cannot hold
   std::vector<std::u32string> notes;  // what the reader itself left out or changed
+  std::size_t line = 0;               // the line of the source the contact begins in, from 1
 };
 
 }  // namespace pomeki::addressbook

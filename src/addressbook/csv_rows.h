@@ -11,9 +11,28 @@ namespace pomeki::addressbook {
 // The fields of one CSV record, in UTF-8.
 using CsvRecord = std::vector<std::string>;
 
+// What the CSV reader tells its user, record by record, in the order of the text.
+struct CsvReader {
+  // A record and the line it begins in (from 1). The record is reused for the next one.
+  std::function<void(const CsvRecord& record, std::size_t line)> onRecord;
+  // A quote opened in line `quote` and never closed: the record it is in, which began in line
+  // `record`, is no record. When `resumed`, reading went on in the line after `record`;
+  // otherwise the rest of the text is lost too.
+  std::function<void(std::size_t record, std::size_t quote, bool resumed)> onUnclosedQuote;
+};
+
 // Reads CSV text (RFC 4180: quoted fields with commas, doubled quotes and line breaks) record by
-// record; blank lines are no records. The record passed to `onRecord` is reused for the next one.
-void readCsvRecords(std::string_view utf8, const std::function<void(const CsvRecord&)>& onRecord);
+// record; blank lines are no records. A stray quote inside an unquoted field, or inside a quoted
+// field in the line it began in, is kept as a character. A quote that is never closed would take
+// the rest of the text into one record: it is reported instead, and reading starts again in the
+// line after the one that record began in. A quoted field that runs over a line end and then
+// meets a quote out of place (one that is neither doubled nor before a comma or a line end) is
+// such a quote: the quote it met opens a field of a later line. The text is read at most a few
+// times over; past that, the rest is given up and reported so.
+void readCsvRecords(std::string_view utf8, const CsvReader& reader);
+
+// The note on a record lost to a quote that is never closed, for the import report.
+std::u32string unclosedQuoteNote(std::size_t quote, bool resumed);
 
 // The columns of a CSV header, looked up by name. Full-width parentheses in the header read as
 // ASCII ones.

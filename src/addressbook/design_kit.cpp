@@ -82,7 +82,11 @@ void readDesignKit(std::string_view utf8, ListBuilder& builder) {
   int family = -1, given = -1, listName = -1, honorific = -1;
   int companyName = -1, department = -1, title = -1;
   Contact contact;
-  readCsvRecords(utf8, [&](const CsvRecord& record) {
+  CsvReader reader;
+  reader.onUnclosedQuote = [&](std::size_t record, std::size_t quote, bool resumed) {
+    builder.refuse(record, unclosedQuoteNote(quote, resumed));
+  };
+  reader.onRecord = [&](const CsvRecord& record, std::size_t line) {
     if (!columns) {
       columns.emplace(record);
       home = sideColumns(*columns, "自宅住所", "自宅欄", 1);
@@ -97,6 +101,7 @@ void readDesignKit(std::string_view utf8, ListBuilder& builder) {
       return;
     }
     contact = Contact{};
+    contact.line = line;
     contact.family = field(record, family);
     contact.given = field(record, given);
     contact.full = field(record, listName);
@@ -130,7 +135,8 @@ void readDesignKit(std::string_view utf8, ListBuilder& builder) {
       return;  // an empty record is no contact
     }
     builder.add(contact);
-  });
+  };
+  readCsvRecords(utf8, reader);
 }
 
 }  // namespace pomeki::addressbook

@@ -67,7 +67,11 @@ void readGoogleContacts(std::string_view utf8, ListBuilder& builder) {
   int organisation = -1, department = -1, title = -1;
   std::vector<AddressColumns> addresses;
   Contact contact;
-  readCsvRecords(utf8, [&](const CsvRecord& record) {
+  CsvReader reader;
+  reader.onUnclosedQuote = [&](std::size_t record, std::size_t quote, bool resumed) {
+    builder.refuse(record, unclosedQuoteNote(quote, resumed));
+  };
+  reader.onRecord = [&](const CsvRecord& record, std::size_t line) {
     if (!columns) {
       columns.emplace(record);
       given = anyOf(*columns, {"Given Name", "First Name"});
@@ -83,6 +87,7 @@ void readGoogleContacts(std::string_view utf8, ListBuilder& builder) {
       return;
     }
     contact = Contact{};
+    contact.line = line;
     contact.family = field(record, family);
     contact.given = field(record, given);
     const std::u32string middleName = field(record, middle);
@@ -133,7 +138,8 @@ void readGoogleContacts(std::string_view utf8, ListBuilder& builder) {
     }
     if (empty) return;  // an empty record is no contact
     builder.add(contact);
-  });
+  };
+  readCsvRecords(utf8, reader);
 }
 
 }  // namespace pomeki::addressbook

@@ -97,6 +97,7 @@ ListBuilder::ListBuilder(std::u32string_view senderEntry) {
 
 void ListBuilder::add(const Contact& contact) {
   ImportReport& report = list_.report;
+  ++report.contacts;
   std::u32string display = joinedParts(contact.family, contact.given);
   if (display.empty()) display = trimmed(contact.full);
   if (display.empty()) display = trimmed(contact.organisation);
@@ -107,13 +108,14 @@ void ListBuilder::add(const Contact& contact) {
                           !trimmed(contact.extended).empty();
   if (!hasAddress) {
     ++report.leftOut;
-    report.notes.push_back({0, display, U"郵便の住所がないため宛名に入れませんでした"});
+    report.notes.push_back(
+        {0, display, U"郵便の住所がないため宛名に入れませんでした", contact.line});
     return;
   }
 
   const std::size_t number = ++report.addressees;
   auto note = [&](std::u32string text) {
-    report.notes.push_back({number, display, std::move(text)});
+    report.notes.push_back({number, display, std::move(text), contact.line});
   };
 
   // Name, with the organisation standing in when there is no personal name.
@@ -200,6 +202,12 @@ void ListBuilder::add(const Contact& contact) {
   if (changes.comma) note(U"項目の中の「,」を「，」にしました");
   if (changes.lineBreak) note(U"項目の中の改行を空白にしました");
   list_.entries.emplace_back(line_);
+}
+
+void ListBuilder::refuse(std::size_t line, std::u32string why) {
+  ++list_.report.contacts;
+  ++list_.report.unreadable;
+  list_.report.notes.push_back({0, {}, std::move(why), line});
 }
 
 ImportedList ListBuilder::finish() && { return std::move(list_); }

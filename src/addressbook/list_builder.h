@@ -11,15 +11,20 @@ namespace pomeki::addressbook {
 // One thing the five fields could not hold, or that was changed to fit them.
 struct ImportNote {
   std::size_t addressee = 0;  // the addressee's number in the list (1 = first), 0 when left out
-  std::u32string contact;     // the contact's name as the source has it
+  std::u32string contact;     // the contact's name as the source has it; empty when unreadable
   std::u32string text;        // what was dropped or changed, in a few words
+  std::size_t line = 0;       // the line of the source the contact begins in, from 1
 };
 
 // What an import did, for the message label and the report.
+// Every contact of the source is counted once: contacts == addressees + leftOut + unreadable,
+// and each one left out or unreadable has a note with addressee 0 and its line.
 struct ImportReport {
   std::vector<ImportNote> notes;
+  std::size_t contacts = 0;    // contacts the source holds, readable or not
   std::size_t addressees = 0;  // contacts that became addressees
   std::size_t leftOut = 0;     // contacts without any postal address, left out with a note
+  std::size_t unreadable = 0;  // records or cards that could not be read, each with a note
   bool senderEmpty = false;    // no sender line was supplied: the list's sender line is empty
 };
 
@@ -42,6 +47,9 @@ class ListBuilder final {
   explicit ListBuilder(std::u32string_view senderEntry);
 
   void add(const Contact& contact);
+
+  // A contact that could not be read at all, from `line` of the source: why, in a few words.
+  void refuse(std::size_t line, std::u32string why);
 
   ImportedList finish() &&;
 

@@ -164,10 +164,17 @@ struct Card {
   std::size_t preferred = 0;
   bool hasPreferred = false;
   bool skippedLines = false;
+  bool begun = true;        // false for properties found outside any BEGIN:VCARD
+  bool hasContent = false;  // a name, an address or an organisation
 };
 
 void finish(Card& card, ListBuilder& builder, bool cutOff) {
   Contact& contact = card.contact;
+  if (!card.begun && !card.hasContent) {
+    builder.refuse(contact.line, cutOff ? U"カードの外の行を読めませんでした"
+                                        : U"始まり（BEGIN:VCARD）も中身もないカードの終わりです");
+    return;
+  }
   std::size_t used = card.addresses.size();
   if (card.hasPreferred) {
     used = card.preferred;
@@ -201,6 +208,7 @@ void finish(Card& card, ListBuilder& builder, bool cutOff) {
     }
   }
   if (card.skippedLines) contact.notes.push_back(U"読めない行を飛ばしました");
+  if (!card.begun) contact.notes.push_back(U"カードの始まり（BEGIN:VCARD）がありません");
   if (cutOff) contact.notes.push_back(U"カードの終わり（END:VCARD）がありません");
   builder.add(contact);
 }
@@ -213,7 +221,16 @@ void readVCards(std::string_view utf8, ListBuilder& builder) {
   Property property;
   Card card;
   bool inCard = false;
+  // Properties outside any card, as left by a lost BEGIN:VCARD, start a card of their own, so
+  // that nothing is dropped without a note.
+  auto beginOutside = [&](std::size_t line) {
+    card = Card{};
+    card.begun = false;
+    card.contact.line = line;
+    inCard = true;
+  };
   for (std::size_t i = 0; i < lines.size();) {
+    const std::size_t line = i + 1;
     logical.assign(lines[i++]);
     const bool quotedPrintable = isQuotedPrintable(logical);
     for (;;) {
@@ -227,20 +244,23 @@ void readVCards(std::string_view utf8, ListBuilder& builder) {
     }
     if (logical.find_first_not_of(" \t") == std::string::npos) continue;
     if (!parse(logical, property)) {
-      if (inCard) card.skippedLines = true;
+      if (!inCard) beginOutside(line);
+      card.skippedLines = true;
       continue;
     }
     if (property.name == "BEGIN" && upper(property.value) == "VCARD") {
       if (inCard) finish(card, builder, true);
       card = Card{};
+      card.contact.line = line;
       inCard = true;
       continue;
     }
-    if (!inCard) continue;
+    if (!inCard) beginOutside(line);
     if (property.name == "END" && upper(property.value) == "VCARD") {
       finish(card, builder, false);
       inCard = false;
     } else if (property.name == "N") {
+      card.hasContent = true;
       const auto parts = components(valueText(property));
       card.contact.family = part(parts, 0);
       card.contact.given = part(parts, 1);
@@ -249,15 +269,18 @@ void readVCards(std::string_view utf8, ListBuilder& builder) {
         card.contact.notes.push_back(U"肩書「" + part(parts, 3) + U"」を省きました");
       card.contact.honorific = part(parts, 4);
     } else if (property.name == "FN") {
+      card.hasContent = true;
       const auto parts = components(valueText(property));
       card.contact.full = parts.front();
     } else if (property.name == "ADR") {
+      card.hasContent = true;
       if (!card.hasPreferred && hasParam(property, "PREF")) {
         card.hasPreferred = true;
         card.preferred = card.addresses.size();
       }
       card.addresses.push_back(components(valueText(property)));
     } else if (property.name == "ORG" || property.name == "TITLE") {
+      card.hasContent = true;
       for (const auto& unit : components(valueText(property))) {
         if (blank(unit)) continue;
         if (!card.contact.organisation.empty()) card.contact.organisation += U'　';

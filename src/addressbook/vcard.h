@@ -10,7 +10,9 @@ namespace pomeki::addressbook {
 // extended; street; locality; region; postal code; country) set in Japanese order, ORG and TITLE
 // for the note. Folded lines, QUOTED-PRINTABLE values (with soft line breaks, in the CHARSET
 // given: UTF-8 or Shift_JIS) and backslash escapes are read. The preferred address is used, or
-// the first one. A card cut off before END:VCARD is still read, with a note.
+// the first one. A card cut off before END:VCARD is still read, with a note; so are properties
+// outside any BEGIN:VCARD, as a card of their own. Lines outside a card that hold no name,
+// address or organisation are reported by line, never dropped without a note.
 void readVCards(std::string_view utf8, ListBuilder& builder);
 
 }  // namespace pomeki::addressbook

@@ -100,6 +100,9 @@ std::optional<int> BatchPrinter::readInputs() {
     return kBadInput;
   }
   // What an address book of another kind had that the five fields cannot hold.
+  if (file_.kind != addressbook::BookKind::AddressList) {
+    say(card::messages::imported(file_.kind, file_.report));
+  }
   for (const addressbook::ImportNote& note : file_.report.notes) {
     say(card::messages::importReportLine(note));
   }

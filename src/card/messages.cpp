@@ -69,6 +69,10 @@ std::u32string readAs(text::Encoding encoding) {
       return U"UTF-8 として読み込みました";
     case text::Encoding::Utf8WithBom:
       return U"UTF-8（BOM 付き）として読み込みました";
+    case text::Encoding::Utf16Le:
+      return U"UTF-16（リトルエンディアン）として読み込みました";
+    case text::Encoding::Utf16Be:
+      return U"UTF-16（ビッグエンディアン）として読み込みました";
     case text::Encoding::Ascii:
     case text::Encoding::Cp932:
       break;
@@ -76,13 +80,29 @@ std::u32string readAs(text::Encoding encoding) {
   return {};
 }
 
+std::u32string bounded(std::u32string_view text) {
+  if (text.size() <= kLongestItem) return std::u32string(text);
+  std::string digits = std::to_string(text.size());
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+  return std::u32string(text.substr(0, kLongestItem)) + U"…（" + text::fromUtf8(digits) + U"文字）";
+}
+
 std::u32string imported(addressbook::BookKind kind, const addressbook::ImportReport& report) {
   std::u32string out(addressbook::bookName(kind));
-  out += U"から " + number(static_cast<long long>(report.addressees)) + U" 件読み込みました";
+  out += U"の " + number(static_cast<long long>(report.contacts)) + U" 件から宛名 " +
+         number(static_cast<long long>(report.addressees)) + U" 件を読み込みました";
   if (report.leftOut > 0) {
     out += U"（住所のない " + number(static_cast<long long>(report.leftOut)) + U" 件は除きました）";
   }
-  const std::size_t changed = report.notes.size() - report.leftOut;
+  if (report.unreadable > 0) {
+    std::vector<std::size_t> lines;
+    for (const auto& note : report.notes) {
+      if (note.addressee == 0 && note.contact.empty()) lines.push_back(note.line);
+    }
+    out += U"\n読めない連絡先が " + number(static_cast<long long>(report.unreadable)) +
+           U" 件あります（" + numberList(lines) + U" 行目）";
+  }
+  const std::size_t changed = report.notes.size() - report.leftOut - report.unreadable;
   if (changed > 0) {
     out += U"\n" + number(static_cast<long long>(changed)) + U" か所を変えたり省いたりしました";
   }
@@ -95,9 +115,16 @@ std::u32string importReportLine(const addressbook::ImportNote& note) {
                            ? std::u32string(U"除外")
                            : text::formatListNumber(static_cast<long long>(note.addressee));
   out += U" ";
-  out += note.contact;
+  const std::u32string line = number(static_cast<long long>(note.line)) + U" 行目";
+  if (note.contact.empty()) {
+    out += line;
+  } else {
+    out += bounded(note.contact);
+    // Where in the source to look for a contact that is not in the list.
+    if (note.addressee == 0 && note.line > 0) out += U"（" + line + U"）";
+  }
   out += U"：";
-  out += note.text;
+  out += bounded(note.text);
   return out;
 }
 

@@ -32,15 +32,26 @@ std::u32string cannotWrite(const std::string& path, files::FileError error);
 // The settings file could not be written.
 std::u32string cannotSave(files::FileError error);
 
-// "UTF-8 として読み込みました" for a file that was not read as CP932, or nothing.
+// "UTF-8 として読み込みました" for a file read as UTF-8 or UTF-16, or nothing for CP932 and ASCII.
 std::u32string readAs(text::Encoding encoding);
 
-// What an import from another address book did: "Google 連絡先から 120 件読み込みました", the
-// contacts left out for want of an address, the notes of the report and an empty sender.
+// The longest item of a message or report line, in characters: far more than any name or
+// address, few enough that a line lays out at once.
+inline constexpr std::size_t kLongestItem = 200;
+
+// The text, or for a longer one its first kLongestItem characters, an ellipsis and its length:
+// "…（60,000,000文字）". Every item from a file that a message or report shows passes here, so
+// that no line of the window or of standard error can grow with the file.
+std::u32string bounded(std::u32string_view text);
+
+// What an import from another address book did: "Google 連絡先の 3 件から宛名 2 件を読み込み
+// ました", the contacts left out for want of an address, those that could not be read with
+// their lines, how many notes the report has, and an empty sender.
 std::u32string imported(addressbook::BookKind kind, const addressbook::ImportReport& report);
 
 // One line of the import report, for its dialog and for standard error: the addressee's list
-// number ("003", or "除外" for a contact left out), the contact's name and the note.
+// number ("003", or "除外" for a contact left out, with its line), the contact's name (or the
+// line of a contact that could not be read) and the note, each item bounded.
 std::u32string importReportLine(const addressbook::ImportNote& note);
 
 // A list of numbers, the first few of them: "3, 7, 12 ほか".

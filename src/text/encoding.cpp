@@ -2,25 +2,164 @@
 
 #include <algorithm>
 
-#include "text/unicode.h"
-
 namespace pomeki::text {
 
-Encoding detectEncoding(std::string_view bytes) {
-  if (bytes.starts_with(kUtf8Bom)) {
-    return isValidUtf8(bytes.substr(kUtf8Bom.size())) ? Encoding::Utf8WithBom : Encoding::Cp932;
+namespace {
+
+// Invalid bytes against well-formed sequences and the share of lines they may lie in: CP932
+// text read as UTF-8 has some three invalid bytes to each sequence that happens to be well
+// formed, so the bounds leave a wide margin on both sides.
+constexpr std::size_t kValidPerInvalid = 8;
+constexpr std::size_t kLinesPerInvalidLine = 4;
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length of the well-formed multi-byte sequence at p, or 0.
+std::size_t sequenceLength(const unsigned char* p, const unsigned char* end) {
+  std::size_t length = 0;
+  char32_t cp = 0;
+  char32_t minimum = 0;
+  if ((*p & 0xE0) == 0xC0) {
+    length = 2, cp = *p & 0x1F, minimum = 0x80;
+  } else if ((*p & 0xF0) == 0xE0) {
+    length = 3, cp = *p & 0x0F, minimum = 0x800;
+  } else if ((*p & 0xF8) == 0xF0) {
+    length = 4, cp = *p & 0x07, minimum = 0x10000;
+  } else {
+    return 0;
   }
-  // A CP932 file usually fails within its first line, so the scan is short for them.
-  const auto ascii = std::find_if(bytes.begin(), bytes.end(),
-                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  if (ascii == bytes.end()) return Encoding::Ascii;
-  return isValidUtf8(bytes.substr(static_cast<std::size_t>(ascii - bytes.begin())))
-             ? Encoding::Utf8
-             : Encoding::Cp932;
+  if (static_cast<std::size_t>(end - p) < length) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if (!isContinuation(p[k])) return 0;
+    cp = (cp << 6) | (p[k] & 0x3F);
+  }
+  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return length;
+}
+
+void appendUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+}  // namespace
+
+bool Utf8Evidence::isUtf8() const {
+  if (invalidBytes == 0) return validSequences > 0;
+  return validSequences >= kValidPerInvalid * invalidBytes &&
+         (invalidLines == 1 || invalidLines * kLinesPerInvalidLine <= nonAsciiLines);
+}
+
+Utf8Evidence weighUtf8(std::string_view bytes) {
+  Utf8Evidence evidence;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  bool lineNonAscii = false;
+  bool lineInvalid = false;
+  auto endLine = [&] {
+    evidence.nonAsciiLines += lineNonAscii ? 1 : 0;
+    evidence.invalidLines += lineInvalid ? 1 : 0;
+    lineNonAscii = lineInvalid = false;
+  };
+  while (p < end) {
+    if (*p < 0x80) {
+      if (*p == '\n' || *p == '\r') endLine();
+      ++p;
+      continue;
+    }
+    lineNonAscii = true;
+    const std::size_t length = sequenceLength(p, end);
+    if (length == 0) {
+      ++evidence.invalidBytes;
+      lineInvalid = true;
+      ++p;
+    } else {
+      ++evidence.validSequences;
+      p += length;
+    }
+  }
+  endLine();
+  return evidence;
+}
+
+Encoding detectEncoding(std::string_view bytes) { return decideEncoding(bytes).encoding; }
+
+EncodingDecision decideEncoding(std::string_view bytes) {
+  EncodingDecision decision;
+  if (bytes.starts_with(kUtf16LeBom) || bytes.starts_with(kUtf16BeBom)) {
+    decision.encoding = bytes.starts_with(kUtf16LeBom) ? Encoding::Utf16Le : Encoding::Utf16Be;
+    return decision;
+  }
+  const bool bom = bytes.starts_with(kUtf8Bom);
+  if (bom) bytes.remove_prefix(kUtf8Bom.size());
+  const auto firstHigh = std::find_if(bytes.begin(), bytes.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (firstHigh == bytes.end()) {
+    decision.encoding = bom ? Encoding::Utf8WithBom : Encoding::Ascii;
+    return decision;
+  }
+  // The lines before the first non-ASCII byte add nothing to the evidence.
+  decision.evidence = weighUtf8(bytes.substr(static_cast<std::size_t>(firstHigh - bytes.begin())));
+  if (!decision.evidence.isUtf8()) {
+    decision.encoding = Encoding::Cp932;
+  } else {
+    decision.encoding = bom ? Encoding::Utf8WithBom : Encoding::Utf8;
+  }
+  return decision;
 }
 
 std::string_view withoutBom(std::string_view bytes, Encoding encoding) {
-  return encoding == Encoding::Utf8WithBom ? bytes.substr(kUtf8Bom.size()) : bytes;
+  switch (encoding) {
+    case Encoding::Utf8WithBom:
+      return bytes.substr(kUtf8Bom.size());
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be:
+      return bytes.substr(kUtf16LeBom.size());
+    default:
+      return bytes;
+  }
+}
+
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  auto unit = [&](std::size_t at) -> char32_t {
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    return bigEndian ? (char32_t{first} << 8 | second) : (char32_t{second} << 8 | first);
+  };
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    const char32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+      const char32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        appendUtf8(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), out);
+        i += 2;
+        continue;
+      }
+    }
+    if (u >= 0xD800 && u <= 0xDFFF) {
+      out.push_back('\xFF');
+    } else {
+      appendUtf8(u, out);
+    }
+  }
+  if (i < bytes.size()) out.push_back('\xFF');
+  return out;
 }
 
 }  // namespace pomeki::text

@@ -17,7 +17,8 @@ std::u32string fromUtf8(std::string_view utf8) {
   return out;
 }
 
-void appendFromUtf8(std::string_view utf8, std::u32string& out) {
+bool appendFromUtf8(std::string_view utf8, std::u32string& out) {
+  bool malformed = false;
   std::size_t i = 0;
   while (i < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -36,6 +37,7 @@ void appendFromUtf8(std::string_view utf8, std::u32string& out) {
       length = 4, cp = lead & 0x07, minimum = 0x10000;
     } else {
       out.push_back(kReplacement);
+      malformed = true;
       ++i;
       continue;
     }
@@ -47,11 +49,13 @@ void appendFromUtf8(std::string_view utf8, std::u32string& out) {
     }
     if (taken < length || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
       out.push_back(kReplacement);
+      malformed = true;
     } else {
       out.push_back(cp);
     }
     i += taken;
   }
+  return malformed;
 }
 
 bool isValidUtf8(std::string_view bytes) {

@@ -16,8 +16,8 @@ inline bool holdsUnreadable(std::u32string_view text) {
 // Decodes UTF-8; a malformed sequence becomes U+FFFD so that nothing is dropped silently.
 std::u32string fromUtf8(std::string_view utf8);
 
-// The same, appended to `out`.
-void appendFromUtf8(std::string_view utf8, std::u32string& out);
+// The same, appended to `out`; says whether there was a malformed sequence.
+bool appendFromUtf8(std::string_view utf8, std::u32string& out);
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view bytes);

@@ -22,6 +22,9 @@ ImportReportDialog::ImportReportDialog(const QString& fileName,
   heading->setWordWrap(true);
   auto* lines = new QListWidget(this);
   lines->setObjectName(QStringLiteral("notes"));
+  // Each line is bounded (see messages::bounded), so one height fits all and the list need not
+  // measure every line.
+  lines->setUniformItemSizes(true);
   for (const addressbook::ImportNote& note : report.notes) {
     lines->addItem(paint::toQString(card::messages::importReportLine(note)));
   }

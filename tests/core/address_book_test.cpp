@@ -288,6 +288,126 @@ TEST(Import, TheKindIsToldByContentNotByName) {
             BookKind::VCard);
 }
 
+// The report as lines "addressee line contact: text".
+std::vector<std::string> reportLines(const addressbook::ImportReport& report) {
+  std::vector<std::string> out;
+  for (const auto& n : report.notes) {
+    out.push_back(std::to_string(n.addressee) + " " + std::to_string(n.line) + " " +
+                  utf8(n.contact) + ": " + utf8(n.text));
+  }
+  return out;
+}
+
+std::string unclosed(int line) {
+  return std::to_string(line) + " 行目の「\"」が閉じていないため、この連絡先を読めませんでした";
+}
+
+TEST(Import, AQuoteNeverClosedLosesOnlyItsOwnRecord) {
+  const std::string google =
+      "First Name,Last Name,Address 1 - Street,Address 1 - City\r\n"  // line 1
+      "Aki,Ito,1-1,Kobe\r\n"
+      "\"Ken,Kato,2-2,Kyoto\r\n"  // the quote never closes
+      "No,Address,,\r\n"
+      "\"Multi\r\nLine\",Ono,\"3-3\r\n\",Nara\r\n"  // lines 5 and 6, a field that does close
+      "Emi,Abe,\"4-4,Osaka\r\n";                    // a quote open at the very end
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> addressees;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"Google contacts",
+       google,
+       {"001,Ito　Aki,,,Kobe1-1,", "002,Ono　Multi　Line,,,Nara3-3,"},
+       {"0 3 : " + unclosed(3), "0 4 Address　No: 郵便の住所がないため宛名に入れませんでした",
+        "2 5 Ono　Multi\r\nLine: 項目の中の改行を空白にしました", "0 8 : " + unclosed(8)}},
+      {"the design application's export",
+       "氏名(姓),氏名(名),郵便番号(自宅欄),自宅住所(番地等)\r\n大野,一郎,5300001,梅田1\r\n"
+       "川口,\"健,3330001,本町4\r\n森,正,1000001,千代田9\r\n",
+       {"001,大野　一郎,,530-0001,梅田1,", "002,森　正,,100-0001,千代田9,"},
+       {"0 3 : " + unclosed(3)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = address::addressFileFromBytes(c.bytes);
+
+    std::vector<std::string> addressees;
+    for (std::size_t i = 2; i < file.entries.size(); ++i)
+      addressees.push_back(utf8(file.entries[i]));
+    EXPECT_EQ(addressees, c.addressees);
+    EXPECT_EQ(reportLines(file.report), c.notes);
+    EXPECT_EQ(file.report.contacts,
+              file.report.addressees + file.report.leftOut + file.report.unreadable);
+  }
+}
+
+TEST(Import, AMillionContactsAfterAnUnclosedQuoteAreAllKept) {
+  std::string bytes = "First Name,Last Name,Address 1 - Street\n\"Broken,Name,1-1\n";
+  constexpr std::size_t kContacts = 1'000'000;
+  bytes.reserve(bytes.size() + kContacts * 14);
+  for (std::size_t i = 0; i < kContacts; ++i) bytes += "A,B," + std::to_string(i) + "\n";
+
+  const auto file = address::addressFileFromBytes(bytes);
+
+  EXPECT_EQ(file.report.addressees, kContacts);
+  EXPECT_EQ(file.report.contacts, kContacts + 1);
+  ASSERT_EQ(file.report.notes.size(), 1U);
+  EXPECT_EQ(file.report.notes[0].line, 2U);
+  EXPECT_EQ(file.entries.back(), U"1000000,B　A,,,999999,");
+}
+
+TEST(Import, QuotesOutOfPlaceAreEachReportedOrTheRestIsGivenUp) {
+  const std::string header = "First Name,Last Name,Address 1 - Street\nA,B,1\n";
+  // Each quote opens a field that the next line's quote meets out of place.
+  std::string each = header;
+  for (int i = 0; i < 20; ++i) each += "\"x\n";
+  // Each line closes the field the line before left open and opens another: read from any of
+  // its lines, the record runs to the end of the text.
+  std::string chained = header + "\"a\n";
+  for (int i = 0; i < 50; ++i) chained += "\",x,\"y\n";
+
+  const auto eachFile = address::addressFileFromBytes(each);
+  const auto chainedFile = address::addressFileFromBytes(chained);
+
+  EXPECT_EQ(eachFile.report.addressees, 1U);
+  EXPECT_EQ(eachFile.report.unreadable, 20U);
+  ASSERT_EQ(eachFile.report.notes.size(), 20U);
+  EXPECT_EQ(eachFile.report.notes[19].line, 22U);
+  EXPECT_EQ(utf8(eachFile.report.notes[19].text), unclosed(22));
+
+  EXPECT_EQ(chainedFile.report.addressees, 1U);
+  ASSERT_FALSE(chainedFile.report.notes.empty());
+  EXPECT_EQ(chainedFile.report.notes[0].line, 3U);
+  // The quote still open at the end is in the last line.
+  EXPECT_EQ(utf8(chainedFile.report.notes.back().text),
+            "53 行目の「\"」が閉じていないため、ここから先を読めませんでした");
+  EXPECT_LT(chainedFile.report.notes.size(), 8U);
+  EXPECT_EQ(chainedFile.report.unreadable, chainedFile.report.notes.size());
+}
+
+TEST(Import, AVCardWithoutItsBeginIsTakenAndStrayLinesAreNamed) {
+  const std::string bytes =
+      "BEGIN:VCARD\nN:Ito;Aki\nADR:;;1-1;Kobe;;6500000;\nEND:VCARD\n"
+      "N:Ono;Ken\nADR:;;2-2;Nara;;6300000;\nEND:VCARD\n"  // lines 5 to 7: BEGIN is lost
+      "END:VCARD\n"                                       // line 8: nothing to end
+      "BEGIN:VCARD\nN:Abe;Emi\nADR:;;3-3;Kyoto;;6000000;\nEND:VCARD\n"
+      "X-JUNK:1\nmore junk\n";  // lines 13 and 14
+
+  const auto file = address::addressFileFromBytes(bytes);
+
+  std::vector<std::string> addressees;
+  for (std::size_t i = 2; i < file.entries.size(); ++i) addressees.push_back(utf8(file.entries[i]));
+  EXPECT_EQ(addressees, (std::vector<std::string>{"001,Ito　Aki,,650-0000,Kobe1-1,",
+                                                  "002,Ono　Ken,,630-0000,Nara2-2,",
+                                                  "003,Abe　Emi,,600-0000,Kyoto3-3,"}));
+  EXPECT_EQ(reportLines(file.report),
+            (std::vector<std::string>{"2 5 Ono　Ken: カードの始まり（BEGIN:VCARD）がありません",
+                                      "0 8 : 始まり（BEGIN:VCARD）も中身もないカードの終わりです",
+                                      "0 13 : カードの外の行を読めませんでした"}));
+  EXPECT_EQ(file.report.contacts, 5U);
+  EXPECT_EQ(file.report.unreadable, 2U);
+}
+
 TEST(Import, PostcodesBecomeThreeDigitsAHyphenAndFour) {
   using addressbook::normalisedPostcode;
   EXPECT_EQ(normalisedPostcode(U"1234567"), U"123-4567");

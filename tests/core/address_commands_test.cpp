@@ -144,7 +144,8 @@ TEST_F(OpenTest, AnotherAddressBookKeepsTheSenderAndSaysWhatItRead) {
   EXPECT_EQ(window.texts[4], U"2");
   EXPECT_NE(window.label.find(U"UTF-8 として読み込みました"), std::u32string::npos);
   EXPECT_NE(
-      window.label.find(U"Google 連絡先から 2 件読み込みました（住所のない 1 件は除きました）"),
+      window.label.find(
+          U"Google 連絡先の 3 件から宛名 2 件を読み込みました（住所のない 1 件は除きました）"),
       std::u32string::npos);
   EXPECT_EQ(window.label.find(U"差出人が空です"), std::u32string::npos);
   // The report names the comma changed and the contact left out.
@@ -152,7 +153,7 @@ TEST_F(OpenTest, AnotherAddressBookKeepsTheSenderAndSaysWhatItRead) {
   EXPECT_EQ(card::messages::importReportLine(opened.report.notes[0]),
             U"001 佐藤　花子：項目の中の「,」を「，」にしました");
   EXPECT_EQ(card::messages::importReportLine(opened.report.notes[1]),
-            U"除外 Address　No：郵便の住所がないため宛名に入れませんでした");
+            U"除外 Address　No（4 行目）：郵便の住所がないため宛名に入れませんでした");
 }
 
 TEST_F(OpenTest, AnAddressBookOpenedFirstHasAnEmptySenderAndSaysSo) {
@@ -165,7 +166,8 @@ TEST_F(OpenTest, AnAddressBookOpenedFirstHasAnEmptySenderAndSaysSo) {
   EXPECT_EQ(window.entries.at(1), U"000,");
   EXPECT_EQ(window.currentCard.addressee.name1, U"Kato　Ken");
   EXPECT_FALSE(window.previewSurface.glyphs().empty());
-  EXPECT_NE(window.label.find(U"vCard ファイルから 1 件読み込みました"), std::u32string::npos);
+  EXPECT_NE(window.label.find(U"vCard ファイルの 1 件から宛名 1 件を読み込みました"),
+            std::u32string::npos);
   EXPECT_NE(window.label.find(U"差出人が空です"), std::u32string::npos);
   EXPECT_EQ(window.label.find(U"UTF-8"), std::u32string::npos) << "ASCII is no news";
 }
@@ -177,6 +179,51 @@ TEST_F(OpenTest, AUtf8ListIsReadAsSuchAndSaysSo) {
   EXPECT_EQ(opened.encoding, text::Encoding::Utf8WithBom);
   EXPECT_EQ(window.entries.at(2), U"001,山田太郎,花子,123-4567,東京都港区1-2-3,青山ビル5F");
   EXPECT_EQ(window.label, U"UTF-8（BOM 付き）として読み込みました");
+}
+
+TEST_F(OpenTest, AUtf16ListAndAContactsFileWithUnreadableRecordsSaySo) {
+  std::string utf16 = "\xFF\xFE";
+  for (char32_t c : kFiveLines)
+    utf16 += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+
+  const card::OpenedFile opened = card::openAddressFile(window, write("u16.csv", utf16));
+
+  EXPECT_EQ(opened.encoding, text::Encoding::Utf16Le);
+  EXPECT_EQ(window.entries.at(2), U"001,山田太郎,花子,123-4567,東京都港区1-2-3,青山ビル5F");
+  EXPECT_EQ(window.label, U"UTF-16（リトルエンディアン）として読み込みました");
+
+  card::openAddressFile(window, write("broken.csv",
+                                      "First Name,Last Name,Address 1 - City\r\n"
+                                      "\"Ken,Kato,Kyoto\r\nAki,Ito,Kobe\r\n"));
+  EXPECT_NE(window.label.find(U"Google 連絡先の 2 件から宛名 1 件を読み込みました\n"
+                              U"読めない連絡先が 1 件あります（2 行目）"),
+            std::u32string::npos)
+      << text::toUtf8(window.label);
+}
+
+TEST(ImportReportLine, LongItemsAreCutAndTheirLengthGiven) {
+  addressbook::ImportNote note{
+      3, std::u32string(2'000'000, U'名'),
+      U"会社・部署「" + std::u32string(6'000'000, U'社') + U"」を省きました", 7};
+
+  const std::u32string line = card::messages::importReportLine(note);
+
+  EXPECT_LT(line.size(), 2 * card::messages::kLongestItem + 40);
+  EXPECT_TRUE(line.starts_with(U"003 名名")) << text::toUtf8(line.substr(0, 10));
+  EXPECT_NE(line.find(U"名…（2,000,000文字）："), std::u32string::npos);
+  EXPECT_TRUE(line.ends_with(U"社…（6,000,013文字）"))
+      << text::toUtf8(line.substr(line.size() - 20));
+  // Short items stay whole; a contact left out names its line, one that could not be read is
+  // named by its line alone.
+  EXPECT_EQ(card::messages::bounded(U"山田"), U"山田");
+  EXPECT_EQ(card::messages::bounded(std::u32string(card::messages::kLongestItem, U'a')).size(),
+            card::messages::kLongestItem);
+  EXPECT_EQ(card::messages::bounded(std::u32string(card::messages::kLongestItem + 1, U'a')),
+            std::u32string(card::messages::kLongestItem, U'a') + U"…（201文字）");
+  EXPECT_EQ(card::messages::importReportLine({0, U"山田", U"住所なし", 4}),
+            U"除外 山田（4 行目）：住所なし");
+  EXPECT_EQ(card::messages::importReportLine({0, U"", U"読めません", 9}),
+            U"除外 9 行目：読めません");
 }
 
 TEST_F(OpenTest, SaveAsWritesTheListAndRefusesWhatCp932CannotHold) {

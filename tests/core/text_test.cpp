@@ -72,7 +72,13 @@ TEST(Cp932, CharactersWithoutACp932FormAreRefused) {
   EXPECT_EQ(encodeCp932(U"𠮷"), std::nullopt);
 }
 
-TEST(DetectEncoding, ValidUtf8IsUtf8AndAnythingElseCp932) {
+TEST(DetectEncoding, DecidesForTheWholeFileByTheEvidence) {
+  // An address list in UTF-8 and in CP932, a few lines of Japanese each.
+  const std::u32string list =
+      U"氏名,連名,郵便番号,住所1,住所2\r\n差出　花子,,184-0013,東京都小金井市前原町3-12-7,\r\n"
+      U"山田　太郎,花子,123-4567,東京都港区芝1-2-3,青山ビル5F\r\n";
+  const std::string utf8 = toUtf8(list);
+  const std::string cp932 = encodeCp932(list).value();
   const struct {
     const char* what;
     std::string bytes;
@@ -94,9 +100,47 @@ TEST(DetectEncoding, ValidUtf8IsUtf8AndAnythingElseCp932) {
       {"a surrogate", "\xED\xA0\x80", Encoding::Cp932},
       {"past U+10FFFF", "\xF4\x90\x80\x80", Encoding::Cp932},
       {"CP932 half-width kana", "\xB1\xB2", Encoding::Cp932},
+      {"a UTF-8 list", utf8, Encoding::Utf8},
+      {"a CP932 list", cp932, Encoding::Cp932},
+      {"a UTF-8 list with a stray byte in its last line", utf8 + "\x81,,,,\r\n", Encoding::Utf8},
+      {"the same after a BOM", "\xEF\xBB\xBF" + utf8 + "\x81,,,,\r\n", Encoding::Utf8WithBom},
+      {"a UTF-8 list cut inside its last character", utf8 + "\xE5\xB1", Encoding::Utf8},
+      // Half-width katakana ﾂｱ (C2 B1) is also a well-formed UTF-8 sequence.
+      {"a CP932 list with a line that reads as UTF-8", cp932 + "\xC2\xB1,,,,\r\n", Encoding::Cp932},
+      {"stray bytes in half the lines", "\x81" + utf8 + "\x81\r\n\x81" + utf8, Encoding::Cp932},
+      {"a UTF-8 and a CP932 list joined", utf8 + cp932, Encoding::Cp932},
+      {"UTF-16 little-endian",
+       "\xFF\xFE"
+       "a\0",
+       Encoding::Utf16Le},
+      {"UTF-16 big-endian", "\xFE\xFF\0a", Encoding::Utf16Be},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(detectEncoding(c.bytes), c.encoding);
   }
+}
+
+TEST(DetectEncoding, TheEvidenceCountsSequencesBytesAndLines) {
+  const Utf8Evidence evidence = weighUtf8("a\r\n\xE5\xB1\xB1\x81\n\xC3\xA9\rb\xFF\xFE");
+
+  EXPECT_EQ(evidence.validSequences, 2U);
+  EXPECT_EQ(evidence.invalidBytes, 3U);
+  EXPECT_EQ(evidence.nonAsciiLines, 3U);
+  EXPECT_EQ(evidence.invalidLines, 2U);
+}
+
+TEST(Utf16, ReadsSurrogatePairsAndMarksWhatIsNoCharacter) {
+  const std::string le = std::string("a\0\x71\x5C\x3D\xD8\x00\xDE\n\0", 10);
+  EXPECT_EQ(utf16ToUtf8(le, false), "a\xE5\xB1\xB1\xF0\x9F\x98\x80\n");
+  const std::string be = std::string("\0a\x5C\x71\xD8\x3D\xDE\x00\0\n", 10);
+  EXPECT_EQ(utf16ToUtf8(be, true), "a\xE5\xB1\xB1\xF0\x9F\x98\x80\n");
+  // A lone high surrogate, a lone low one, and an odd last byte.
+  EXPECT_EQ(utf16ToUtf8(std::string("\x3D\xD8"
+                                    "a\0\x00\xDE"
+                                    "b",
+                                    7),
+                        false),
+            "\xFF"
+            "a\xFF\xFF");
 }

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -112,6 +113,35 @@ class AddressBooksTest : public QObject {
       QVERIFY(child<QListWidget>(report, "notes")->count() > 0);
       report->close();
     }
+  }
+
+  // A quote never closed once took the rest of a file into one contact, and the window froze
+  // laying out its report line: each item of a line is now cut, and the contacts are kept.
+  void aHugeItemIsCutInTheReportAndTheContactsAfterABrokenQuoteAreKept() {
+    QByteArray bytes = utf8("First Name,Last Name,Organization Name,Address 1 - Street\r\n");
+    bytes += "Ken,Kato,\"";
+    bytes += QByteArray(3'000'000, 'x');
+    bytes += "\",1-1\r\n\"Broken,Quote,,2-2\r\n";
+    for (int i = 0; i < 1000; ++i) bytes += "A,B,," + QByteArray::number(i) + "\r\n";
+    ui::Form1 window;
+
+    QElapsedTimer clock;
+    clock.start();
+    window.openFile(write(QStringLiteral("huge.csv"), bytes));
+    QCoreApplication::processEvents();
+
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    auto* report = window.findChild<QDialog*>(QStringLiteral("importReport"));
+    QVERIFY(report != nullptr);
+    auto* notes = child<QListWidget>(report, "notes");
+    QCOMPARE(notes->count(), 2);
+    QVERIFY2(notes->item(0)->text().size() < 500, qPrintable(notes->item(0)->text().left(80)));
+    QVERIFY(notes->item(0)->text().endsWith(QStringLiteral("…（3,000,013文字）")));
+    QCOMPARE(notes->item(1)->text(),
+             QStringLiteral(
+                 "除外 3 行目：3 行目の「\"」が閉じていないため、この連絡先を読めませんでした"));
+    report->close();
+    QCOMPARE(window.entryCount(), std::size_t{1003});
   }
 
   void theRecentFilesAreListedNewestFirst() {

@@ -282,6 +282,9 @@ class BatchPrintTest : public QObject {
     QVERIFY2(run.errors.contains(QStringLiteral("001 鈴木　一郎：会社・部署「架空商事」を省きました")),
              qPrintable(run.errors));
     QVERIFY2(run.errors.contains(QStringLiteral("2枚を印刷できます")), qPrintable(run.errors));
+    QVERIFY2(
+        run.errors.contains(QStringLiteral("Google 連絡先の 2 件から宛名 2 件を読み込みました")),
+        qPrintable(run.errors));
     auto* report = window.findChild<QDialog*>(QStringLiteral("importReport"));
     QVERIFY(report != nullptr);
   }
