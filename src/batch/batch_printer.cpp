@@ -144,7 +144,7 @@ std::optional<int> BatchPrinter::readInputs() {
 
 std::optional<int> BatchPrinter::setUpPrinter() {
   if (!options_.pdf.empty()) {
-    destination_.pdfFile = QString::fromStdString(options_.pdf);
+    destination_.pdfBytes = options_.pdf;  // byte for byte, as checked against the inputs
     destination_.paper = print::postcard();
     return std::nullopt;
   }

@@ -1,4 +1,5 @@
 #include <cups/cups.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -14,8 +15,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <set>
+#include <string>
 
 #include "text/cp932.h"
 #include "ui/main_window.h"
@@ -91,6 +95,35 @@ QString pdfInfo(const QString& pdf, const QString& field) {
     if (line.startsWith(field + QLatin1Char(':'))) return line.mid(field.size() + 1).trimmed();
   }
   return {};
+}
+
+// The names in a folder as the bytes they are (QDir gives them as text).
+std::set<std::string> namesIn(const QString& folder) {
+  std::set<std::string> names;
+  DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) names.insert(entry->d_name);
+  ::closedir(dir);
+  return names;
+}
+
+// The first `count` bytes of the file at a path given as bytes.
+std::string firstBytes(const std::string& path, std::size_t count) {
+  std::string bytes(count, '\0');
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return {};
+  bytes.resize(std::fread(bytes.data(), 1, count, in));
+  std::fclose(in);
+  return bytes;
+}
+
+// Runs pomeki-print through bash, which gives it the command line `line` (after the program's
+// name): for bytes that QProcess's text arguments cannot carry and for limits.
+Run printThroughBash(const QString& folder, const QString& line, const QString& before = {}) {
+  return printBatch(folder,
+                    {QStringLiteral("-c"), before + QStringLiteral("exec \"$0\" ") + line,
+                     QStringLiteral(POMEKI_PRINT)},
+                    QProcessEnvironment::systemEnvironment(), QStringLiteral("/bin/bash"));
 }
 
 QByteArray cp932(std::u32string_view text) {
@@ -260,6 +293,39 @@ class BatchPrintTest : public QObject {
     QStringList after = QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden);
     if (status != 1) QCOMPARE(after, before);  // no output, no temporary file
     QFile::remove(file(QStringLiteral("wakuchosei.txt")));
+  }
+
+  // A PDF's path is one byte string from the check against the inputs to the file written,
+  // and the message names those bytes: a name that is not UTF-8 neither passes for the address
+  // file named U+FFFD nor lands under another name.
+  void aPdfPathIsUsedByteForByte() {
+    const QString replacement = file(QString(QChar(0xFFFD)));  // bytes EF BF BD
+    QFile::remove(replacement);
+    QVERIFY(QFile::copy(file(QStringLiteral("short.csv")), replacement));
+    const QByteArray book = bytesOf(replacement);
+    std::set<std::string> before = namesIn(folder_.path());
+
+    Run run = printThroughBash(folder_.path(), QStringLiteral("--pdf $'\\xff' $'\\xef\\xbf\\xbd'"));
+
+    QCOMPARE(run.status, 0);
+    QCOMPARE(bytesOf(replacement), book);
+    before.insert("\xff");
+    QCOMPARE(namesIn(folder_.path()), before);
+    const std::string written = QFile::encodeName(folder_.path()).toStdString() + "/\xff";
+    QVERIFY(firstBytes(written, 5) == "%PDF-");
+
+    // A CP932 name (ハガキ.pdf) is written as given, not as the text it might decode to.
+    run = printThroughBash(folder_.path(),
+                           QStringLiteral("--pdf $'\\x83n\\x83K\\x83L.pdf' short.csv"));
+    QCOMPARE(run.status, 0);
+    before.insert("\x83n\x83K\x83L.pdf");
+    QCOMPARE(namesIn(folder_.path()), before);
+
+    run = printThroughBash(folder_.path(), QStringLiteral("--pdf $'no/\\xff.pdf' short.csv"));
+    QCOMPARE(run.status, 3);
+    QVERIFY2(run.errors.contains(
+                 QStringLiteral("「\\xFF.pdf」を書き込めませんでした（見つかりません）")),
+             qPrintable(run.errors));
   }
 
   void anAddressBookOfAnotherKindIsCheckedAsTheWindowShowsIt() {
