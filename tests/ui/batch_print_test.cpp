@@ -126,6 +126,10 @@ Run printThroughBash(const QString& folder, const QString& line, const QString& 
                     QProcessEnvironment::systemEnvironment(), QStringLiteral("/bin/bash"));
 }
 
+// The address space pomeki-print gets to run out of memory in: room for the program, not for
+// an address file of nearly 1 GB as well.
+constexpr long kAddressSpaceKb = 1L << 20;
+
 QByteArray cp932(std::u32string_view text) {
   return QByteArray::fromStdString(*text::encodeCp932(text));
 }
@@ -326,6 +330,27 @@ class BatchPrintTest : public QObject {
     QVERIFY2(run.errors.contains(
                  QStringLiteral("「\\xFF.pdf」を書き込めませんでした（見つかりません）")),
              qPrintable(run.errors));
+  }
+
+  // Memory running out while the address file is read is reported as the window reports it.
+  void runningOutOfMemoryIsReported() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves far more address space than any limit that shows this");
+#endif
+    // Nearly as large as an address file may be, and sparse: it takes no disk.
+    QFile big(file(QStringLiteral("big.csv")));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize((qint64{1} << 30) - 1));
+    big.close();
+
+    const Run run = printThroughBash(folder_.path(), QStringLiteral("--check big.csv"),
+                                     QStringLiteral("ulimit -v %1; ").arg(kAddressSpaceKb));
+    QFile::remove(file(QStringLiteral("big.csv")));
+
+    QCOMPARE(run.status, 2);
+    QVERIFY2(
+        run.errors.contains(QStringLiteral("「big.csv」を開けませんでした（メモリが足りません）")),
+        qPrintable(run.errors));
   }
 
   void anAddressBookOfAnotherKindIsCheckedAsTheWindowShowsIt() {
