@@ -1,15 +1,16 @@
 #include "batch/batch_options.h"
 
 #include <charconv>
-#include <cmath>
 
+#include "text/numbers.h"
 #include "text/unicode.h"
 
 namespace pomeki::batch {
 
 namespace {
 
-// The largest size the font dialog offers, in points.
+// The sizes the font dialog offers, in points.
+constexpr float kSmallestSize = 1;
 constexpr float kLargestSize = 72;
 
 std::optional<long long> wholeNumber(const std::string& value) {
@@ -20,14 +21,10 @@ std::optional<long long> wholeNumber(const std::string& value) {
   return number;
 }
 
-std::optional<double> decimalNumber(const std::string& value) {
-  double number = 0;
-  const char* end = value.data() + value.size();
-  const auto [stop, error] = std::from_chars(value.data(), end, number);
-  if (value.empty() || error != std::errc() || stop != end || !std::isfinite(number)) {
-    return std::nullopt;
-  }
-  return number;
+// A number as the window's boxes read it, when that reading takes the whole value: the value
+// checked is then the value used.
+std::optional<double> boxNumber(const std::string& value) {
+  return text::readWholeNumber(text::fromUtf8(value));
 }
 
 std::optional<bool> onOff(const std::string& value) {
@@ -101,6 +98,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       }
       value = arguments[++i];
     }
+    // An empty value would quietly mean "not given" (an empty --pdf the default printer).
+    if (value.empty()) {
+      parsed.error = name + ": 値が空です / the value is empty";
+      return parsed;
+    }
 
     if (name == "--pdf") {
       o.pdf = value;
@@ -116,7 +118,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--settings") {
       o.settingsFile = value;
     } else if (name == "--right" || name == "--down") {
-      if (!decimalNumber(value)) {
+      if (!boxNumber(value)) {
         parsed.error = badValue(name, value, "数ではありません", "not a number");
         return parsed;
       }
@@ -129,14 +131,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       }
       (name == "--sender" ? o.sender : o.convert) = on;
     } else if (name == "--font") {
-      if (value.empty()) {
-        parsed.error = name + ": 書体の名前がありません / needs a font name";
-        return parsed;
-      }
       o.font = text::fromUtf8(value);
     } else if (name == "--size") {
-      const std::optional<double> size = decimalNumber(value);
-      if (!size || *size <= 0 || *size > kLargestSize) {
+      const std::optional<double> size = boxNumber(value);
+      if (!size || *size < kSmallestSize || *size > kLargestSize) {
         parsed.error = badValue(name, value, "1から72までの大きさにしてください",
                                 "must be a size from 1 to 72");
         return parsed;

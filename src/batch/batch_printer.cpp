@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
+#include "card/commands.h"
 #include "card/job_title.h"
 #include "card/messages.h"
 #include "card/print_plan.h"
@@ -72,6 +74,16 @@ class Progress {
 }  // namespace
 
 int BatchPrinter::run() {
+  try {
+    return runJob();
+  } catch (const std::bad_alloc&) {
+    // The job's files were discarded as it unwound: nothing was printed.
+    say("メモリが足りないため中止しました / out of memory: nothing printed");
+    return kBadInput;
+  }
+}
+
+int BatchPrinter::runJob() {
   if (const std::optional<int> refused = readInputs()) return *refused;
   if (!options_.check) {
     if (const std::optional<int> failed = setUpPrinter()) return *failed;
@@ -94,7 +106,8 @@ int BatchPrinter::run() {
 
 std::optional<int> BatchPrinter::readInputs() {
   const std::string& path = options_.addressFile;
-  file_ = address::readAddressFile(path);
+  // A shortage of memory is reported as the window reports it, not thrown.
+  file_ = card::loadAddressFile(path, {});
   if (file_.error != files::FileError::None) {
     say(card::messages::cannotOpen(path, file_.error, address::kAddressFileLimit));
     return kBadInput;
@@ -147,7 +160,7 @@ std::optional<int> BatchPrinter::readInputs() {
 
 std::optional<int> BatchPrinter::setUpPrinter() {
   if (!options_.pdf.empty()) {
-    destination_.pdfFile = QString::fromStdString(options_.pdf);
+    destination_.pdfBytes = options_.pdf;  // byte for byte, as checked against the inputs
     destination_.paper = print::postcard();
     return std::nullopt;
   }

@@ -26,6 +26,8 @@ class BatchPrinter {
   int run();
 
  private:
+  // run() without its handling of a shortage of memory.
+  int runJob();
   // Reads the address file and the settings and checks the range and the output path; an
   // exit status when the job cannot go on.
   std::optional<int> readInputs();

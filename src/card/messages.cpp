@@ -42,7 +42,7 @@ std::u32string reason(files::FileError error, std::size_t limitBytes) {
 
 std::u32string fileName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
-  return text::fromUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
+  return text::fromUtf8Escaped(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "print/print_destination.h"
 
+#include <QFile>
 #include <cmath>
 
 namespace pomeki::print {
@@ -60,6 +61,10 @@ int preferredPaper(const std::vector<Paper>& papers, const QString& defaultMedia
     if (papers[i].media == defaultMedia) fallback = static_cast<int>(i);
   }
   return fallback;
+}
+
+std::string PrintDestination::pdfPath() const {
+  return pdfBytes.empty() ? QFile::encodeName(pdfFile).toStdString() : pdfBytes;
 }
 
 }  // namespace pomeki::print

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "print/cups_client.h"
@@ -37,10 +38,15 @@ int preferredPaper(const std::vector<Paper>& papers, const QString& defaultMedia
 // Where print jobs go: a CUPS queue, or a PDF file when the queue is empty.
 struct PrintDestination {
   QString queue;
-  QString pdfFile;
+  QString pdfFile;  // as the window shows and takes it
+  // The PDF file's path byte for byte, as a command line gives it; used instead of pdfFile when
+  // set, since a name that is not UTF-8 does not survive a QString and back.
+  std::string pdfBytes;
   Paper paper = postcard();
 
   bool toPdf() const { return queue.isEmpty(); }
+  // The path the PDF file is opened at: the bytes that were checked are the bytes written.
+  std::string pdfPath() const;
 };
 
 }  // namespace pomeki::print

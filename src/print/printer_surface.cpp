@@ -53,7 +53,7 @@ void PrinterSurface::fail(std::u32string problem) {
 bool PrinterSurface::startJob() {
   started_ = true;
   const Paper& paper = destination_.paper;
-  if (destination_.toPdf() && destination_.pdfFile.isEmpty()) {
+  if (destination_.toPdf() && destination_.pdfPath().empty()) {
     fail(U"印刷できませんでした：PDFファイルの名前がありません。「プリンタの設定」で選んでください");
     return false;
   }
@@ -126,7 +126,7 @@ void PrinterSurface::deliver() {
   if (destination_.toPdf()) {
     // Written to a new file beside it that takes its place only when whole, so a
     // failed job leaves neither a half file nor a damaged older one.
-    const std::string target = QFile::encodeName(destination_.pdfFile).toStdString();
+    const std::string target = destination_.pdfPath();
     files::PendingFile output;
     files::FileError error = output.open(target);
     if (error == files::FileError::None &&

@@ -5,28 +5,50 @@
 
 namespace pomeki::text {
 
-double readNumber(std::u32string_view text) {
-  // Gather the number's characters without the blanks, then convert them independently of the
-  // locale.
+namespace {
+
+// The number's characters at the start of a text, without the blanks, and how many of the
+// text's characters they take (the blanks among and after them included).
+struct Gathered {
   std::string number;
+  std::size_t used = 0;
+  bool digits = false;
+};
+
+Gathered gather(std::u32string_view text) {
+  Gathered g;
   bool point = false;
-  for (char32_t c : text) {
+  for (; g.used < text.size(); ++g.used) {
+    const char32_t c = text[g.used];
     if (c == U' ' || c == U'\t' || c == U'\n') continue;
-    if (number.empty() && (c == U'+' || c == U'-')) {
-      number.push_back(static_cast<char>(c));
+    if (g.number.empty() && (c == U'+' || c == U'-')) {
+      g.number.push_back(static_cast<char>(c));
     } else if (c >= U'0' && c <= U'9') {
-      number.push_back(static_cast<char>(c));
+      g.number.push_back(static_cast<char>(c));
+      g.digits = true;
     } else if (c == U'.' && !point) {
       point = true;
-      number.push_back('.');
+      g.number.push_back('.');
     } else {
       break;
     }
   }
+  return g;
+}
+
+// Converts the gathered characters independently of the locale.
+std::from_chars_result convert(const std::string& number, double& value) {
   const char* first = number.data();
   if (!number.empty() && number.front() == '+') ++first;  // from_chars takes no plus sign
+  return std::from_chars(first, number.data() + number.size(), value);
+}
+
+}  // namespace
+
+double readNumber(std::u32string_view text) {
+  const std::string number = gather(text).number;
   double value = 0;
-  const auto [end, error] = std::from_chars(first, number.data() + number.size(), value);
+  const std::errc error = convert(number, value).ec;
   if (error == std::errc::result_out_of_range) {
     // Too large, or too small: a nonzero digit before the point tells which.
     const std::string_view whole = std::string_view(number).substr(0, number.find('.'));
@@ -34,6 +56,14 @@ double readNumber(std::u32string_view text) {
     return number.front() == '-' ? -HUGE_VAL : HUGE_VAL;
   }
   return error == std::errc() ? value : 0.0;
+}
+
+std::optional<double> readWholeNumber(std::u32string_view text) {
+  const Gathered g = gather(text);
+  if (g.used != text.size() || !g.digits) return std::nullopt;
+  double value = 0;
+  if (convert(g.number, value).ec != std::errc()) return std::nullopt;
+  return value;
 }
 
 void appendListNumber(std::u32string& out, long long number) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,12 @@ namespace pomeki::text {
 // point, with blanks, tabs and line feeds skipped wherever they stand ("1 5" reads 15). Reading
 // stops at the first other character; a text without a leading number reads 0.
 double readNumber(std::u32string_view text);
+
+// The number readNumber gives when it reads the whole text: empty when reading would stop
+// before the end, when the text holds no digit, or when the number is too large or too small
+// for a double (readNumber would give infinity or 0). A value checked with this is the value
+// readNumber later uses.
+std::optional<double> readWholeNumber(std::u32string_view text);
 
 // The list number format "0##": at least three digits, zero-filled, a minus sign in front of a
 // negative number (-1 gives -001, 42 gives 042, 1234 stays 1234).

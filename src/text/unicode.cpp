@@ -89,6 +89,30 @@ bool isValidUtf8(std::string_view bytes) {
   return true;
 }
 
+std::u32string fromUtf8Escaped(std::string_view bytes) {
+  std::u32string out;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    // A character is the shortest well-formed sequence at i: no shorter start of one is.
+    std::size_t length = 1;
+    while (length < 4 && i + length < bytes.size() && !isValidUtf8(bytes.substr(i, length))) {
+      ++length;
+    }
+    if (i + length <= bytes.size() && isValidUtf8(bytes.substr(i, length))) {
+      appendFromUtf8(bytes.substr(i, length), out);
+      i += length;
+      continue;
+    }
+    constexpr char kHex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    out += U"\\x";
+    out.push_back(static_cast<char32_t>(kHex[byte >> 4]));
+    out.push_back(static_cast<char32_t>(kHex[byte & 0xF]));
+    ++i;
+  }
+  return out;
+}
+
 std::string toUtf8(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -19,6 +19,11 @@ std::u32string fromUtf8(std::string_view utf8);
 // The same, appended to `out`; says whether there was a malformed sequence.
 bool appendFromUtf8(std::string_view utf8, std::u32string& out);
 
+// Decodes UTF-8 with each byte that is not part of a well-formed sequence written as "\xHH":
+// for a file name, which must show as the bytes it is and never as another file's name (U+FFFD
+// is a name too).
+std::u32string fromUtf8Escaped(std::string_view bytes);
+
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
 

@@ -48,8 +48,7 @@ std::vector<std::string> Form1::inputFiles() const {
 }
 
 bool Form1::pdfIsAnInputFile() const {
-  return destination_.toPdf() &&
-         files::isOneOf(QFile::encodeName(destination_.pdfFile).toStdString(), inputFiles());
+  return destination_.toPdf() && files::isOneOf(destination_.pdfPath(), inputFiles());
 }
 
 void Form1::chooseDefaultDestination() {

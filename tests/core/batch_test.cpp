@@ -66,7 +66,19 @@ TEST(BatchOptions, BadLinesAreRefusedWithAReason) {
       {"--sender yes a.csv", "on か off"},
       {"--size 0 a.csv", "from 1 to 72"},
       {"--size 73 a.csv", "from 1 to 72"},
-      {"--font= a.csv", "needs a font name"},
+      {"--font= a.csv", "--font: 値が空です / the value is empty"},
+      // Numbers: only what the program reads whole, as it reads it.
+      {"--right 1e2 a.csv", "--right 1e2: 数ではありません"},
+      {"--down=1e2 a.csv", "--down 1e2: 数ではありません"},
+      {"--down 1.2.3 a.csv", "not a number"},
+      {"--right - a.csv", "not a number"},
+      {"--right 1e999 a.csv", "not a number"},
+      {"--from 3x a.csv", "not a whole number"},
+      {"--from +- a.csv", "not a whole number"},
+      {"--to 99999999999999999999 a.csv", "not a whole number"},
+      {"--size 1e1 a.csv", "from 1 to 72"},
+      {"--size 0.5 a.csv", "from 1 to 72"},
+      {"--size 10pt a.csv", "from 1 to 72"},
       {"--pdf a.pdf --printer Q a.csv", "exclude each other"},
       {"--check --pdf a.pdf a.csv", "--check prints nothing"},
   };
@@ -74,6 +86,28 @@ TEST(BatchOptions, BadLinesAreRefusedWithAReason) {
     const std::string error = parseOptions(words(c.line)).error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << " gave: " << error;
   }
+}
+
+// An empty value must not quietly mean "not given" (an empty --pdf would print on the default
+// printer).
+TEST(BatchOptions, AnEmptyValueIsRefusedForEveryOption) {
+  for (const char* option : {"--pdf", "--printer", "--from", "--to", "--settings", "--right",
+                             "--down", "--sender", "--convert", "--font", "--size"}) {
+    const std::string name = option;
+    for (const std::vector<std::string>& line : {std::vector<std::string>{name, "", "a.csv"},
+                                                 std::vector<std::string>{name + "=", "a.csv"}}) {
+      EXPECT_EQ(parseOptions(line).error, name + ": 値が空です / the value is empty") << line[0];
+    }
+  }
+}
+
+// The adjustments stay texts, as the window's boxes hold them, once they read whole.
+TEST(BatchOptions, AdjustmentsReadWholeByTheBoxRuleStayAsTyped) {
+  const batch::Options o = parseOptions({"--right", " +2 ", "--down=.5", "a.csv"}).options;
+  EXPECT_EQ(o.right, U" +2 ");
+  EXPECT_EQ(o.down, U".5");
+  EXPECT_EQ(parseOptions({"--size", "1", "a.csv"}).options.size, 1.0F);
+  EXPECT_EQ(parseOptions({"--size", "72", "a.csv"}).options.size, 72.0F);
 }
 
 TEST(BatchOptions, HelpAndVersionNeedNoFileAndAFileAfterTwoDashesMayStartWithOne) {

@@ -35,6 +35,38 @@ TEST(ReadNumber, ReadsTheLeadingNumberSkippingBlanks) {
   EXPECT_EQ(readNumber(std::u32string(400, U'9')), HUGE_VAL);
 }
 
+// What an option check accepts must be what readNumber then uses: the whole text, or nothing.
+TEST(ReadWholeNumber, OnlyATextReadNumberReadsToTheEnd) {
+  const std::pair<std::u32string, double> read[] = {
+      {U"3", 3}, {U"-1.5", -1.5}, {U" +2 ", 2}, {U"1 5", 15}, {U".5", 0.5}, {U"5.", 5},
+  };
+  for (const auto& [text, expected] : read) {
+    EXPECT_EQ(readWholeNumber(text), expected) << toUtf8(text);
+    EXPECT_DOUBLE_EQ(readNumber(text), expected) << toUtf8(text);
+  }
+  const std::u32string refused[] = {
+      U"1e2",
+      U"12abc",
+      U"1.2.3",
+      U"1,5",
+      U"3-4",
+      U"１",
+      U"",
+      U" ",
+      U".",
+      U"-",
+      U"+",
+      U"inf",
+      U"nan",
+      U"0x10",
+      std::u32string(400, U'9'),
+      U"0." + std::u32string(400, U'0') + U"1",
+  };
+  for (const std::u32string& text : refused) {
+    EXPECT_EQ(readWholeNumber(text), std::nullopt) << toUtf8(text);
+  }
+}
+
 TEST(FormatListNumber, AtLeastThreeDigitsWithTheSignInFront) {
   const std::pair<long long, std::u32string> cases[] = {
       {-1, U"-001"}, {0, U"000"}, {7, U"007"}, {42, U"042"}, {1234, U"1234"}, {-12345, U"-12345"},

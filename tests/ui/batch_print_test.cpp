@@ -1,4 +1,5 @@
 #include <cups/cups.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -14,8 +15,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <set>
+#include <string>
 
 #include "text/cp932.h"
 #include "ui/main_window.h"
@@ -92,6 +96,39 @@ QString pdfInfo(const QString& pdf, const QString& field) {
   }
   return {};
 }
+
+// The names in a folder as the bytes they are (QDir gives them as text).
+std::set<std::string> namesIn(const QString& folder) {
+  std::set<std::string> names;
+  DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) names.insert(entry->d_name);
+  ::closedir(dir);
+  return names;
+}
+
+// The first `count` bytes of the file at a path given as bytes.
+std::string firstBytes(const std::string& path, std::size_t count) {
+  std::string bytes(count, '\0');
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return {};
+  bytes.resize(std::fread(bytes.data(), 1, count, in));
+  std::fclose(in);
+  return bytes;
+}
+
+// Runs pomeki-print through bash, which gives it the command line `line` (after the program's
+// name): for bytes that QProcess's text arguments cannot carry and for limits.
+Run printThroughBash(const QString& folder, const QString& line, const QString& before = {}) {
+  return printBatch(folder,
+                    {QStringLiteral("-c"), before + QStringLiteral("exec \"$0\" ") + line,
+                     QStringLiteral(POMEKI_PRINT)},
+                    QProcessEnvironment::systemEnvironment(), QStringLiteral("/bin/bash"));
+}
+
+// The address space pomeki-print gets to run out of memory in: room for the program, not for
+// an address file of nearly 1 GB as well.
+constexpr long kAddressSpaceKb = 1L << 20;
 
 QByteArray cp932(std::u32string_view text) {
   return QByteArray::fromStdString(*text::encodeCp932(text));
@@ -260,6 +297,60 @@ class BatchPrintTest : public QObject {
     QStringList after = QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden);
     if (status != 1) QCOMPARE(after, before);  // no output, no temporary file
     QFile::remove(file(QStringLiteral("wakuchosei.txt")));
+  }
+
+  // A PDF's path is one byte string from the check against the inputs to the file written,
+  // and the message names those bytes: a name that is not UTF-8 neither passes for the address
+  // file named U+FFFD nor lands under another name.
+  void aPdfPathIsUsedByteForByte() {
+    const QString replacement = file(QString(QChar(0xFFFD)));  // bytes EF BF BD
+    QFile::remove(replacement);
+    QVERIFY(QFile::copy(file(QStringLiteral("short.csv")), replacement));
+    const QByteArray book = bytesOf(replacement);
+    std::set<std::string> before = namesIn(folder_.path());
+
+    Run run = printThroughBash(folder_.path(), QStringLiteral("--pdf $'\\xff' $'\\xef\\xbf\\xbd'"));
+
+    QCOMPARE(run.status, 0);
+    QCOMPARE(bytesOf(replacement), book);
+    before.insert("\xff");
+    QCOMPARE(namesIn(folder_.path()), before);
+    const std::string written = QFile::encodeName(folder_.path()).toStdString() + "/\xff";
+    QVERIFY(firstBytes(written, 5) == "%PDF-");
+
+    // A CP932 name (ハガキ.pdf) is written as given, not as the text it might decode to.
+    run = printThroughBash(folder_.path(),
+                           QStringLiteral("--pdf $'\\x83n\\x83K\\x83L.pdf' short.csv"));
+    QCOMPARE(run.status, 0);
+    before.insert("\x83n\x83K\x83L.pdf");
+    QCOMPARE(namesIn(folder_.path()), before);
+
+    run = printThroughBash(folder_.path(), QStringLiteral("--pdf $'no/\\xff.pdf' short.csv"));
+    QCOMPARE(run.status, 3);
+    QVERIFY2(run.errors.contains(
+                 QStringLiteral("「\\xFF.pdf」を書き込めませんでした（見つかりません）")),
+             qPrintable(run.errors));
+  }
+
+  // Memory running out while the address file is read is reported as the window reports it.
+  void runningOutOfMemoryIsReported() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves far more address space than any limit that shows this");
+#endif
+    // Nearly as large as an address file may be, and sparse: it takes no disk.
+    QFile big(file(QStringLiteral("big.csv")));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize((qint64{1} << 30) - 1));
+    big.close();
+
+    const Run run = printThroughBash(folder_.path(), QStringLiteral("--check big.csv"),
+                                     QStringLiteral("ulimit -v %1; ").arg(kAddressSpaceKb));
+    QFile::remove(file(QStringLiteral("big.csv")));
+
+    QCOMPARE(run.status, 2);
+    QVERIFY2(
+        run.errors.contains(QStringLiteral("「big.csv」を開けませんでした（メモリが足りません）")),
+        qPrintable(run.errors));
   }
 
   void anAddressBookOfAnotherKindIsCheckedAsTheWindowShowsIt() {
