@@ -2,17 +2,20 @@
 // numbering of the entries, the entry split and the card layout, and the check of the
 // adjustments that keep a card on the postcard. Every line becomes one numbered entry, every
 // coordinate is finite, and the adjustment range named to the user is where the card lands.
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
 #include "address/address_file.h"
 #include "card/card_pipeline.h"
+#include "card/print_plan.h"
 #include "card/sheet_fit.h"
 #include "fuzz_check.h"
 #include "fuzz_recording.h"
 #include "layout/recording_surface.h"
 #include "text/encoding.h"
 #include "text/numbers.h"
+#include "text/unicode.h"
 
 using namespace pomeki;
 using pomeki::fuzz::check;
@@ -74,10 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u32string number = text::formatListNumber(static_cast<long long>(k) - 1) + U",";
     check(file.entries[k].compare(0, number.size(), number) == 0);
   }
+  // Lines of the file, in order; in a five-field list each is an entry that shows what could
+  // not be read. A converted book's lines are not its entries.
   for (std::size_t i = 0; i < file.linesWithInvalidBytes.size(); ++i) {
-    check(file.linesWithInvalidBytes[i] >= 1 &&
-          file.linesWithInvalidBytes[i] <= file.entries.size());
-    if (i > 0) check(file.linesWithInvalidBytes[i] > file.linesWithInvalidBytes[i - 1]);
+    const std::size_t line = file.linesWithInvalidBytes[i];
+    check(line >= 1);
+    if (i > 0) check(line > file.linesWithInvalidBytes[i - 1]);
+    if (file.kind == addressbook::BookKind::AddressList) {
+      check(line <= file.entries.size());
+      check(text::holdsUnreadable(file.entries[address::entryOfLine(line)]));
+    }
   }
 
   // The first cards as the window makes and prints them, the sender from line 2.
@@ -93,6 +102,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     card::drawCard(surface, card, font, true, {56, 0, 0}, card::Sheet::Paper);
     check(fuzz::everyCoordinateFinite(surface));
     checkRange(card::paperExtent(card, font, true));
+  }
+
+  // The print plan over the same addressees: a card is kept back for unreadable bytes exactly
+  // when its own text holds them, whatever the file's lines were.
+  if (file.entries.size() > address::kFirstAddresseeEntry) {
+    const std::size_t last =
+        std::min<std::size_t>(address::addresseeCount(file.entries.size()), 32);
+    const card::PrintPlan plan = card::planRange(file.entries, 1, last, {});
+    check(plan.decisions.size() == last);
+    for (const card::Decision& decision : plan.decisions) {
+      const std::u32string& entry = file.entries[address::entryOfAddressee(decision.number)];
+      if (decision.fate == card::Fate::InvalidBytes) check(text::holdsUnreadable(entry));
+      if (decision.fate == card::Fate::Printed) check(!text::holdsUnreadable(entry));
+    }
   }
   return 0;
 }

@@ -380,6 +380,25 @@ class BatchPrintTest : public QObject {
     QVERIFY(report != nullptr);
   }
 
+  // Adjustments that move every card off the postcard: no page, no file, and the reason with
+  // the adjustments that would land.
+  void cardsOffThePostcardPrintNothing() {
+    const QString pdf = file(QStringLiteral("off.pdf"));
+    QFile::remove(pdf);
+
+    const Run run = printBatch(folder_.path(), {QStringLiteral("--pdf"), pdf,
+                                                QStringLiteral("--right"), QStringLiteral("150"),
+                                                uitest::exampleFile()});
+
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.errors.startsWith(QStringLiteral("0枚を印刷しました\n1: はがきの外に出るため印刷しませんでした\n")),
+             qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("10: はがきの外に出るため印刷しませんでした\n右へ ")),
+             qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral(" mm の間なら載ります")), qPrintable(run.errors));
+    QVERIFY(!QFile::exists(pdf));
+  }
+
   void aSkippedAddresseeLeavesNoPage() {
     const Run run = printBatch(
         folder_.path(),
