@@ -4,6 +4,7 @@
 #include "address/address_file.h"
 #include "address_generator.h"
 #include "card/card_pipeline.h"
+#include "card/print_plan.h"
 #include "layout/recording_surface.h"
 #include "text/cp932.h"
 #include "text/unicode.h"
@@ -87,5 +88,19 @@ void BM_ImportAddressBook(benchmark::State& state) {
 BENCHMARK(BM_ImportAddressBook)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Deciding 10,000 cards of a list as `pomeki-print --check` does: each card made, laid out on a
+// recording surface and tested against the postcard, the list's own rules and its bytes.
+void BM_PlanRange(benchmark::State& state) {
+  const address::AddressFile file =
+      address::addressFileFromBytes(bench::generateAddressFile(10002));
+  const std::size_t last = address::addresseeCount(file.entries.size());
+  for (auto _ : state) {
+    const card::PrintPlan plan = card::planRange(file.entries, 1, last, {});
+    benchmark::DoNotOptimize(plan.decisions.data());
+  }
+  state.counters["cards"] = static_cast<double>(last);
+}
+BENCHMARK(BM_PlanRange)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

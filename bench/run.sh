@@ -23,7 +23,7 @@ gbench() {
     --benchmark_out_format=json >/dev/null 2>&1
 }
 for name in BM_RefreshCore BM_NumberAddressFile/100000 BM_NumberUtf8AddressFile \
-  BM_ImportAddressBook/0 BM_ImportAddressBook/1 BM_ImportAddressBook/2; do
+  BM_ImportAddressBook/0 BM_ImportAddressBook/1 BM_ImportAddressBook/2 BM_PlanRange; do
   gbench core_bench "$name"
 done
 for name in BM_RefreshAsSeen/1 BM_RefreshAsSeen/2 BM_NextOnALongList BM_OpenALongFile \
@@ -128,6 +128,7 @@ table = [
     ("import 100,000 contacts: design kit CSV (CP932)", f"{ms('BM_ImportAddressBook/0'):.0f} ms", "< 1 s", ms('BM_ImportAddressBook/0') < 1000),
     ("import 100,000 contacts: Google Contacts CSV", f"{ms('BM_ImportAddressBook/1'):.0f} ms", "< 1 s", ms('BM_ImportAddressBook/1') < 1000),
     ("import 100,000 contacts: vCard 3.0", f"{ms('BM_ImportAddressBook/2'):.0f} ms", "", None),
+    ("decide 10,000 cards (pomeki-print --check)", f"{ms('BM_PlanRange'):.0f} ms", "", None),
     ("open a 200 MB file (3.25 million lines): first card", f"{med(r[0] for r in big):.0f} ms", "<= 1000 ms", med(r[0] for r in big) <= 1000),
     ("  list complete", f"{med(r[1] for r in big):.0f} ms", "<= 4000 ms", med(r[1] for r in big) <= 4000),
     ("  longest the window went unserved", f"{med(r[2] for r in big):.0f} ms", "< 100 ms", med(r[2] for r in big) < 100),

@@ -29,5 +29,7 @@ bool isValidUtf8(std::string_view bytes);
 
 // Encodes to UTF-8; a value that is not a Unicode scalar becomes U+FFFD.
 std::string toUtf8(std::u32string_view text);
+// Appends one code point as UTF-8; a surrogate or a value past U+10FFFF becomes U+FFFD.
+void appendUtf8(char32_t cp, std::string& out);
 
 }  // namespace pomeki::text
