@@ -9,6 +9,7 @@ packages loaded at run time that no link shows.
 """
 
 import argparse
+import gzip
 import os
 import re
 import shutil
@@ -52,8 +53,11 @@ def expected_files(app_id, programs):
                  f"share/icons/hicolor/48x48/apps/{app_id}.png",
                  f"share/icons/hicolor/256x256/apps/{app_id}.png",
                  f"share/metainfo/{app_id}.metainfo.xml",
-                 "share/pomeki/nengajo.csv"]:
+                 "share/pomeki/nengajo.csv",
+                 "share/doc/pomeki/copyright"]:
         files[path] = False
+    for p in programs:
+        files[f"share/man/man1/{p}.1.gz"] = False
     return files
 
 
@@ -116,6 +120,8 @@ def check_tree(c, prefix_dir, args, programs):
         with open(example, "rb") as a, open(os.path.join(args.source_dir, "examples/nengajo.csv"), "rb") as b:
             c.check(a.read() == b.read(), "the installed example differs from examples/nengajo.csv")
 
+    check_documents(c, prefix_dir, programs)
+
     desktop = os.path.join(prefix_dir, f"share/applications/{args.app_id}.desktop")
     if os.path.isfile(desktop):
         keys = desktop_keys(desktop)
@@ -150,6 +156,47 @@ def check_tree(c, prefix_dir, args, programs):
         langs = {p.get(XML_LANG) for p in root.findall("description/p")}
         c.check({None, "ja"} <= langs, "metainfo description is not in English and Japanese")
     return desktop, metainfo
+
+
+def check_documents(c, prefix_dir, programs):
+    """The copyright file in Debian's format and a manual page for each program that man reads."""
+    copyright_file = os.path.join(prefix_dir, "share/doc/pomeki/copyright")
+    if os.path.isfile(copyright_file):
+        with open(copyright_file, encoding="utf-8") as f:
+            text = f.read()
+        c.check(text.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"),
+                "the copyright file is not in Debian's machine-readable format")
+        c.check(re.search(r"^Files: \*$", text, re.M) and re.search(r"^License: \S+", text, re.M),
+                "the copyright file names no licence for all files")
+    for p in programs:
+        page = os.path.join(prefix_dir, f"share/man/man1/{p}.1.gz")
+        if not os.path.isfile(page):
+            continue
+        with gzip.open(page, "rt", encoding="utf-8") as f:
+            source = f.read()
+        c.check(source.startswith(f".TH {p.upper()} 1 "), f"{p}.1 does not start with its title line")
+        c.check("@" not in source, f"{p}.1 holds a placeholder that was not filled in")
+        c.check(re.search(rf"^\.SH NAME\n{re.escape(p)} \\- ", source, re.M),
+                f"{p}.1 has no NAME line for {p}")
+        groff = shutil.which("groff")
+        if groff:
+            result = run([groff, "-man", "-Tutf8", "-ww", "-z"], input=source)
+            c.check(result.returncode == 0 and not result.stderr,
+                    f"groff warns about {p}.1:\n{result.stderr}")
+
+
+def check_unbuilt_tests(c, args, work):
+    """The install route configures without the test and benchmark libraries."""
+    build = os.path.join(work, "configure")
+    result = run([args.cmake, "-S", args.source_dir, "-B", build, "-G", "Ninja",
+                  "-DCMAKE_BUILD_TYPE=Release", "-DPOMEKI_BUILD_TESTS=OFF",
+                  "-DPOMEKI_BUILD_BENCH=OFF"])
+    if not c.check(result.returncode == 0, f"configuring for installing failed:\n{result.stderr}"):
+        return
+    with open(os.path.join(build, "build.ninja"), encoding="utf-8") as f:
+        ninja = f.read()
+    for library in ("gtest", "benchmark", "Qt6::Test", "Qt6Test"):
+        c.check(library not in ninja, f"the build for installing links {library}")
 
 
 def check_validators(c, root_dir, desktop, metainfo):
@@ -252,6 +299,7 @@ def main():
             desktop, metainfo = check_tree(c, prefix_dir, args, programs)
             check_validators(c, root_dir, desktop, metainfo)
             check_package(c, work, args, programs, prefix_dir)
+        check_unbuilt_tests(c, args, work)
 
     print(f"{c.passed} passed, {len(c.failures)} failed")
     return 1 if c.failures else 0
