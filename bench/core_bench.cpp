@@ -6,6 +6,8 @@
 #include "card/card_pipeline.h"
 #include "card/print_plan.h"
 #include "layout/recording_surface.h"
+#include "postcode/postcode_check.h"
+#include "postcode/postcode_table.h"
 #include "text/cp932.h"
 #include "text/unicode.h"
 
@@ -102,5 +104,60 @@ void BM_PlanRange(benchmark::State& state) {
   state.counters["cards"] = static_cast<double>(last);
 }
 BENCHMARK(BM_PlanRange)->Unit(benchmark::kMillisecond);
+
+// The postcode table as installed: mapping it, a lookup each way, and checking 10,000 cards.
+const postcode::Table& postcodeTable() {
+  static const std::unique_ptr<postcode::Table> table = [] {
+    std::string error;
+    return postcode::Table::open(POMEKI_POSTCODE_TABLE, error);
+  }();
+  return *table;
+}
+
+void BM_OpenPostcodeTable(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string error;
+    auto table = postcode::Table::open(POMEKI_POSTCODE_TABLE, error);
+    benchmark::DoNotOptimize(table.get());
+  }
+}
+BENCHMARK(BM_OpenPostcodeTable)->Unit(benchmark::kMicrosecond);
+
+void BM_PostcodeToAddress(benchmark::State& state) {
+  const postcode::Table& table = postcodeTable();
+  std::uint32_t code = 600042;
+  for (auto _ : state) benchmark::DoNotOptimize(table.lookup(code).size());
+}
+BENCHMARK(BM_PostcodeToAddress);
+
+void BM_AddressToPostcode(benchmark::State& state) {
+  const postcode::Table& table = postcodeTable();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(table.find(U"神奈川県横浜市西区みなとみらい2-3-1").size());
+  }
+}
+BENCHMARK(BM_AddressToPostcode);
+
+void BM_CheckPostcodes(benchmark::State& state) {
+  const postcode::Table& table = postcodeTable();
+  const address::AddressFile file =
+      address::addressFileFromBytes(bench::generateAddressFile(10002));
+  std::vector<address::AddressEntry> entries;
+  for (std::size_t i = address::kFirstAddresseeEntry; i < file.entries.size(); ++i) {
+    address::AddressEntry entry;
+    if (address::splitEntry(file.entries[i], entry) == address::SplitOutcome::Ok) {
+      entries.push_back(std::move(entry));
+    }
+  }
+  for (auto _ : state) {
+    std::size_t warned = 0;
+    for (const address::AddressEntry& entry : entries) {
+      warned += postcode::checkPostcode(table, entry.postcode, entry.address1).has_value();
+    }
+    benchmark::DoNotOptimize(warned);
+  }
+  state.counters["cards"] = static_cast<double>(entries.size());
+}
+BENCHMARK(BM_CheckPostcodes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -23,7 +23,8 @@ gbench() {
     --benchmark_out_format=json >/dev/null 2>&1
 }
 for name in BM_RefreshCore BM_NumberAddressFile/100000 BM_NumberUtf8AddressFile \
-  BM_ImportAddressBook/0 BM_ImportAddressBook/1 BM_ImportAddressBook/2 BM_PlanRange; do
+  BM_ImportAddressBook/0 BM_ImportAddressBook/1 BM_ImportAddressBook/2 BM_PlanRange \
+  BM_OpenPostcodeTable BM_PostcodeToAddress BM_AddressToPostcode BM_CheckPostcodes; do
   gbench core_bench "$name"
 done
 for name in BM_RefreshAsSeen/1 BM_RefreshAsSeen/2 BM_NextOnALongList BM_OpenALongFile \
@@ -129,6 +130,10 @@ table = [
     ("import 100,000 contacts: Google Contacts CSV", f"{ms('BM_ImportAddressBook/1'):.0f} ms", "< 1 s", ms('BM_ImportAddressBook/1') < 1000),
     ("import 100,000 contacts: vCard 3.0", f"{ms('BM_ImportAddressBook/2'):.0f} ms", "", None),
     ("decide 10,000 cards (pomeki-print --check)", f"{ms('BM_PlanRange'):.0f} ms", "", None),
+    ("map the postcode table", f"{ms('BM_OpenPostcodeTable'):.2f} ms", "<= 5 ms", ms('BM_OpenPostcodeTable') <= 5),
+    ("postcode -> address", f"{ms('BM_PostcodeToAddress') * 1000:.2f} us", "<= 10 us", ms('BM_PostcodeToAddress') * 1000 <= 10),
+    ("address -> postcode", f"{ms('BM_AddressToPostcode') * 1000:.2f} us", "<= 10 us", ms('BM_AddressToPostcode') * 1000 <= 10),
+    ("check 10,000 postcodes", f"{ms('BM_CheckPostcodes'):.1f} ms", "<= 50 ms", ms('BM_CheckPostcodes') <= 50),
     ("open a 200 MB file (3.25 million lines): first card", f"{med(r[0] for r in big):.0f} ms", "<= 1000 ms", med(r[0] for r in big) <= 1000),
     ("  list complete", f"{med(r[1] for r in big):.0f} ms", "<= 4000 ms", med(r[1] for r in big) <= 4000),
     ("  longest the window went unserved", f"{med(r[2] for r in big):.0f} ms", "< 100 ms", med(r[2] for r in big) < 100),

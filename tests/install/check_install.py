@@ -54,7 +54,8 @@ def expected_files(app_id, programs):
                  f"share/icons/hicolor/256x256/apps/{app_id}.png",
                  f"share/metainfo/{app_id}.metainfo.xml",
                  "share/pomeki/nengajo.csv",
-                 "share/doc/pomeki/copyright"]:
+                 "share/doc/pomeki/copyright",
+                 "share/pomeki/postcodes.table"]:
         files[path] = False
     for p in programs:
         files[f"share/man/man1/{p}.1.gz"] = False

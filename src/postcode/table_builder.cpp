@@ -1,0 +1,384 @@
+#include "postcode/table_builder.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "addressbook/csv_rows.h"
+#include "postcode/address_key.h"
+#include "postcode/table_format.h"
+#include "text/cp932.h"
+#include "text/encoding.h"
+#include "text/unicode.h"
+
+namespace pomeki::postcode {
+
+namespace {
+
+constexpr const char* kCutShort = "ファイルが途中で切れています（最後の行が終わっていません）";
+
+// Seven ASCII digits as a number, or -1.
+long sevenDigits(std::string_view text) {
+  if (text.size() != 7) return -1;
+  long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::string eucJis2004ToUtf8(std::string_view bytes, bool& ok) {
+  ok = false;
+  iconv_t cd = iconv_open("UTF-8", "EUC-JISX0213");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string out(bytes.size() * 2 + 16, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  char* outPtr = out.data();
+  std::size_t outLeft = out.size();
+  const std::size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (result == static_cast<std::size_t>(-1)) return {};
+  out.resize(out.size() - outLeft);
+  ok = true;
+  return out;
+}
+
+// The text of a file of the postal service in UTF-8, or an error.
+std::string decodePostalCsv(std::string_view bytes, std::string& error) {
+  const text::EncodingDecision decision = text::decideEncoding(bytes);
+  switch (decision.encoding) {
+    case text::Encoding::Ascii:
+    case text::Encoding::Utf8:
+    case text::Encoding::Utf8WithBom:
+      if (decision.evidence.invalidBytes > 0) {
+        error = "UTF-8 として読めないバイトがあります";
+        return {};
+      }
+      return std::string(text::withoutBom(bytes, decision.encoding));
+    case text::Encoding::Cp932: {
+      const std::u32string decoded = text::decodeCp932(bytes);
+      if (decoded.find(text::kReplacementCharacter) != std::u32string::npos) {
+        error = "Shift_JIS（CP932）としても UTF-8 としても読めません";
+        return {};
+      }
+      return text::toUtf8(decoded);
+    }
+    default:
+      error =
+          "UTF-16 の郵便番号データは読めません。CSV のまま（Shift_JIS か UTF-8）で指定してください";
+      return {};
+  }
+}
+
+// Checks the frame every postal CSV shares: whole lines, the postcode, a known prefecture.
+std::string rowError(std::size_t line, std::string_view what) {
+  return std::to_string(line) + " 行目: " + std::string(what);
+}
+
+std::uint32_t poolString(std::string& pool, std::unordered_map<std::string, std::uint32_t>& seen,
+                         const std::string& s) {
+  if (s.empty()) return 0;
+  auto [it, added] = seen.try_emplace(s, static_cast<std::uint32_t>(pool.size()));
+  if (added) {
+    pool += s;
+    pool.push_back('\0');
+  }
+  return it->second;
+}
+
+template <typename T>
+void appendRaw(std::string& out, const T& value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+}  // namespace
+
+void TableBuilder::add(Row row) { rows_.push_back(std::move(row)); }
+
+std::string TableBuilder::cityOf(int prefecture, const std::string& rest) const {
+  std::string best;
+  for (auto it = cities_.lower_bound({prefecture, std::string()});
+       it != cities_.end() && it->first == prefecture; ++it) {
+    if (it->second.size() > best.size() && rest.starts_with(it->second)) best = it->second;
+  }
+  if (!best.empty()) return best;
+  // A city the data names no whole-city postcode for: by how Japanese city names end (a
+  // district's town or village, a city and its ward, a ward of Tokyo).
+  const std::u32string text = text::fromUtf8(rest);
+  std::size_t end = 0;
+  if (const std::size_t gun = text.find(U'郡'); gun != std::u32string::npos) {
+    end = text.find_first_of(U"町村", gun + 1);
+  } else if (const std::size_t shi = text.find(U'市'); shi != std::u32string::npos) {
+    end = shi;
+    const std::size_t ku = text.find(U'区', shi + 1);
+    if (ku != std::u32string::npos && ku <= shi + 4) end = ku;
+  } else {
+    end = text.find_first_of(U"区町村");
+  }
+  if (end == std::u32string::npos) return {};
+  return text::toUtf8(text.substr(0, end + 1));
+}
+
+std::string TableBuilder::bytes() const {
+  std::vector<std::size_t> order(rows_.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const Row& x = rows_[a];
+    const Row& y = rows_[b];
+    if (x.postcode != y.postcode) return x.postcode < y.postcode;
+    return x.office.empty() && !y.office.empty();
+  });
+
+  // The cities in key order.
+  std::map<std::pair<std::string, int>, std::string> cityNames;  // (key, prefecture) → name
+  for (const Row& row : rows_)
+    cityNames.try_emplace({addressKey(row.city), row.prefecture}, row.city);
+  // Two spellings of one city (the same key) are one city, named as first met.
+  std::map<std::pair<std::string, int>, std::uint32_t> cityOfKey;
+  for (const auto& [key, name] : cityNames) {
+    cityOfKey.emplace(key, static_cast<std::uint32_t>(cityOfKey.size()));
+  }
+  std::map<std::pair<int, std::string>, std::uint32_t> cityOfName;
+  for (const Row& row : rows_) {
+    cityOfName.try_emplace({row.prefecture, row.city},
+                           cityOfKey.at({addressKey(row.city), row.prefecture}));
+  }
+
+  std::string pool(1, '\0');
+  std::unordered_map<std::string, std::uint32_t> seen;
+  std::vector<format::City> cities;
+  for (const auto& [key, name] : cityNames) {
+    cities.push_back({poolString(pool, seen, name), poolString(pool, seen, key.first),
+                      static_cast<std::uint32_t>(key.second), 0, 0});
+  }
+  std::vector<format::Record> records;
+  std::vector<std::string> townKeys;
+  records.reserve(rows_.size());
+  for (std::size_t i : order) {
+    const Row& row = rows_[i];
+    std::string townKey = row.office.empty() ? addressKey(row.town) : std::string();
+    records.push_back({row.postcode, cityOfName.at({row.prefecture, row.city}),
+                       poolString(pool, seen, row.town), poolString(pool, seen, row.office),
+                       poolString(pool, seen, townKey)});
+    townKeys.push_back(std::move(townKey));
+  }
+  std::vector<std::uint32_t> byKey(records.size());
+  std::iota(byKey.begin(), byKey.end(), 0u);
+  std::stable_sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (records[a].city != records[b].city) return records[a].city < records[b].city;
+    return townKeys[a] < townKeys[b];
+  });
+  for (std::uint32_t i = 0; i < byKey.size(); ++i) {
+    format::City& city = cities[records[byKey[i]].city];
+    if (city.count == 0) city.first = i;
+    ++city.count;
+  }
+
+  format::Header header{};
+  std::memcpy(header.magic, format::kMagic, sizeof header.magic);
+  header.byteOrder = format::kByteOrder;
+  header.cityCount = static_cast<std::uint32_t>(cities.size());
+  header.recordCount = static_cast<std::uint32_t>(records.size());
+  header.poolSize = static_cast<std::uint32_t>(pool.size());
+  std::strncpy(header.date, date_.c_str(), sizeof header.date - 1);
+
+  std::string out;
+  out.reserve(sizeof header + cities.size() * sizeof(format::City) +
+              records.size() * (sizeof(format::Record) + 4) + pool.size());
+  appendRaw(out, header);
+  for (const format::City& city : cities) appendRaw(out, city);
+  for (const format::Record& record : records) appendRaw(out, record);
+  for (std::uint32_t index : byKey) appendRaw(out, index);
+  out += pool;
+  return out;
+}
+
+std::string readSkkDictionary(std::string_view bytes, bool businesses, TableBuilder& builder) {
+  bool ok = false;
+  const std::string text = eucJis2004ToUtf8(bytes, ok);
+  if (!ok) return "郵便番号の辞書が EUC-JIS-2004 として読めません";
+
+  // An area entry without a town names a city (a whole city's postcode): those names split the
+  // other entries into city and town.
+  struct Entry {
+    std::uint32_t postcode;
+    int prefecture;
+    std::string rest;  // after the prefecture
+    std::string office;
+  };
+  std::vector<Entry> entries;
+  std::size_t line = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view row(text.data() + start, end - start);
+    start = end + 1;
+    ++line;
+    if (row.starts_with(";;")) {
+      if (const std::size_t stamp = row.find("Time-stamp: <"); stamp != std::string_view::npos) {
+        const std::size_t close = row.find('>', stamp);
+        if (close != std::string_view::npos) {
+          builder.setDate(std::string(row.substr(stamp + 13, close - stamp - 13)));
+        }
+      }
+      continue;
+    }
+    if (row.empty()) continue;
+    const long code = sevenDigits(row.substr(0, 7));
+    if (code < 0 || row.size() < 10 || row.substr(7, 2) != " /" || row.back() != '/') {
+      return rowError(line, "郵便番号の辞書の行として読めません");
+    }
+    std::string_view candidates = row.substr(9, row.size() - 10);
+    // Several candidates: the first is the area's name as the data gives it.
+    std::string_view first = candidates.substr(0, candidates.find('/'));
+    if (const std::size_t note = first.find(';'); note != std::string_view::npos) {
+      first = first.substr(0, note);
+    }
+    std::string office;
+    if (businesses) {
+      const std::size_t at = first.find(" @ ");
+      if (at == std::string_view::npos) return rowError(line, "事業所の行に「@」がありません");
+      office = std::string(first.substr(0, at));
+      first = first.substr(at + 3);
+    }
+    std::size_t length = 0;
+    const int prefecture = prefectureAt(first, length);
+    if (prefecture == 0) return rowError(line, "都道府県名で始まりません");
+    entries.push_back({static_cast<std::uint32_t>(code), prefecture,
+                       std::string(first.substr(length)), std::move(office)});
+  }
+  if (entries.empty()) return "郵便番号の辞書に郵便番号がありません";
+
+  std::set<std::pair<int, std::string>> cities;
+  if (!businesses) {
+    for (const Entry& entry : entries) {
+      const std::u32string rest = text::fromUtf8(entry.rest);
+      if (entry.postcode % 100 == 0 && !rest.empty() &&
+          std::u32string_view(U"市区町村").find(rest.back()) != std::u32string_view::npos) {
+        cities.insert({entry.prefecture, entry.rest});
+      }
+    }
+    builder.setCities(cities);
+  }
+  for (Entry& entry : entries) {
+    const std::string city = builder.cityOf(entry.prefecture, entry.rest);
+    Row row{entry.postcode, entry.prefecture, city, entry.rest.substr(city.size()),
+            std::move(entry.office)};
+    row.town = text::toUtf8(townWithoutNotes(text::fromUtf8(row.town)));
+    builder.add(std::move(row));
+  }
+  return {};
+}
+
+std::string readAreaCsv(std::string_view bytes, TableBuilder& builder) {
+  if (!bytes.empty() && bytes.back() != '\n') return kCutShort;
+  std::string error;
+  const std::string text = decodePostalCsv(bytes, error);
+  if (!error.empty()) return error;
+
+  struct Open {
+    Row row;
+    std::string town;
+    std::size_t line = 0;
+  };
+  std::optional<Open> open;
+  std::vector<Row> rows;
+  addressbook::CsvReader reader;
+  reader.onRecord = [&](const addressbook::CsvRecord& record, std::size_t line) {
+    if (!error.empty()) return;
+    if (record.size() != 15) {
+      error =
+          rowError(line, "項目が 15 個ではありません（" + std::to_string(record.size()) + " 個）");
+      return;
+    }
+    const long code = sevenDigits(record[2]);
+    std::size_t length = 0;
+    const int prefecture = prefectureAt(record[6], length);
+    if (code < 0) {
+      error = rowError(line, "郵便番号が 7 桁の数字ではありません");
+      return;
+    }
+    if (prefecture == 0 || length != record[6].size()) {
+      error = rowError(line, "都道府県名が読めません（文字コードが違うか、壊れています）");
+      return;
+    }
+    if (open) {
+      if (open->row.postcode != static_cast<std::uint32_t>(code)) {
+        error = rowError(open->line, "町域名の「（」が閉じていません");
+        return;
+      }
+      open->town += record[8];
+    } else {
+      open = Open{Row{static_cast<std::uint32_t>(code), prefecture, record[7], {}, {}}, record[8],
+                  line};
+    }
+    const std::u32string town = text::fromUtf8(open->town);
+    const auto opened = std::count(town.begin(), town.end(), U'（');
+    const auto closed = std::count(town.begin(), town.end(), U'）');
+    if (opened > closed) return;  // the name goes on in the next row
+    Row row = std::move(open->row);
+    std::u32string plain = townWithoutNotes(town);
+    if (plain == text::fromUtf8(row.city) + U"一円") plain.clear();
+    row.town = text::toUtf8(plain);
+    rows.push_back(std::move(row));
+    open.reset();
+  };
+  reader.onUnclosedQuote = [&](std::size_t record, std::size_t, bool) {
+    if (error.empty()) error = rowError(record, "「\"」が閉じていません");
+  };
+  addressbook::readCsvRecords(text, reader);
+  if (error.empty() && open)
+    error = rowError(open->line, "町域名の「（」が閉じないままファイルが終わっています");
+  if (error.empty() && rows.empty()) error = "郵便番号のデータがありません";
+  if (!error.empty()) return error;
+  for (Row& row : rows) builder.add(std::move(row));
+  return {};
+}
+
+std::string readBusinessCsv(std::string_view bytes, TableBuilder& builder) {
+  if (!bytes.empty() && bytes.back() != '\n') return kCutShort;
+  std::string error;
+  const std::string text = decodePostalCsv(bytes, error);
+  if (!error.empty()) return error;
+  std::vector<Row> rows;
+  addressbook::CsvReader reader;
+  reader.onRecord = [&](const addressbook::CsvRecord& record, std::size_t line) {
+    if (!error.empty()) return;
+    if (record.size() != 13) {
+      error =
+          rowError(line, "項目が 13 個ではありません（" + std::to_string(record.size()) + " 個）");
+      return;
+    }
+    const long code = sevenDigits(record[7]);
+    std::size_t length = 0;
+    const int prefecture = prefectureAt(record[3], length);
+    if (code < 0) {
+      error = rowError(line, "郵便番号が 7 桁の数字ではありません");
+      return;
+    }
+    if (prefecture == 0 || length != record[3].size()) {
+      error = rowError(line, "都道府県名が読めません（文字コードが違うか、壊れています）");
+      return;
+    }
+    rows.push_back(Row{static_cast<std::uint32_t>(code), prefecture, record[4],
+                       record[5] + record[6], record[2]});
+  };
+  reader.onUnclosedQuote = [&](std::size_t record, std::size_t, bool) {
+    if (error.empty()) error = rowError(record, "「\"」が閉じていません");
+  };
+  addressbook::readCsvRecords(text, reader);
+  if (error.empty() && rows.empty()) error = "事業所の郵便番号のデータがありません";
+  if (!error.empty()) return error;
+  for (Row& row : rows) builder.add(std::move(row));
+  return {};
+}
+
+}  // namespace pomeki::postcode

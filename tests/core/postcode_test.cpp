@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "postcode/address_key.h"
+#include "postcode/postcode_check.h"
+#include "postcode/postcode_table.h"
+#include "postcode/table_builder.h"
+#include "test_files.h"
+#include "text/cp932.h"
+#include "text/unicode.h"
+
+using namespace pomeki;
+using postcode::PostcodeWarning;
+
+namespace {
+
+// The table built from the SKK dictionaries, as installed.
+const postcode::Table& installedTable() {
+  static const std::unique_ptr<postcode::Table> table = [] {
+    std::string error;
+    auto t = postcode::Table::open(POMEKI_POSTCODE_TABLE, error);
+    if (!t) ADD_FAILURE() << error;
+    return t;
+  }();
+  return *table;
+}
+
+std::string whole(const postcode::Area& area) {
+  return std::string(postcode::prefectureName(area.prefecture)) + std::string(area.city) +
+         std::string(area.town);
+}
+
+bool holds(const std::vector<postcode::Area>& areas, std::uint32_t code) {
+  for (const postcode::Area& area : areas) {
+    if (area.postcode == code) return true;
+  }
+  return false;
+}
+
+// One area in each prefecture, as the postal data gives it.
+struct Known {
+  std::uint32_t postcode;
+  const char* address;
+};
+constexpr Known kKnown[] = {
+    {960078, "北海道名寄市内淵"},
+    {382745, "青森県西津軽郡鰺ヶ沢町新地町"},
+    {286506, "岩手県九戸郡九戸村山屋"},
+    {9880361, "宮城県気仙沼市本吉町下要害"},
+    {181525, "秋田県南秋田郡井川町赤沢"},
+    {9910043, "山形県寒河江市島"},
+    {9600725, "福島県伊達市梁川町赤五輪"},
+    {3130032, "茨城県常陸太田市沢目町"},
+    {3213234, "栃木県宇都宮市桑島町"},
+    {3710202, "群馬県前橋市粕川町室沢"},
+    {3500161, "埼玉県比企郡川島町長楽"},
+    {2991753, "千葉県富津市上後"},
+    {1450062, "東京都大田区北千束"},
+    {2510051, "神奈川県藤沢市白旗"},
+    {9523546, "新潟県佐渡市東立島"},
+    {9301331, "富山県富山市田畠"},
+    {9220103, "石川県加賀市山中温泉長谷田町"},
+    {9100374, "福井県坂井市丸岡町北横地"},
+    {4093302, "山梨県南巨摩郡身延町手打沢"},
+    {3892601, "長野県飯山市照岡"},
+    {5008306, "岐阜県岐阜市鍵屋東町"},
+    {4101316, "静岡県駿東郡小山町下古城"},
+    {4940006, "愛知県一宮市起"},
+    {5110286, "三重県いなべ市大安町宇賀"},
+    {5230048, "滋賀県近江八幡市緑町"},
+    {6150845, "京都府京都市右京区西京極末広町"},
+    {5798015, "大阪府東大阪市北石切町"},
+    {6620823, "兵庫県西宮市神呪町"},
+    {6340137, "奈良県高市郡明日香村真弓"},
+    {6496542, "和歌山県紀の川市東野"},
+    {6820144, "鳥取県東伯郡三朝町西小鹿"},
+    {6901211, "島根県松江市島根町野井"},
+    {7128005, "岡山県倉敷市水島北亀島町"},
+    {7360026, "広島県安芸郡海田町幸町"},
+    {7450877, "山口県周南市東金剛山"},
+    {7720033, "徳島県鳴門市大津町長江"},
+    {7600063, "香川県高松市多賀町"},
+    {7911710, "愛媛県上浮穴郡久万高原町若山"},
+    {7850009, "高知県須崎市西町"},
+    {8111256, "福岡県那珂川市仲丸"},
+    {8494254, "佐賀県伊万里市山代町城"},
+    {8594774, "長崎県松浦市御厨町立木免"},
+    {8610803, "熊本県玉名郡南関町関町"},
+    {8792442, "大分県津久見市港町"},
+    {8880005, "宮崎県串間市北方"},
+    {8919205, "鹿児島県大島郡知名町久志検"},
+    {9050401, "沖縄県国頭郡今帰仁村仲宗根"},
+};
+
+TEST(PostcodeTable, LooksUpEveryPrefectureBothWays) {
+  const postcode::Table& table = installedTable();
+  EXPECT_EQ(table.date(), "04 May 2022");
+  for (const Known& known : kKnown) {
+    SCOPED_TRACE(known.address);
+    const std::vector<postcode::Area> areas = table.lookup(known.postcode);
+    ASSERT_FALSE(areas.empty());
+    EXPECT_EQ(whole(areas.front()), known.address);
+    // An address as a card writes it, house number and all, finds its postcode.
+    const std::u32string address = text::fromUtf8(known.address) + U"１２３－４";
+    EXPECT_TRUE(holds(table.find(address), known.postcode));
+  }
+}
+
+TEST(PostcodeTable, SplitsCityAndTownAndKnowsBusinesses) {
+  const postcode::Table& table = installedTable();
+  const std::vector<postcode::Area> sapporo = table.lookup(600042);
+  ASSERT_EQ(sapporo.size(), 1u);
+  EXPECT_EQ(sapporo[0].city, "札幌市中央区");
+  EXPECT_EQ(sapporo[0].town, "大通西");
+
+  const std::vector<postcode::Area> business = table.lookup(18555);
+  ASSERT_EQ(business.size(), 1u);
+  EXPECT_EQ(business[0].office, "北海道ホルスタイン農業協同組合");
+  EXPECT_EQ(business[0].city, "札幌市北区");
+  EXPECT_EQ(business[0].town, "北十五条西５丁目１番５号");
+
+  EXPECT_TRUE(table.lookup(1).empty());
+  // Without a prefecture, written with digits where the data has kanji.
+  EXPECT_TRUE(holds(table.find(U"札幌市北区北10条西3-1"), 10010));
+  // A whole city's postcode when the town is unknown to the data.
+  EXPECT_TRUE(holds(table.find(U"東京都千代田区どこにもない町1-1"), 1000000));
+}
+
+TEST(PostcodeCheck, WarnsOfWrongAndUnknownPostcodesWithTheAddressOwn) {
+  const postcode::Table& table = installedTable();
+  struct Case {
+    const char32_t* postcode;
+    const char32_t* address;
+    bool warned;
+    PostcodeWarning::Kind kind;
+    std::uint32_t suggested;
+  };
+  const Case cases[] = {
+      {U"060-0042", U"北海道札幌市中央区大通西8-2", false, {}, 0},
+      {U"0600042", U"札幌市中央区大通西８丁目２", false, {}, 0},
+      {U"０６０－００４２", U"北海道札幌市中央区大通西8-2", false, {}, 0},
+      {U"100-0001", U"北海道札幌市中央区大通西8-2", true, PostcodeWarning::Kind::OtherArea, 600042},
+      {U"999-9999", U"北海道札幌市中央区大通西8-2", true, PostcodeWarning::Kind::Unknown, 600042},
+      {U"001-8555", U"北海道札幌市北区北15条西5-1-5", false, {}, 0},
+      {U"060-0042", U"", false, {}, 0},
+      {U"06-0042", U"北海道札幌市中央区大通西8-2", false, {}, 0},  // not a postcode: not checked
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text::toUtf8(c.postcode) + " " + text::toUtf8(c.address));
+    const auto warning = postcode::checkPostcode(table, c.postcode, c.address);
+    ASSERT_EQ(warning.has_value(), c.warned);
+    if (!warning) continue;
+    EXPECT_EQ(warning->kind, c.kind);
+    ASSERT_FALSE(warning->suggested.empty());
+    EXPECT_EQ(warning->suggested.front(), c.suggested);
+  }
+}
+
+// KEN_ALL.CSV rows: JIS code, old and new postcode, three readings, prefecture, city, town, flags.
+std::string areaRow(const std::string& code, const std::string& city, const std::string& town) {
+  return "\"01101\",\"060  \",\"" + code + "\",\"ﾎｯｶｲﾄﾞｳ\",\"ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ\",\"ﾁｮｳ\",\"北海道\",\"" +
+         city + "\",\"" + town + "\",0,0,1,0,0,0\r\n";
+}
+
+std::string sampleAreaCsv() {
+  return areaRow("0600000", "札幌市中央区", "以下に掲載がない場合") +
+         areaRow("0600042", "札幌市中央区", "大通西（１～１９丁目）") +
+         areaRow("0640820", "札幌市中央区", "大通西（２０～２８丁目、宮の森、") +
+         areaRow("0640820", "札幌市中央区", "円山西町）");
+}
+
+TEST(PostcodeData, ReadsThePostalCsvJoiningSplitRowsInEitherEncoding) {
+  for (const bool cp932 : {true, false}) {
+    SCOPED_TRACE(cp932 ? "CP932" : "UTF-8");
+    std::string bytes = sampleAreaCsv();
+    if (cp932) bytes = *text::encodeCp932(text::fromUtf8(bytes));
+    postcode::TableBuilder builder;
+    ASSERT_EQ(postcode::readAreaCsv(bytes, builder), "");
+    builder.setDate("2026-12-01");
+    std::string error;
+    const auto table = postcode::Table::fromBytes(builder.bytes(), error);
+    ASSERT_TRUE(table) << error;
+    EXPECT_EQ(table->size(), 3u);
+    EXPECT_EQ(table->date(), "2026-12-01");
+    const auto joined = table->lookup(640820);
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0].town, "大通西");
+    EXPECT_EQ(table->lookup(600000)[0].town, "");
+    EXPECT_TRUE(holds(table->find(U"北海道札幌市中央区大通西8-2"), 600042));
+  }
+}
+
+TEST(PostcodeData, RefusesBrokenPostalFilesByLine) {
+  const std::string good = sampleAreaCsv();
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"cut in a row", good.substr(0, good.size() - 20), "途中で切れています"},
+      {"cut inside a split town", good.substr(0, good.rfind("\"01101\"")), "閉じない"},
+      {"a split town never closed",
+       areaRow("0640820", "札幌市中央区", "大通西（２０") +
+           areaRow("0600042", "札幌市中央区", "大通西"),
+       "1 行目"},
+      {"too few fields", "\"01101\",\"060  \",\"0600042\"\r\n", "1 行目"},
+      {"another encoding",
+       std::string("\"01101\",\"060  "
+                   "\",\"0600042\",\"a\",\"b\",\"c\",\"\xCB\xCC\xB3\xA4\xC6\xBB\",\"x\",\"y\",0,0,"
+                   "1,0,0,0\r\n"),
+       "1 行目"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    postcode::TableBuilder builder;
+    const std::string error = postcode::readAreaCsv(c.bytes, builder);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(builder.size(), 0u);
+  }
+}
+
+TEST(PostcodeData, ReadsBusinessPostcodes) {
+  const std::string row =
+      "\"01102\",\"(ｶﾌﾞ)ﾎﾟﾒｷ\",\"株式会社ポメキ\",\"北海道\",\"札幌市北区\",\"北十五条西\","
+      "\"５丁目１番５号\",\"0018555\",\"001  \",\"札幌北\",0,0,0\r\n";
+  postcode::TableBuilder builder;
+  ASSERT_EQ(postcode::readBusinessCsv(row, builder), "");
+  std::string error;
+  const auto table = postcode::Table::fromBytes(builder.bytes(), error);
+  ASSERT_TRUE(table) << error;
+  const auto found = table->lookup(18555);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].office, "株式会社ポメキ");
+  EXPECT_EQ(found[0].town, "北十五条西５丁目１番５号");
+  EXPECT_FALSE(postcode::checkPostcode(*table, U"001-8555", U"北海道札幌市北区北15条西5-1-5"));
+}
+
+TEST(PostcodeTable, RefusesADamagedTableAndSurvivesACorruptedOne) {
+  postcode::TableBuilder builder;
+  ASSERT_EQ(postcode::readAreaCsv(sampleAreaCsv(), builder), "");
+  const std::string bytes = builder.bytes();
+  std::string error;
+  EXPECT_FALSE(postcode::Table::fromBytes(bytes.substr(0, bytes.size() - 1), error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(
+      postcode::Table::fromBytes("not a table at all, but long enough to hold a header..", error));
+  fixtures::TemporaryFolder folder;
+  EXPECT_FALSE(postcode::Table::open(folder.file("missing.table"), error));
+  EXPECT_NE(error.find("ありません"), std::string::npos);
+
+  // Every byte after the header overwritten in turn: lookups give what they give, and return.
+  for (std::size_t at = 64; at < bytes.size(); ++at) {
+    std::string damaged = bytes;
+    damaged[at] = static_cast<char>(0xFF);
+    const auto table = postcode::Table::fromBytes(damaged, error);
+    if (!table) continue;
+    (void)table->lookup(600042);
+    (void)table->find(U"北海道札幌市中央区大通西8-2");
+    (void)postcode::checkPostcode(*table, U"064-0820", U"札幌市中央区円山西町");
+  }
+}
+
+TEST(PostcodeKey, ReadsOnePlaceSpelledTwoWaysAlike) {
+  const std::pair<const char32_t*, const char32_t*> same[] = {
+      {U"北十条西", U"北10条西"}, {U"二十一", U"21"},          {U"霞ヶ関", U"霞ケ関"},
+      {U"１－２－３", U"1-2-3"},  {U"大通西　８", U"大通西8"}, {U"一〇", U"10"},
+  };
+  for (const auto& [a, b] : same) {
+    EXPECT_EQ(postcode::addressKey(std::u32string_view(a)),
+              postcode::addressKey(std::u32string_view(b)))
+        << text::toUtf8(a);
+  }
+  EXPECT_EQ(postcode::formatPostcode(600042), "060-0042");
+  EXPECT_EQ(postcode::readPostcode(U" 060-0042 "), 600042u);
+  EXPECT_FALSE(postcode::readPostcode(U"0600-042"));
+  EXPECT_FALSE(postcode::readPostcode(U"060-00421"));
+}
+
+}  // namespace
