@@ -6,6 +6,7 @@
 #include "address/address_file.h"
 #include "card/card_pipeline.h"
 #include "layout/card_face.h"
+#include "layout/postcode.h"
 #include "text/unicode.h"
 
 namespace pomeki::card {
@@ -89,6 +90,7 @@ class CardDecider {
       }
     }
     decision.smallestSize = atSmallestSize(card.addressee);
+    decision.unusualPostcode = !layout::isPostcode(card.addressee.postcode);
     if (job_.printer != nullptr) {
       page_.replay(*job_.printer);
       // Each card of a list ends its page; the job's end ends the page of a single card.

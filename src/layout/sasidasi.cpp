@@ -3,6 +3,7 @@
 #include "layout/card_face.h"
 #include "layout/card_text.h"
 #include "layout/character_runs.h"
+#include "layout/postcode.h"
 
 namespace pomeki::layout {
 
@@ -24,7 +25,7 @@ void sasidasi(DrawingSurface& ob, const address::AddressEntry& sender, const Fon
            typeface, font.bold);
   tategaki(ob, Pieces(detail::kSixBlanks, sender.name2).tail(6), bai, dx + 10, dy + 65, nameFf,
            typeface, font.bold);
-  yokogaki(ob, detail::postcodeDigits(sender.postcode), bai, dx + 2.5, dy + 125, 7, 1.2, kPGothic,
+  yokogaki(ob, postcodeDigits(sender.postcode), bai, dx + 2.5, dy + 125, 7, 1.2, kPGothic,
            font.bold);
 }
 

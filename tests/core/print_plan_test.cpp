@@ -114,6 +114,41 @@ TEST(PrintPlan, TheNamedFontsMissingCharactersAndTheSmallestSizeAreReported) {
   EXPECT_TRUE(plan.decisions[1].smallestSize);
 }
 
+TEST(PrintPlan, APostcodeThatIsNotThreeAndFourDigitsIsWarnedAboutAndPrinted) {
+  struct Case {
+    std::u32string postcode;
+    bool warned;
+  };
+  const Case cases[] = {
+      {U"123-4567", false},
+      {U"1234567", false},
+      {U"１２３－４５６７", false},
+      {U"１２３４５６７", false},
+      {U"123ー4567", false},
+      {U"123\u22124567", false},
+      {U"", true},
+      {U"12-34567", true},
+      {U"123-456", true},
+      {U"123456", true},
+      {U"12345678", true},
+      {U"900 8570", true},
+      {U"〒123-4567", true},
+      {U"123-456a", true},
+      {U" 123-4567", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text::toUtf8(c.postcode));
+    layout::RecordingSurface printer;
+    const auto entries = listOf({U"001,一郎,," + c.postcode + U",東京都港区,"});
+
+    const card::PrintPlan plan = card::planRange(entries, 1, 1, {{}, {}, nullptr, &printer, {}});
+
+    ASSERT_EQ(fates(plan), (std::vector<Fate>{Fate::Printed}));
+    EXPECT_EQ(plan.decisions[0].unusualPostcode, c.warned);
+    EXPECT_EQ(pagesOf(printer), 1U);
+  }
+}
+
 TEST(PrintPlan, APolicyMayLetThroughWhatIsOtherwiseKeptBack) {
   fixtures::FakeGlyphs glyphs;
   glyphs.lacking = U"𠮷";
