@@ -13,8 +13,42 @@ namespace pomeki::card {
 
 namespace {
 
+// Characters that leave a field empty: blanks of every kind (including the carriage return of a
+// line end typed twice, and byte order or zero-width marks that editors leave unseen), commas
+// other than the separator (a full-width one typed for it) and the quotes of an empty quoted
+// field. A line made of nothing else has no one to print for.
+bool leavesEmpty(char32_t c) {
+  switch (c) {
+    case U' ':
+    case U'\t':
+    case U'\r':
+    case U'\n':
+    case U'\v':
+    case U'\f':
+    case U'"':
+    case U'\u0085':  // next line
+    case U'\u00A0':  // no-break space
+    case U'\u1680':  // ogham space mark
+    case U'\u2028':  // line separator
+    case U'\u2029':  // paragraph separator
+    case U'\u202F':  // narrow no-break space
+    case U'\u205F':  // medium mathematical space
+    case U'\u3000':  // ideographic space
+    case U'\u200B':  // zero-width space
+    case U'\u2060':  // word joiner
+    case U'\uFEFF':  // byte order mark
+    case U'，':
+    case U'、':
+    case U'､':
+    case U'＂':
+      return true;
+    default:
+      return c >= U'\u2000' && c <= U'\u200A';  // the typographic spaces
+  }
+}
+
 bool isBlank(std::u32string_view text) {
-  return text.find_first_not_of(U" \u3000\t") == std::u32string_view::npos;
+  return std::all_of(text.begin(), text.end(), leavesEmpty);
 }
 
 bool holdsUnreadable(const address::AddressEntry& entry) {
