@@ -51,6 +51,16 @@ bool isBlank(std::u32string_view text) {
   return std::all_of(text.begin(), text.end(), leavesEmpty);
 }
 
+// True for an entry text (its number, a comma, the line) whose line holds nothing but
+// separators and what leaves a field empty, however many separators.
+bool holdsNothing(std::u32string_view entryText) {
+  const std::size_t comma = entryText.find(U',');
+  const std::u32string_view line =
+      comma == std::u32string_view::npos ? std::u32string_view() : entryText.substr(comma + 1);
+  return std::all_of(line.begin(), line.end(),
+                     [](char32_t c) { return c == U',' || leavesEmpty(c); });
+}
+
 bool holdsUnreadable(const address::AddressEntry& entry) {
   return text::holdsUnreadable(entry.name1) || text::holdsUnreadable(entry.name2) ||
          text::holdsUnreadable(entry.postcode) || text::holdsUnreadable(entry.address1) ||
@@ -85,7 +95,8 @@ class CardDecider {
                   OffsetRange& onPostcard) {
     switch (makeCard(line, senderLine, job_.settings.convertOn, card_)) {
       case CardOutcome::AddresseeRefused:
-        return {number, Fate::LineRefused, {}, false};
+        // A row of a spreadsheet with more, empty, columns is as empty as one with five.
+        return {number, holdsNothing(line) ? Fate::Empty : Fate::LineRefused, {}, false};
       case CardOutcome::SenderRefused:
         return {number, Fate::SenderRefused, {}, false};
       case CardOutcome::Made:
