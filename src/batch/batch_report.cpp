@@ -1,5 +1,6 @@
 #include "batch/batch_report.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "card/messages.h"
@@ -9,12 +10,22 @@ namespace pomeki::batch {
 
 namespace {
 
+// The notes of a printed card, one to a line, or nothing.
+std::string notes(const card::Decision& decision) {
+  std::string out;
+  auto add = [&](const std::string& note) { out += (out.empty() ? "" : "\n") + note; };
+  if (decision.smallestSize) {
+    add("住所が長いため最も小さい文字で印刷しました（確かめてください）");
+  }
+  if (decision.unusualPostcode) add(text::toUtf8(card::messages::kUnusualPostcode));
+  return out;
+}
+
+// Why the card got no page, or for a printed one its notes.
 std::string why(const card::Decision& decision) {
   switch (decision.fate) {
     case card::Fate::Printed:
-      return decision.smallestSize
-                 ? "住所が長いため最も小さい文字で印刷しました（確かめてください）"
-                 : std::string();
+      return notes(decision);
     case card::Fate::LineRefused:
       return "項目数が多すぎるため印刷しませんでした";
     case card::Fate::SenderRefused:
@@ -43,8 +54,12 @@ std::string reportText(const card::PrintPlan& plan, bool check, bool outputFaile
     out += "差出人（2行目）の項目数が多すぎるため、どの宛名も印刷しませんでした\n";
   }
   for (const card::Decision& decision : plan.decisions) {
-    const std::string line = why(decision);
-    if (!line.empty()) out += std::to_string(decision.number) + ": " + line + "\n";
+    const std::string lines = why(decision);
+    for (std::size_t start = 0; start < lines.size();) {
+      const std::size_t end = std::min(lines.find('\n', start), lines.size());
+      out += std::to_string(decision.number) + ": " + lines.substr(start, end - start) + "\n";
+      start = end + 1;
+    }
   }
   if (!plan.numbers(card::Fate::OffPostcard).empty()) {
     out += text::toUtf8(card::messages::offSheet(plan.onPostcard)) + "\n";

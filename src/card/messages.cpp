@@ -209,6 +209,28 @@ std::u32string rangeNotPrinted(const PrintPlan& plan) {
   return report;
 }
 
+namespace {
+
+std::vector<std::size_t> withUnusualPostcode(const PrintPlan& plan) {
+  std::vector<std::size_t> out;
+  for (const Decision& d : plan.decisions) {
+    if (d.fate == Fate::Printed && d.unusualPostcode) out.push_back(d.number);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::u32string cardWarnings(const PrintPlan& plan) {
+  return withUnusualPostcode(plan).empty() ? std::u32string() : std::u32string(kUnusualPostcode);
+}
+
+std::u32string rangeWarnings(const PrintPlan& plan) {
+  const std::vector<std::size_t> numbers = withUnusualPostcode(plan);
+  if (numbers.empty()) return {};
+  return U"郵便番号が「123-4567」の形でないまま印刷した宛名: " + numberList(numbers);
+}
+
 std::u32string sent(const JobReport& job) {
   return number(job.pages) + U"枚を " + job.destination +
          (job.toFile ? U" に書き出しました" : U" に送りました");

@@ -66,6 +66,15 @@ std::u32string cardNotPrinted(const PrintPlan& plan);
 // The addressees of a range print that got no page, a line for each reason, or nothing.
 std::u32string rangeNotPrinted(const PrintPlan& plan);
 
+// Said of a card printed with a postcode the boxes may not show right (Decision::unusualPostcode).
+inline constexpr std::u32string_view kUnusualPostcode =
+    U"郵便番号が「123-4567」の形ではありません（印刷しました。確かめてください）";
+
+// The cards of a print that printed but deserve a look, or nothing: for one card the note
+// itself, for a range the addressees' numbers.
+std::u32string cardWarnings(const PrintPlan& plan);
+std::u32string rangeWarnings(const PrintPlan& plan);
+
 // "10枚を PomekiPDF に送りました": how many cards went to which printer or file.
 std::u32string sent(const JobReport& job);
 

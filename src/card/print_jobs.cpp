@@ -67,8 +67,15 @@ PrintPlan printCurrentCard(Window& window) {
   if (!printerReady(window)) return {};
   planCard(window.card(), number, job);
   window.printer().EndDoc();
-  // A message shown before stays: a successful print clears nothing.
-  window.setMessage(afterJob(window, window.message(), {}));
+  // A message shown before stays: a successful print clears nothing. The note of the card, said
+  // last, replaces the same note of an earlier print of it.
+  const std::u32string note = messages::cardWarnings(plan);
+  std::u32string before = window.message();
+  if (!note.empty() && before.ends_with(note)) {
+    before.resize(before.size() - note.size());
+    if (before.ends_with(U'\n')) before.pop_back();
+  }
+  window.setMessage(afterJob(window, before, note));
   return plan;
 }
 
@@ -93,7 +100,9 @@ PrintPlan printRange(Window& window) {
   // The list and the preview show the range's last addressee, as after stepping through it.
   window.selectEntry(address::entryOfAddressee(last));
   kosin(window);
-  window.setMessage(afterJob(window, {}, messages::rangeNotPrinted(plan)));
+  window.setMessage(
+      afterJob(window, {},
+               messages::joined(messages::rangeNotPrinted(plan), messages::rangeWarnings(plan))));
   return plan;
 }
 

@@ -6,14 +6,59 @@
 #include "address/address_file.h"
 #include "card/card_pipeline.h"
 #include "layout/card_face.h"
+#include "layout/postcode.h"
 #include "text/unicode.h"
 
 namespace pomeki::card {
 
 namespace {
 
+// Characters that leave a field empty: blanks of every kind (including the carriage return of a
+// line end typed twice, and byte order or zero-width marks that editors leave unseen), commas
+// other than the separator (a full-width one typed for it) and the quotes of an empty quoted
+// field. A line made of nothing else has no one to print for.
+bool leavesEmpty(char32_t c) {
+  switch (c) {
+    case U' ':
+    case U'\t':
+    case U'\r':
+    case U'\n':
+    case U'\v':
+    case U'\f':
+    case U'"':
+    case U'\u0085':  // next line
+    case U'\u00A0':  // no-break space
+    case U'\u1680':  // ogham space mark
+    case U'\u2028':  // line separator
+    case U'\u2029':  // paragraph separator
+    case U'\u202F':  // narrow no-break space
+    case U'\u205F':  // medium mathematical space
+    case U'\u3000':  // ideographic space
+    case U'\u200B':  // zero-width space
+    case U'\u2060':  // word joiner
+    case U'\uFEFF':  // byte order mark
+    case U'，':
+    case U'、':
+    case U'､':
+    case U'＂':
+      return true;
+    default:
+      return c >= U'\u2000' && c <= U'\u200A';  // the typographic spaces
+  }
+}
+
 bool isBlank(std::u32string_view text) {
-  return text.find_first_not_of(U" \u3000\t") == std::u32string_view::npos;
+  return std::all_of(text.begin(), text.end(), leavesEmpty);
+}
+
+// True for an entry text (its number, a comma, the line) whose line holds nothing but
+// separators and what leaves a field empty, however many separators.
+bool holdsNothing(std::u32string_view entryText) {
+  const std::size_t comma = entryText.find(U',');
+  const std::u32string_view line =
+      comma == std::u32string_view::npos ? std::u32string_view() : entryText.substr(comma + 1);
+  return std::all_of(line.begin(), line.end(),
+                     [](char32_t c) { return c == U',' || leavesEmpty(c); });
 }
 
 bool holdsUnreadable(const address::AddressEntry& entry) {
@@ -50,7 +95,8 @@ class CardDecider {
                   OffsetRange& onPostcard) {
     switch (makeCard(line, senderLine, job_.settings.convertOn, card_)) {
       case CardOutcome::AddresseeRefused:
-        return {number, Fate::LineRefused, {}, false};
+        // A row of a spreadsheet with more, empty, columns is as empty as one with five.
+        return {number, holdsNothing(line) ? Fate::Empty : Fate::LineRefused, {}, false};
       case CardOutcome::SenderRefused:
         return {number, Fate::SenderRefused, {}, false};
       case CardOutcome::Made:
@@ -89,6 +135,7 @@ class CardDecider {
       }
     }
     decision.smallestSize = atSmallestSize(card.addressee);
+    decision.unusualPostcode = !layout::isPostcode(card.addressee.postcode);
     if (job_.printer != nullptr) {
       page_.replay(*job_.printer);
       // Each card of a list ends its page; the job's end ends the page of a single card.

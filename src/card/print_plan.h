@@ -42,6 +42,9 @@ struct Decision {
   Fate fate = Fate::Printed;
   std::u32string missing;     // MissingCharacters: the characters, each once
   bool smallestSize = false;  // printed, with the address at the smallest size: worth a look
+  // Printed, with a postcode that is not three and four digits (isPostcode): the boxes may
+  // hold the wrong digits, worth a look.
+  bool unusualPostcode = false;
 };
 
 // Where the front ends may differ on purpose: whether a card that would go out wrong is kept

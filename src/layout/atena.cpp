@@ -3,6 +3,7 @@
 #include "layout/card_face.h"
 #include "layout/card_text.h"
 #include "layout/character_runs.h"
+#include "layout/postcode.h"
 
 namespace pomeki::layout {
 
@@ -45,8 +46,8 @@ void atena(DrawingSurface& ob, const address::AddressEntry& addressee, const Fon
     tategaki(ob, second, bai, dx + 45, dy + 25, nameFf, typeface, font.bold);
   }
 
-  yokogaki(ob, detail::postcodeDigits(addressee.postcode), bai, dx + 38, dy + 12, 10, 1.45,
-           kPGothic, font.bold);
+  yokogaki(ob, postcodeDigits(addressee.postcode), bai, dx + 38, dy + 12, 10, 1.45, kPGothic,
+           font.bold);
 }
 
 }  // namespace pomeki::layout

@@ -15,6 +15,11 @@ void atena(DrawingSurface& ob, const address::AddressEntry& addressee, const Fon
 // The size of the addressee's address lines: the chosen size, reduced for long lines.
 double addressSize(double chosenSize, std::size_t length1, std::size_t length2);
 
+// The size of the sender's address lines: `size`, or smaller when at that size the columns of
+// lines of these lengths would reach down into the sender's postcode boxes; then the largest
+// that keeps them above the boxes.
+double senderAddressSize(double size, std::size_t length1, std::size_t length2);
+
 // The sender block in the lower left; nothing at all when senderOn is false.
 void sasidasi(DrawingSurface& ob, const address::AddressEntry& sender, const FontChoice& font,
               bool senderOn, const Target& target);

@@ -10,11 +10,30 @@ constexpr char32_t kNumerals[10] = {U'○',  U'一', U'二', U'三', U'四',
 char32_t convertChar(char32_t c) {
   if (c >= U'0' && c <= U'9') return kNumerals[c - U'0'];
   if (c >= U'０' && c <= U'９') return kNumerals[c - U'０'];
-  if (c == U'-' || c == U'ー') return U'｜';
+  if (isHyphen(c)) return U'｜';
   return c;
 }
 
 }  // namespace
+
+bool isHyphen(char32_t c) {
+  switch (c) {
+    case U'-':
+    case U'ー':
+    case U'ｰ':       // U+FF70, half-width prolonged sound mark
+    case U'－':      // U+FF0D, full-width hyphen-minus
+    case U'\u2010':  // hyphen
+    case U'\u2011':  // non-breaking hyphen
+    case U'\u2012':  // figure dash
+    case U'\u2013':  // en dash
+    case U'\u2014':  // em dash
+    case U'\u2015':  // horizontal bar
+    case U'\u2212':  // minus sign
+      return true;
+    default:
+      return false;
+  }
+}
 
 void henkanInPlace(std::u32string& sr, bool convertOn) {
   if (!convertOn) return;

@@ -5,8 +5,14 @@
 
 namespace pomeki::layout {
 
-// Turns every ASCII or full-width digit into the kanji numeral of the same value and every "-"
-// or "ー" into "｜", character by character, when convertOn is true; otherwise returns sr as it is.
+// True for the characters that stand for a hyphen in an address as people type it: "-", the
+// prolonged sound mark "ー" and its half-width "ｰ", the full-width hyphen-minus "－" (how a
+// hyphen is typed on Windows), the minus sign and the Unicode hyphens and dashes.
+bool isHyphen(char32_t c);
+
+// Turns every ASCII or full-width digit into the kanji numeral of the same value and every
+// hyphen (isHyphen) into "｜", character by character, when convertOn is true; otherwise
+// returns sr as it is.
 std::u32string henkan(std::u32string_view sr, bool convertOn);
 
 // The same conversion, in place.

@@ -1,6 +1,7 @@
 #include "paint/painter_surface.h"
 
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,16 @@ const FontCache::Entry& FontCache::get(const QString& name, int twips, bool bold
   entry.font.setHintingPreference(QFont::PreferNoHinting);
   entry.raw = QRawFont::fromFont(entry.font);
   entry.ascent = entry.raw.isValid() ? entry.raw.ascent() : 0;
+  if (bold && entry.raw.isValid()) {
+    QFont regular = entry.font;
+    regular.setBold(false);
+    entry.regular = QRawFont::fromFont(regular);
+    // The same face asked for in bold and in regular weight: a family without a bold face,
+    // such as the IPA fonts, whose bold is made up.
+    entry.madeUpBold =
+        entry.regular.isValid() && entry.regular.fontTable("head") == entry.raw.fontTable("head");
+    entry.boldShift = 0.5 * entry.raw.lineThickness();
+  }
   if (entry.raw.isValid()) {
     std::unique_ptr<VerticalShaper>& shaper = shapers_[std::make_tuple(
         entry.raw.familyName(), entry.raw.styleName(), static_cast<int>(entry.raw.weight()))];
@@ -107,12 +118,24 @@ void PainterSurface::Print(std::u32string_view text) {
   }
   QPointF position(x_, y_ + entry.ascent);
   if (vertical_ && text.size() == 1 && indexes.size() == 1 && entry.vertical) {
+    const quint32 own = indexes.front();
+    const quint32 form = entry.vertical->glyph(text.front(), own);
+    if (form == own && turnsInColumn(text.front())) {
+      drawTurned(entry, own);
+      return;
+    }
+    if (form == own) {
+      // Upright without a form of its own: a narrower character (half-width Latin, a
+      // proportional kana) is centred across the column, on the axis of the full-width ones.
+      const double em = points_ * kTwipsPerPoint;
+      const double advance = entry.raw.advancesForGlyphIndexes(indexes).value(0).x();
+      if (advance > 0 && advance < em) position.rx() += (em - advance) / 2;
+    }
     // A vertical form is drawn from the same origin: it is designed for the same square.
-    const quint32 turned = entry.vertical->glyph(text.front(), indexes.front());
-    glyphs_.append(turned);
+    glyphs_.append(form);
     positions_.append(position);
-    if (searchableText_ && turned != indexes.front()) {
-      textGlyphs_.append(indexes.front());
+    if (searchableText_ && form != own) {
+      textGlyphs_.append(own);
       textPositions_.append(position);
     }
     return;
@@ -123,6 +146,36 @@ void PainterSurface::Print(std::u32string_view text) {
     positions_.append(position);
     position += advances.value(i);
   }
+}
+
+void PainterSurface::drawTurned(const FontCache::Entry& entry, quint32 glyph) {
+  finish();  // what was printed before lies under it
+  const double em = points_ * kTwipsPerPoint;
+  const QPointF middle = entry.raw.boundingRect(glyph).center();
+  painter_.save();
+  painter_.translate(x_ + em / 2, y_ + em / 2);
+  painter_.rotate(90);
+  painter_.setPen(Qt::black);
+  // The middle of the glyph's ink on the middle of the cell.
+  drawRun(entry, {glyph}, {-middle});
+  painter_.restore();
+}
+
+void PainterSurface::drawRun(const FontCache::Entry& entry, const QList<quint32>& glyphs,
+                             const QList<QPointF>& positions) {
+  // Qt's PDF writer makes bold up by drawing each glyph twice, the second time a little to the
+  // right and marked as no text. On other devices Qt thickens the outline instead by a share of
+  // the font's size, and the surfaces size their fonts in twips, many times the pixels they
+  // cover on the panel: every character would be a blot. There the surface draws the second
+  // copy itself, so that bold looks the same on the panel and on paper.
+  if (!entry.madeUpBold || painter_.paintEngine()->type() == QPaintEngine::Pdf) {
+    drawGlyphs(painter_, entry.raw, glyphs, positions);
+    return;
+  }
+  drawGlyphs(painter_, entry.regular, glyphs, positions);
+  QList<QPointF> shifted = positions;
+  for (QPointF& position : shifted) position.rx() += entry.boldShift;
+  drawGlyphs(painter_, entry.regular, glyphs, shifted);
 }
 
 void PainterSurface::finish() {
@@ -137,7 +190,7 @@ void PainterSurface::finish() {
     drawGlyphs(painter_, font_->raw, textGlyphs_, textPositions_);
   }
   painter_.setPen(Qt::black);
-  drawGlyphs(painter_, font_->raw, glyphs_, positions_);
+  drawRun(*font_, glyphs_, positions_);
   glyphs_.clear();
   positions_.clear();
   textGlyphs_.clear();

@@ -24,6 +24,12 @@ class FontCache {
     QRawFont raw;
     double ascent = 0;
     VerticalShaper* vertical = nullptr;  // the forms of raw in a column; owned by the cache
+    // Bold made up from the regular face (raw is that face, asked for in bold): the regular
+    // font, with the same glyphs, and how far right the second copy of each glyph goes, in
+    // twips, as Qt's PDF writer draws made-up bold.
+    bool madeUpBold = false;
+    QRawFont regular;
+    double boldShift = 0;
   };
 
   // The font of a name, a size in twips and a weight. The reference stays valid as long as the
@@ -40,8 +46,9 @@ class FontCache {
 // Draws the layouts' operations with a QPainter whose coordinates are twips. Serves the preview
 // (replaying its recorded operations) and the printer. Characters printed in a row with the
 // same font are drawn as one glyph run, which keeps both painting and the PDF small. Characters
-// of a column take the font's vertical forms in the same cells. Page and job control belong to
-// the owner, which calls finish() before it ends a page.
+// of a column take the font's vertical forms in the same cells; without one, a character set
+// sideways in vertical text is turned, and a narrow upright one is centred on the column. Page
+// and job control belong to the owner, which calls finish() before it ends a page.
 class PainterSurface final : public layout::DrawingSurface {
  public:
   // searchableText: the page is a PDF people read on screen (a PDF file, not a job for paper),
@@ -70,6 +77,11 @@ class PainterSurface final : public layout::DrawingSurface {
 
  private:
   void fontChanging();
+  // Draws glyphs of the font at the positions, in the painter's pen, in bold when it is.
+  void drawRun(const FontCache::Entry& entry, const QList<quint32>& glyphs,
+               const QList<QPointF>& positions);
+  // Draws the glyph a quarter turn clockwise, in the middle of the cell at (x_, y_).
+  void drawTurned(const FontCache::Entry& entry, quint32 glyph);
   QPointF onPixel(QPointF point) const;
   const FontCache::Entry& font();
 

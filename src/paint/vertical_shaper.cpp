@@ -1,6 +1,7 @@
 #include "paint/vertical_shaper.h"
 
 #include <hb.h>
+#include <unicode/uchar.h>
 
 #include <QByteArray>
 #include <array>
@@ -29,6 +30,13 @@ hb_blob_t* fontTable(hb_face_t* /*face*/, hb_tag_t tag, void* userData) {
 }
 
 }  // namespace
+
+bool turnsInColumn(char32_t character) {
+  if (character < 0x80 || character == kColumnDash) return false;
+  const auto orientation = static_cast<UVerticalOrientation>(
+      u_getIntPropertyValue(static_cast<UChar32>(character), UCHAR_VERTICAL_ORIENTATION));
+  return orientation == U_VO_ROTATED || orientation == U_VO_TRANSFORMED_ROTATED;
+}
 
 VerticalShaper::VerticalShaper(const QRawFont& font) {
   hb_face_t* face = hb_face_create_for_tables(

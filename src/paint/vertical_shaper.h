@@ -9,6 +9,13 @@ struct hb_buffer_t;
 
 namespace pomeki::paint {
 
+// True for a character that a column turns a quarter turn clockwise when the font has no
+// vertical form for it: those Unicode sets sideways in vertical text (Vertical_Orientation R,
+// and Tr without its form), such as dashes and the full-width hyphen-minus. Half-width Latin
+// letters, digits and punctuation stay upright, as do the characters that stand upright in a
+// column and the stroke the numeral conversion writes for a hyphen.
+bool turnsInColumn(char32_t character);
+
 // The vertical forms of one font: the glyphs that the font's own vertical substitutions (the
 // OpenType features vert and vrt2) put in place of characters set in a column. Each character
 // is shaped once and remembered.

@@ -1,7 +1,5 @@
 #include "print/process_setup.h"
 
-#include <QByteArray>
-#include <QtGlobal>
 #include <cstdlib>  // defines __GLIBC__ on the GNU C library
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -22,11 +20,6 @@ void setUpProcess() {
   mallopt(M_MMAP_THRESHOLD, kMappedFrom);
   mallopt(M_TRIM_THRESHOLD, kReturnedBeyond);
 #endif
-  // The IPA fonts have no bold face, so Qt makes bold up from the regular one: in a PDF at any
-  // size (each glyph drawn twice, a little apart), but on the panel only for fonts below 64
-  // pixels, and the surfaces size their fonts in twips (a 16 point font is 320). Lifting that
-  // limit makes bold show on the panel too. Qt reads it when it first makes a font engine.
-  qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", QByteArray("1"));
 }
 
 }  // namespace pomeki::print

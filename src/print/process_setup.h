@@ -3,8 +3,8 @@
 namespace pomeki::print {
 
 // The settings of the whole process that the drawing and printing code relies on, made before
-// anything else runs (Qt reads its environment once, the allocator takes its settings before the
-// first large block). Called first thing in every main, and by test programs before they draw.
+// anything else runs (the allocator takes its settings before the first large block). Called
+// first thing in every main, and by test programs before they draw.
 void setUpProcess();
 
 }  // namespace pomeki::print

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "layout/recording_surface.h"
@@ -199,12 +200,30 @@ TEST(Atena, AlignmentAndEmptyFields) {
        U"山　様",
        U"川　様",
        U""},
-      {"a seven-digit postcode drops its fourth digit",
-       {U"山", U"", U"1234567", U"", U""},
+      {"seven digits in a row fill the seven boxes",
+       {U"山", U"", U"9008570", U"", U""},
        U"　",
        U"山　様",
        U"",
-       U"123567"},
+       U"9008570"},
+      {"seven full-width digits too",
+       {U"山", U"", U"９００８５７０", U"", U""},
+       U"　",
+       U"山　様",
+       U"",
+       U"９００８５７０"},
+      {"the separator of any hyphen is skipped",
+       {U"山", U"", U"900－8570", U"", U""},
+       U"　",
+       U"山　様",
+       U"",
+       U"9008570"},
+      {"eight digits in a row lose the fourth, as the separator's place",
+       {U"山", U"", U"90085701", U"", U""},
+       U"　",
+       U"山　様",
+       U"",
+       U"9005701"},
       {"a short postcode draws what it has",
        {U"山", U"", U"12", U"", U""},
        U"　",
@@ -276,11 +295,69 @@ TEST(Sasidasi, NamesAreSixRowsEndingOnTheSameRow) {
   EXPECT_EQ(second[5].text, U"子");
   EXPECT_EQ(name[0].fontSize, 11);                         // floor(1.18 * 10)
   EXPECT_EQ(columnAt(glyphs, 28 * 40).at(0).fontSize, 8);  // floor(0.82 * 10)
-  // The sender's address lines are never reduced, however long.
-  RecordingSurface longLines;
-  sasidasi(longLines, {U"", U"", U"", std::u32string(30, U'区'), U""}, FontChoice{}, true,
-           Target{40, 0, 0});
-  EXPECT_EQ(columnAt(longLines.glyphs(), 33 * 40).at(0).fontSize, 9);
+}
+
+TEST(Sasidasi, AddressStaysAboveTheSendersPostcodeBoxes) {
+  struct Case {
+    const char* what;
+    std::u32string address1;
+    std::u32string address2;
+    float size;
+    bool kept;  // at the size and places it always had
+  };
+  const std::u32string sixteen = U"東京都千代田区千代田一丁目一番一";
+  const Case cases[] = {
+      {"fifteen characters fit", sixteen.substr(0, 15), U"", 12.0F, true},
+      {"fourteen and a second line fit", sixteen.substr(0, 14), U"梅田ビル", 12.0F, true},
+      {"sixteen characters", sixteen, U"", 12.0F, false},
+      {"fifteen and a second line", sixteen.substr(0, 15), U"梅田ビル", 12.0F, false},
+      {"twenty characters", sixteen + U"号室二階", U"", 12.0F, false},
+      {"twenty and a second line", sixteen + U"号室二階", U"ハイツ", 12.0F, false},
+      {"thirty characters", std::u32string(30, U'区'), U"", 12.0F, false},
+      {"a large size with ten", sixteen.substr(0, 10), U"", 20.0F, false},
+      {"a small size with seventeen", sixteen + U"号", U"", 10.0F, true},
+  };
+  for (const Target& t : {Target{40, 0, 0}, Target{56, -4, -4}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (t.bai == 40 ? " (preview)" : " (printer)"));
+      RecordingSurface surface;
+      const FontChoice font{U"ＭＳ 明朝", c.size, false};
+
+      sasidasi(surface, {U"佐藤", U"", U"987-6543", c.address1, c.address2}, font, true, t);
+
+      const auto glyphs = surface.glyphs();
+      const auto first = columnAt(glyphs, (33 + t.dx) * t.bai);
+      const auto second = columnAt(glyphs, (28 + t.dx) * t.bai);
+      std::u32string firstText;
+      std::u32string secondText;
+      for (const auto& g : first) firstText += g.text;
+      for (const auto& g : second) {
+        if (g.text != U"　") secondText += g.text;
+      }
+      EXPECT_EQ(firstText, c.address1) << "every character is drawn";
+      EXPECT_EQ(secondText, c.address2);
+      const double chosenStep = 0.5 * std::floor(0.82 * c.size) * t.bai;
+      for (const auto* column : {&first, &second}) {
+        if (column->empty() || (column == &second && c.address2.empty())) continue;
+        const Glyph& top = column->front();
+        // The blanks that align the second line leave no ink.
+        const Glyph& last = *std::find_if(column->rbegin(), column->rend(),
+                                          [](const Glyph& g) { return g.text != U"　"; });
+        const double step = column->size() > 1 ? (*column)[1].y - top.y : chosenStep;
+        // Where the columns always started, and a cell of the font's size inside each step.
+        EXPECT_NEAR(top.y, (50 + t.dy) * t.bai + step, 1e-6);
+        EXPECT_LE(top.fontSize * 20, step + 1e-6);
+        EXPECT_LE(last.y + step, (124 + t.dy) * t.bai + 1e-6) << "reaches into the boxes";
+        if (c.kept) {
+          EXPECT_NEAR(step, chosenStep, 1e-6);
+          EXPECT_EQ(top.fontSize,
+                    static_cast<int>(std::floor(t.bai * std::floor(0.82 * c.size) / 40)));
+        } else {
+          EXPECT_LT(step, chosenStep);
+        }
+      }
+    }
+  }
 }
 
 TEST(Yubinwaku, BoxesCornerRectangleAndCircleInRed) {

@@ -194,6 +194,30 @@ TEST(PrintCurrentCard, SaysWhatWasSentAndKeepsTheEarlierMessage) {
   EXPECT_EQ(window.label, U"");
 }
 
+TEST(Printing, APostcodeOfAnotherShapeIsSaidAfterTheJobAndTheCardPrints) {
+  FakeWindow window = withFiveAddressees();
+  window.entries[2] = U"001,一郎,,90085,東京,港区";
+  window.entries[3] = U"002,二郎,,,東京,港区";
+  window.entries[4] = U"003,三郎,,9008570,東京,港区";  // seven in a row are fine
+
+  card::printRange(window);
+
+  EXPECT_EQ(count(window.printerSurface, Kind::NewPage), 5U);
+  EXPECT_EQ(window.label,
+            U"5枚を TestPrinter に送りました\n"
+            U"郵便番号が「123-4567」の形でないまま印刷した宛名: 1, 2");
+
+  // One card: said once however often it is printed, after the earlier message.
+  window.selectEntry(2);
+  card::kosin(window);
+  window.label = U"3 行目に読めない文字（�）があります";
+  card::printCurrentCard(window);
+  card::printCurrentCard(window);
+  EXPECT_EQ(window.label,
+            U"3 行目に読めない文字（�）があります\n1枚を TestPrinter に送りました\n"
+            U"郵便番号が「123-4567」の形ではありません（印刷しました。確かめてください）");
+}
+
 TEST(PrintRange, ARefusedSenderLinePrintsNothing) {
   FakeWindow window = withFiveAddressees();
   window.entries[1] = U"000,a,b,c,d,e,f";

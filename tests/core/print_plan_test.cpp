@@ -57,6 +57,17 @@ TEST(PrintPlan, DecidesEachAddresseeOfARange) {
       {"six commas are refused", {U"001,a,b,c,d,e,f"}, {}, {Fate::LineRefused}},
       {"an empty line is skipped", {U"001,,,,,", U"002" + fine}, {}, {Fate::Empty, Fate::Printed}},
       {"blanks alone are empty", {U"001,　, ,,,"}, {}, {Fate::Empty}},
+      {"full-width commas alone are empty", {U"001,，，，，"}, {}, {Fate::Empty}},
+      {"more commas than fields, and nothing else, are empty",
+       {U"001,,, ,,,,,", U"002,,,,,,a"},
+       {},
+       {Fate::Empty, Fate::LineRefused}},
+      {"quoted empty fields are empty", {U"001,\"\",\"\",\"\",\"\",\"\""}, {}, {Fate::Empty}},
+      {"a carriage return, no-break and zero-width spaces are empty",
+       {U"001,\r,\u00A0,\u200B\uFEFF,,\t"},
+       {},
+       {Fate::Empty}},
+      {"one character makes a card", {U"001,，，，，様"}, {}, {Fate::Printed}},
       {"an unreadable byte is skipped",
        {U"001,一\uFFFD郎,,123-4567,東京都,", U"002" + fine},
        {},
@@ -112,6 +123,41 @@ TEST(PrintPlan, TheNamedFontsMissingCharactersAndTheSmallestSizeAreReported) {
   EXPECT_EQ(plan.decisions[0].missing, U"髙𠮷");
   EXPECT_EQ(plan.decisions[1].fate, Fate::Printed);
   EXPECT_TRUE(plan.decisions[1].smallestSize);
+}
+
+TEST(PrintPlan, APostcodeThatIsNotThreeAndFourDigitsIsWarnedAboutAndPrinted) {
+  struct Case {
+    std::u32string postcode;
+    bool warned;
+  };
+  const Case cases[] = {
+      {U"123-4567", false},
+      {U"1234567", false},
+      {U"１２３－４５６７", false},
+      {U"１２３４５６７", false},
+      {U"123ー4567", false},
+      {U"123\u22124567", false},
+      {U"", true},
+      {U"12-34567", true},
+      {U"123-456", true},
+      {U"123456", true},
+      {U"12345678", true},
+      {U"900 8570", true},
+      {U"〒123-4567", true},
+      {U"123-456a", true},
+      {U" 123-4567", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text::toUtf8(c.postcode));
+    layout::RecordingSurface printer;
+    const auto entries = listOf({U"001,一郎,," + c.postcode + U",東京都港区,"});
+
+    const card::PrintPlan plan = card::planRange(entries, 1, 1, {{}, {}, nullptr, &printer, {}});
+
+    ASSERT_EQ(fates(plan), (std::vector<Fate>{Fate::Printed}));
+    EXPECT_EQ(plan.decisions[0].unusualPostcode, c.warned);
+    EXPECT_EQ(pagesOf(printer), 1U);
+  }
 }
 
 TEST(PrintPlan, APolicyMayLetThroughWhatIsOtherwiseKeptBack) {

@@ -11,12 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "card/card_pipeline.h"
 #include "card/commands.h"
 #include "layout/card_face.h"
 #include "layout/recording_surface.h"
-#include "ui/main_window.h"
 #include "layout/units.h"
 #include "paint/painter_surface.h"
+#include "ui/main_window.h"
 #include "ui/preview_panel.h"
 #include "ui_support.h"
 
@@ -35,6 +36,9 @@ const QString kMincho = QStringLiteral("ＭＳ 明朝");
 // How a character's vertical form differs from its form in a line.
 enum class Form { Turned, MovedUpRight, Same };
 
+// How a column sets a character the font has no vertical form for.
+enum class Setting { Turned, Upright };
+
 // Page 1 of a PDF as an image at the resolution.
 QImage renderedPage(const QString& pdf, int dpi) {
   const QString base = pdf + QStringLiteral("-page");
@@ -52,6 +56,15 @@ qint64 ink(const QImage& image, const QRect& area) {
     for (int x = clipped.left(); x <= clipped.right(); ++x) sum += 255 - qGray(image.pixel(x, y));
   }
   return sum;
+}
+
+// The dark pixels of the image.
+qint64 darkPixels(const QImage& image) {
+  qint64 count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += uitest::isInk(image.pixel(x, y));
+  }
+  return count;
 }
 
 // Sets a run of text through the surface as the layout does: the run's font, then one
@@ -215,6 +228,65 @@ class CardGlyphsTest : public QObject {
     }
   }
 
+  void aColumnTurnsDashesAndCentresLatin_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<Setting>("setting");
+    QTest::newRow("full-width hyphen-minus") << QStringLiteral("－") << Setting::Turned;
+    QTest::newRow("hyphen") << QStringLiteral("\u2010") << Setting::Turned;
+    QTest::newRow("en dash") << QStringLiteral("\u2013") << Setting::Turned;
+    QTest::newRow("em dash") << QStringLiteral("\u2014") << Setting::Turned;
+    QTest::newRow("horizontal bar") << QStringLiteral("\u2015") << Setting::Turned;
+    QTest::newRow("minus sign") << QStringLiteral("\u2212") << Setting::Turned;
+    QTest::newRow("half-width prolonged sound mark") << QStringLiteral("ｰ") << Setting::Turned;
+    QTest::newRow("capital letter") << QStringLiteral("A") << Setting::Upright;
+    QTest::newRow("small letter") << QStringLiteral("b") << Setting::Upright;
+    QTest::newRow("digit") << QStringLiteral("1") << Setting::Upright;
+    QTest::newRow("quote") << QStringLiteral("\"") << Setting::Upright;
+    QTest::newRow("ASCII hyphen stays flat") << QStringLiteral("-") << Setting::Upright;
+  }
+
+  // The character in a column, in a font without a vertical form for most of them: a hyphen or
+  // dash shows turned a quarter turn, half-width Latin stands upright; either way in the middle
+  // of the cell.
+  void aColumnTurnsDashesAndCentresLatin() {
+    QFETCH(QString, character);
+    QFETCH(Setting, setting);
+    const QPoint lineCell(20, 20);
+    const QPoint columnCell(200, 20);
+    Canvas canvas(QSize(320, 120));
+    const QImage& image = canvas.draw([&](layout::DrawingSurface& surface) {
+      setRun(surface, character, false, false, lineCell.x() * kTwipsPerPixel,
+             lineCell.y() * kTwipsPerPixel);
+      setRun(surface, character, true, false, columnCell.x() * kTwipsPerPixel,
+             columnCell.y() * kTwipsPerPixel);
+    });
+    const QRect lineInk = uitest::inkBox(image, QRect(lineCell, QSize(kEm, kEm)));
+    const QRect columnInk = uitest::inkBox(image, QRect(columnCell, QSize(kEm, kEm)));
+    QVERIFY(!lineInk.isEmpty() && !columnInk.isEmpty());
+    QCOMPARE(uitest::inkBox(image, image.rect()), lineInk | columnInk);
+    const QPointF offCentre = centre(columnInk) - columnCell - QPointF(kEm, kEm) / 2;
+    const QString boxes = QStringLiteral("in a line %1x%2; in a column %3x%4, %5,%6 off the middle")
+                              .arg(lineInk.width())
+                              .arg(lineInk.height())
+                              .arg(columnInk.width())
+                              .arg(columnInk.height())
+                              .arg(offCentre.x())
+                              .arg(offCentre.y());
+    // A pixel of antialiasing either way.
+    if (setting == Setting::Turned) {
+      QVERIFY2(std::abs(lineInk.width() - columnInk.height()) <= 1 &&
+                   std::abs(lineInk.height() - columnInk.width()) <= 1 &&
+                   columnInk.height() > columnInk.width() && std::abs(offCentre.x()) <= 1.5 &&
+                   std::abs(offCentre.y()) <= 1.5,
+               qPrintable(boxes));
+    } else {
+      // The same drawing on the column's axis; its height stays where the line has it.
+      QVERIFY2(lineInk.size() == columnInk.size() && std::abs(offCentre.x()) <= 1.5 &&
+                   columnInk.top() - columnCell.y() == lineInk.top() - lineCell.y(),
+               qPrintable(boxes));
+    }
+  }
+
   // A name and an address with long vowel marks, brackets and a small kana, the conversion off
   // so that the address keeps its own, on the panel and printed to a PDF file: every character
   // shows the same form on both, every long vowel mark runs down its column, and the text
@@ -233,7 +305,8 @@ class CardGlyphsTest : public QObject {
     const QString pdf = folder_.filePath(QStringLiteral("card.pdf"));
     window.destination().pdfFile = pdf;
     QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
-    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QStringLiteral("1枚を card.pdf に書き出しました"));
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(),
+             QStringLiteral("1枚を card.pdf に書き出しました"));
 
     auto* panel = child<ui::PreviewPanel>(&window, "Picture1");
     constexpr int kRatio = 2;
@@ -299,6 +372,74 @@ class CardGlyphsTest : public QObject {
          {QStringLiteral("ルーシー"), QStringLiteral("センター"), QStringLiteral("「みゃお」")}) {
       QVERIFY2(copied.contains(word), qPrintable(copied));
     }
+  }
+
+  void boldOnThePanelLooksAsOnPaper_data() {
+    QTest::addColumn<double>("twipsPerPixel");
+    QTest::addColumn<QString>("typeface");
+    QTest::newRow("scale 1, mincho") << 15.0 << kMincho;
+    QTest::newRow("scale 1.5, mincho") << 10.0 << kMincho;
+    QTest::newRow("scale 1, proportional gothic") << 15.0 << QStringLiteral("ＭＳ Ｐゴシック");
+    QTest::newRow("scale 1.5, proportional gothic") << 10.0 << QStringLiteral("ＭＳ Ｐゴシック");
+  }
+
+  // A whole card in regular and in bold, drawn as the panel draws it at the scale and printed
+  // to a PDF file rendered at the same scale: bold adds about as much ink on both.
+  void boldOnThePanelLooksAsOnPaper() {
+    QFETCH(double, twipsPerPixel);
+    QFETCH(QString, typeface);
+    address::CurrentCard card;
+    card::makeCard(U"1,山田太郎,花子,060-0042,北海道札幌市中央区大通西12-3,ルーシー館",
+                   U"0,佐藤一,,987-6543,大阪府大阪市北区梅田,三丁目", true, card);
+    const QSize page(qRound(4000 / twipsPerPixel), qRound(5880 / twipsPerPixel));
+    qint64 panelInk[2] = {0, 0};
+    qint64 paperInk[2] = {0, 0};
+    for (const bool bold : {false, true}) {
+      const layout::FontChoice font{typeface.toStdU32String(), 12.0F, bold};
+      layout::RecordingSurface drawn;
+      card::drawCard(drawn, card, font, true, card::previewTarget(), card::Sheet::Paper);
+
+      QImage panel(page, QImage::Format_RGB32);
+      panel.fill(Qt::white);
+      {
+        QPainter painter(&panel);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.scale(1 / twipsPerPixel, 1 / twipsPerPixel);
+        paint::FontCache fonts;
+        paint::PainterSurface surface(painter, fonts);
+        drawn.replay(surface);
+      }
+      const QString pdf = folder_.filePath(bold ? QStringLiteral("bold-card.pdf")
+                                                : QStringLiteral("regular-card.pdf"));
+      {
+        QPdfWriter writer(pdf);
+        writer.setResolution(1440);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(100, 148), QPageSize::Millimeter),
+                                         QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        paint::FontCache fonts;
+        paint::PainterSurface surface(painter, fonts);
+        drawn.replay(surface);
+      }
+      const QImage paper =
+          renderedPage(pdf, qRound(1440 / twipsPerPixel)).copy(QRect(QPoint(), page));
+      panelInk[bold] = darkPixels(panel);
+      paperInk[bold] = darkPixels(paper);
+    }
+    const double onPanel = double(panelInk[1]) / double(panelInk[0]);
+    const double onPaper = double(paperInk[1]) / double(paperInk[0]);
+    const QString what =
+        QStringLiteral("bold over regular: %1 on the panel (%2/%3), %4 on paper (%5/%6)")
+            .arg(onPanel)
+            .arg(panelInk[1])
+            .arg(panelInk[0])
+            .arg(onPaper)
+            .arg(paperInk[1])
+            .arg(paperInk[0]);
+    qInfo("%s", qPrintable(what));
+    QVERIFY2(panelInk[0] > 0 && paperInk[0] > 0, qPrintable(what));
+    QVERIFY2(onPaper > 1.05, qPrintable(what));
+    QVERIFY2(std::abs(onPanel - onPaper) <= 0.1 * onPaper, qPrintable(what));
   }
 
   void boldPutsMoreInkInTheSameCells_data() {

@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -46,7 +47,8 @@ class FrontEndsTest : public QObject {
   void initTestCase() {
     QVERIFY(uitest::startInFolder(folder_));
     // 1 fine, 2 too many fields, 3 a byte CP932 does not have, 4 empty, 5 a long address at the
-    // smallest size, 6 a name in a character outside CP932's common set, 7 fine.
+    // smallest size, 6 fine, 7 full-width commas alone, 8 a postcode short of a digit, 9 a
+    // postcode without its hyphen.
     QByteArray book = cp932(
         U"氏名,連名,郵便番号,住所1,住所2\r\n"
         U"差出,,100-0001,東京都千代田区1-1,\r\n"
@@ -56,7 +58,10 @@ class FrontEndsTest : public QObject {
     book += cp932(
         U",,,,\r\n"
         U"戊,,100-0001,東京都千代田区丸の内一丁目九番二号グラントウキョウサウスタワー,\r\n"
-        U"己,,100-0001,東京都,\r\n");
+        U"己,,100-0001,東京都,\r\n"
+        U"，，，，\r\n"
+        U"庚,,100-001,東京都,\r\n"
+        U"辛,,1000001,東京都,\r\n");
     writeFile(file(QStringLiteral("book.csv")), book);
     writeFile(file(QStringLiteral("sender.csv")),
               cp932(U"h\r\ns,,1,a,b,c,d\r\n一,,100-0001,東京都,\r\n二,,100-0001,東京都,\r\n"));
@@ -122,6 +127,15 @@ class FrontEndsTest : public QObject {
     const QString windowReport = QString::fromStdString(batch::reportText(plan, true, false));
     QVERIFY2(batch.endsWith(windowReport), qPrintable(QStringLiteral("window:\n") + windowReport +
                                                       QStringLiteral("batch:\n") + batch));
+    if (book == QStringLiteral("book.csv") && options.isEmpty()) {
+      // The window names the same cards in its message.
+      const QString said = child<QLabel>(&window, "Label4")->text();
+      QVERIFY2(said.contains(QStringLiteral("空の行のため印刷しなかった宛名: 4, 7")) &&
+                   said.endsWith(QStringLiteral("の形でないまま印刷した宛名: 8")),
+               qPrintable(said));
+      QVERIFY2(batch.contains(QStringLiteral("8: 郵便番号が「123-4567」の形ではありません")),
+               qPrintable(batch));
+    }
   }
 };
 
