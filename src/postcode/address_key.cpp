@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "layout/henkan.h"
 #include "text/unicode.h"
 
 namespace pomeki::postcode {
@@ -83,24 +84,6 @@ std::string kanjiNumber(std::u32string_view run) {
   return std::to_string(value);
 }
 
-bool isDash(char32_t c) {
-  switch (c) {
-    case U'-':
-    case U'－':
-    case U'‐':
-    case U'‑':
-    case U'‒':
-    case U'–':
-    case U'—':
-    case U'―':
-    case U'−':
-    case U'ｰ':
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 std::string_view prefectureName(int number) {
@@ -134,7 +117,7 @@ std::string addressKey(std::u32string_view text) {
     ++i;
     if (c >= U'！' && c <= U'～') c = c - U'！' + U'!';
     if (c == U' ' || c == U'　' || c == U'\t') continue;
-    if (isDash(c)) c = U'-';
+    if (layout::isHyphen(c)) c = U'-';
     if (c == U'ヶ' || c == U'ヵ' || c == U'ｹ') c = U'ケ';
     text::appendUtf8(c, out);
   }

@@ -13,7 +13,7 @@ int prefectureAt(std::string_view utf8, std::size_t& length);
 
 // The form in which addresses and the postal data's areas are compared: full-width letters,
 // digits and signs as ASCII, spaces dropped, numbers in kanji as digits (十条 and 10条 read the
-// same), every hyphen and dash as "-", ヶ and ヵ as ケ. Both sides are keyed the same way, so
+// same), every hyphen and dash (layout::isHyphen) as "-", ヶ and ヵ as ケ. Both sides are keyed the same way, so
 // the key only has to be the same for two spellings of one place.
 std::string addressKey(std::u32string_view text);
 std::string addressKey(std::string_view utf8);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "layout/postcode.h"
 #include "postcode/address_key.h"
 #include "postcode/table_format.h"
 #include "text/unicode.h"
@@ -210,28 +211,12 @@ std::vector<Area> Table::find(std::u32string_view address) const {
 }
 
 std::optional<std::uint32_t> readPostcode(std::u32string_view text) {
+  if (!layout::isPostcode(text)) return std::nullopt;
   std::uint32_t value = 0;
-  int digits = 0;
-  bool hyphen = false;
-  std::size_t i = 0;
-  auto isSpace = [](char32_t c) { return c == U' ' || c == U'　'; };
-  while (i < text.size() && isSpace(text[i])) ++i;
-  std::size_t end = text.size();
-  while (end > i && isSpace(text[end - 1])) --end;
-  for (; i < end; ++i) {
-    char32_t c = text[i];
+  for (char32_t c : text) {
     if (c >= U'０' && c <= U'９') c = c - U'０' + U'0';
-    if (c >= U'0' && c <= U'9') {
-      value = value * 10 + static_cast<std::uint32_t>(c - U'0');
-      ++digits;
-    } else if ((c == U'-' || c == U'－' || c == U'‐' || c == U'−' || c == U'ー') && digits == 3 &&
-               !hyphen) {
-      hyphen = true;
-    } else {
-      return std::nullopt;
-    }
+    if (c >= U'0' && c <= U'9') value = value * 10 + static_cast<std::uint32_t>(c - U'0');
   }
-  if (digits != 7) return std::nullopt;
   return value;
 }
 

@@ -66,8 +66,7 @@ class Table final {
   std::uint32_t poolSize_ = 0;
 };
 
-// A postcode as typed on a card: three digits, an optional hyphen and four digits, in half- or
-// full-width characters, spaces around it allowed. Anything else is no postcode.
+// A postcode as the card's boxes take it (layout::isPostcode) as a number; anything else is none.
 std::optional<std::uint32_t> readPostcode(std::u32string_view text);
 
 // Seven digits with the hyphen after the third (0600042 → "060-0042").

@@ -274,7 +274,8 @@ TEST(PostcodeKey, ReadsOnePlaceSpelledTwoWaysAlike) {
         << text::toUtf8(a);
   }
   EXPECT_EQ(postcode::formatPostcode(600042), "060-0042");
-  EXPECT_EQ(postcode::readPostcode(U" 060-0042 "), 600042u);
+  EXPECT_EQ(postcode::readPostcode(U"０６０ー００４２"), 600042u);
+  EXPECT_FALSE(postcode::readPostcode(U" 060-0042"));
   EXPECT_FALSE(postcode::readPostcode(U"0600-042"));
   EXPECT_FALSE(postcode::readPostcode(U"060-00421"));
 }
