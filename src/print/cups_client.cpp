@@ -261,13 +261,13 @@ Submission submitPdf(const std::string& queue, const std::string& pdfPath, const
   const ipp_status_t finished = cupsFinishDestDocument(connection.http(), dest.get(), info.get());
   // A lost answer can leave the status of the exchange before: the silence tells.
   if (finished > IPP_STATUS_OK_CONFLICTING || connection.reach() != Reach::Answered) {
-    if (connection.reach() == Reach::NoAnswer) {
+    if (connection.reach() == Reach::NoAnswer && !printingStopped()) {
       // The whole document went out and the answer did not come: CUPS may well print it, so
       // the job is neither cancelled nor reported as failed; it stays live until known.
       failed("no answer to the document");
       return out;
     }
-    return abandon("the document was not taken");
+    return abandon(printingStopped() ? "printing was stopped" : "the document was not taken");
   }
   forgetLiveJob(jobId);
   out.confirmed = true;

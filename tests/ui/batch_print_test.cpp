@@ -488,19 +488,24 @@ class BatchPrintTest : public QObject {
     QFETCH(QString, last);
     uitest::SlowScheduler slow(static_cast<uitest::SlowScheduler::Mode>(mode), delayMs);
     QVERIFY(slow.listening());
-    const std::vector<int> before = uitest::jobIdsOf(slow.realServer(), "PomekiPDF");
+    // The job's title names this file, and no other test's job has it.
+    QFile::remove(file(QStringLiteral("batch-late-answer.csv")));
+    QVERIFY(QFile::copy(file(QStringLiteral("short.csv")),
+                        file(QStringLiteral("batch-late-answer.csv"))));
+    const std::vector<int> before =
+        uitest::jobIdsOf(slow.realServer(), "PomekiPDF", "batch-late-answer.csv");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CUPS_SERVER"), QString::fromLocal8Bit(slow.socket()));
 
-    const Run run =
-        printBatch(folder_.path(),
-                   {QStringLiteral("--printer"), QStringLiteral("PomekiPDF"),
-                    QStringLiteral("--to"), QStringLiteral("1"), QStringLiteral("short.csv")},
-                   environment);
+    const Run run = printBatch(
+        folder_.path(),
+        {QStringLiteral("--printer"), QStringLiteral("PomekiPDF"), QStringLiteral("--to"),
+         QStringLiteral("1"), QStringLiteral("batch-late-answer.csv")},
+        environment);
 
-    const std::vector<int> added =
-        uitest::newJobs(before, uitest::jobIdsOf(slow.realServer(), "PomekiPDF"));
-    QCOMPARE(added.size(), std::size_t{1});
+    const std::vector<int> added = uitest::newJobs(
+        before, uitest::jobIdsOf(slow.realServer(), "PomekiPDF", "batch-late-answer.csv"));
+    QVERIFY2(added.size() == 1, qPrintable(run.errors));
     QCOMPARE(run.status, status);
     QVERIFY2(!run.errors.contains(QStringLiteral("もう一度印刷")), qPrintable(run.errors));
     const QString job = QStringLiteral("「PomekiPDF」のジョブ %1 ").arg(added.front());

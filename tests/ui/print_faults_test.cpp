@@ -252,9 +252,14 @@ class PrintFaultsTest : public QObject {
     QFETCH(int, mode);
     uitest::SlowScheduler slow(static_cast<uitest::SlowScheduler::Mode>(mode), 8000);
     QVERIFY(slow.listening());
-    const std::vector<int> before = uitest::jobIdsOf(slow.realServer(), "PomekiPDF");
+    // The job's title names this file, and no other test's job has it.
+    const QString book = folder_.filePath(QStringLiteral("window-late-answer.csv"));
+    QFile::remove(book);
+    QVERIFY(QFile::copy(uitest::exampleFile(), book));
+    const std::vector<int> before =
+        uitest::jobIdsOf(slow.realServer(), "PomekiPDF", "window-late-answer.csv");
     ui::Form1 window;
-    window.openFile(uitest::exampleFile());
+    window.openFile(book);
     window.destination().queue = QStringLiteral("PomekiPDF");
     auto* label = child<QLabel>(&window, "Label4");
     {
@@ -266,8 +271,8 @@ class PrintFaultsTest : public QObject {
       // Once CUPS answers, its word on the job takes the place of the doubt.
       QTRY_VERIFY_WITH_TIMEOUT(!label->text().contains(QStringLiteral("確かめています")), 40000);
     }
-    const std::vector<int> added =
-        uitest::newJobs(before, uitest::jobIdsOf(slow.realServer(), "PomekiPDF"));
+    const std::vector<int> added = uitest::newJobs(
+        before, uitest::jobIdsOf(slow.realServer(), "PomekiPDF", "window-late-answer.csv"));
     QCOMPARE(added.size(), std::size_t{1});
     const QString message = label->text();
     const QRegularExpression state(
@@ -291,7 +296,8 @@ class PrintFaultsTest : public QObject {
     QFETCH(QString, error);
     uitest::SlowScheduler proxy(uitest::SlowScheduler::Mode::CutAtDocument, 0);
     QVERIFY(proxy.listening());
-    const std::vector<int> before = uitest::jobIdsOf(proxy.realServer(), "PomekiStopped");
+    const std::vector<int> before =
+        uitest::jobIdsOf(proxy.realServer(), "PomekiStopped", "cancelled");
     const std::string document =
         cut ? documentFile(folder_).toStdString()
             : folder_.filePath(QStringLiteral("missing.pdf")).toStdString();
@@ -307,7 +313,7 @@ class PrintFaultsTest : public QObject {
     QVERIFY(!sent.error.empty());
     QCOMPARE(print::liveJob().jobId, 0);
     const std::vector<int> added =
-        uitest::newJobs(before, uitest::jobIdsOf(proxy.realServer(), "PomekiStopped"));
+        uitest::newJobs(before, uitest::jobIdsOf(proxy.realServer(), "PomekiStopped", "cancelled"));
     QCOMPARE(added.size(), std::size_t{1});
     QCOMPARE(print::cups::jobState("PomekiStopped", added.front()).stage,
              print::cups::JobState::Stage::Canceled);
@@ -377,8 +383,10 @@ class PrintFaultsTest : public QObject {
     uitest::SlowScheduler silent(uitest::SlowScheduler::Mode::SlowFromDocumentOn, 600000);
     QVERIFY(silent.listening());
     const std::string document = documentFile(folder_).toStdString();
-    const std::vector<int> stoppedBefore = uitest::jobIdsOf(silent.realServer(), "PomekiStopped");
-    const std::vector<int> pdfBefore = uitest::jobIdsOf(silent.realServer(), "PomekiPDF");
+    const std::vector<int> stoppedBefore =
+        uitest::jobIdsOf(silent.realServer(), "PomekiStopped", "live");
+    const std::vector<int> pdfBefore =
+        uitest::jobIdsOf(silent.realServer(), "PomekiPDF", "after the stop");
     print::cups::Submission sent;
     {
       const ServerSwitch through(silent.socket());
@@ -398,10 +406,13 @@ class PrintFaultsTest : public QObject {
         print::cups::submitPdf("PomekiPDF", document, "after the stop", "");
     QCOMPARE(refused.jobId, 0);
     QVERIFY(!refused.error.empty());
-    QCOMPARE(uitest::newJobs(stoppedBefore, uitest::jobIdsOf(silent.realServer(), "PomekiStopped"))
+    QCOMPARE(uitest::newJobs(stoppedBefore,
+                             uitest::jobIdsOf(silent.realServer(), "PomekiStopped", "live"))
                  .size(),
              std::size_t{1});
-    QVERIFY(uitest::newJobs(pdfBefore, uitest::jobIdsOf(silent.realServer(), "PomekiPDF")).empty());
+    QVERIFY(uitest::newJobs(pdfBefore,
+                            uitest::jobIdsOf(silent.realServer(), "PomekiPDF", "after the stop"))
+                .empty());
   }
 };
 

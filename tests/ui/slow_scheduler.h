@@ -216,16 +216,21 @@ class SlowScheduler {
   std::thread worker_;
 };
 
-// The ids of the jobs a queue of the real scheduler has had, finished or not, asked on a
-// connection of their own whatever server the calling thread uses.
-inline std::vector<int> jobIdsOf(const std::string& server, const char* queue) {
+// The ids of the jobs a queue of the real scheduler has had, finished or not, whose title
+// holds `titled`, asked on a connection of their own whatever server the calling thread uses.
+// Other tests may print to the same queue meanwhile: their jobs have other titles.
+inline std::vector<int> jobIdsOf(const std::string& server, const char* queue,
+                                 const std::string& titled) {
   std::vector<int> ids;
   http_t* http = httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC,
                               HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
   if (http == nullptr) return ids;
   cups_job_t* jobs = nullptr;
   const int count = cupsGetJobs2(http, &jobs, queue, 0, CUPS_WHICHJOBS_ALL);
-  for (int i = 0; i < count; ++i) ids.push_back(jobs[i].id);
+  for (int i = 0; i < count; ++i) {
+    if (jobs[i].title != nullptr && std::strstr(jobs[i].title, titled.c_str()) != nullptr)
+      ids.push_back(jobs[i].id);
+  }
   cupsFreeJobs(count, jobs);
   httpClose(http);
   return ids;
