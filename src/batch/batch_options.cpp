@@ -176,7 +176,8 @@ std::string helpText() {
   --help, --version
 
 終了コード: 0 すべて印刷  1 印刷しなかった宛名がある  2 使い方か入力の誤り（何も印刷していない）
-            3 プリンタかPDFの失敗
+            3 プリンタかPDFの失敗  4 CUPSが答えず、印刷されたか分からない（ジョブは残っていて
+            印刷される場合がある。もう一度印刷する前にジョブを確かめる）
 
 Usage: pomeki-print [options] ADDRESS-FILE
 Prints the address side of the cards in an address file (CP932 CSV, addressees from the
@@ -195,7 +196,8 @@ third line) exactly as the window lays them out.
   --help, --version
 
 Exit status: 0 all printed, 1 some addressees skipped, 2 bad usage or unreadable input
-(nothing printed), 3 the printer or the PDF failed.
+(nothing printed), 3 the printer or the PDF failed, 4 CUPS never said whether it took the
+job: it is there and may still print (check it before printing again).
 )";
 }
 

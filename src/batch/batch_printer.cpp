@@ -93,14 +93,10 @@ int BatchPrinter::runJob() {
       options_.addressFile, static_cast<std::size_t>(from_), static_cast<std::size_t>(to_))));
   printCards(surface);
   int status = plan_.skippedAny() ? kSomeSkipped : kAllPrinted;
-  bool outputFailed = false;
-  if (!options_.check) {
-    if (const std::optional<int> failed = endJob(surface)) {
-      status = *failed;
-      outputFailed = true;
-    }
-  }
-  std::fputs(reportText(plan_, options_.check, outputFailed).c_str(), stderr);
+  const Output output = options_.check ? Output::Delivered : endJob(surface);
+  if (output == Output::Failed) status = kOutputFailed;
+  if (output == Output::MayStillPrint) status = kMayStillPrint;
+  std::fputs(reportText(plan_, options_.check, output).c_str(), stderr);
   return status;
 }
 
@@ -206,19 +202,33 @@ void BatchPrinter::printCards(print::PrinterSurface& surface) {
                           static_cast<std::size_t>(to_), job);
 }
 
-std::optional<int> BatchPrinter::endJob(print::PrinterSurface& surface) {
+Output BatchPrinter::endJob(print::PrinterSurface& surface) {
   surface.EndDoc();
   const print::JobOutcome outcome = surface.takeOutcome();
-  std::u32string problem = outcome.problem;
-  if (problem.empty() && outcome.jobId > 0) {
-    // Followed for a short while: a job the printer holds, stops or gives up on is a failure.
-    constexpr int kFollowMs = 10000;
-    problem = print::jobProblem(outcome.queue, print::cups::followJob(outcome.queue.toStdString(),
-                                                                      outcome.jobId, kFollowMs));
+  if (outcome.jobId == 0) {
+    if (outcome.problem.empty()) return Output::Delivered;
+    say(outcome.problem);
+    return Output::Failed;
   }
-  if (problem.empty()) return std::nullopt;
+  const std::string queue = outcome.queue.toStdString();
+  if (outcome.unconfirmed) {
+    // CUPS never confirmed the document: asked after until it answers, for a while, and what
+    // it says is told, since the job may print whatever was said before.
+    say(outcome.problem);
+    constexpr int kAskMs = 20000;
+    const print::cups::JobState state = print::cups::followJob(
+        queue, outcome.jobId, {.maxWaitMs = kAskMs, .throughSilence = true, .untilAnswered = true});
+    say(print::jobStateText(outcome.queue, outcome.jobId, state));
+    if (state.reach != print::cups::Reach::Answered) return Output::MayStillPrint;
+    if (!print::jobProblem(outcome.queue, state).empty()) return Output::Failed;
+  }
+  // Followed for a short while: a job the printer holds, stops or gives up on is a failure.
+  constexpr int kFollowMs = 10000;
+  const std::u32string problem = print::jobProblem(
+      outcome.queue, print::cups::followJob(queue, outcome.jobId, {.maxWaitMs = kFollowMs}));
+  if (problem.empty()) return Output::Delivered;
   say(problem);
-  return kOutputFailed;
+  return Output::Failed;
 }
 
 }  // namespace pomeki::batch

@@ -13,8 +13,15 @@
 
 namespace pomeki::batch {
 
-// The exit statuses of pomeki-print.
-enum ExitStatus { kAllPrinted = 0, kSomeSkipped = 1, kBadInput = 2, kOutputFailed = 3 };
+// The exit statuses of pomeki-print. kMayStillPrint: the job went to CUPS, which never answered
+// whether it took it; the job is there and may print, so printing again could print it twice.
+enum ExitStatus {
+  kAllPrinted = 0,
+  kSomeSkipped = 1,
+  kBadInput = 2,
+  kOutputFailed = 3,
+  kMayStillPrint = 4
+};
 
 // One run of pomeki-print: reads the address file and the settings, makes and lays out each
 // card of the range with the window's card pipeline, prints it through the window's printer
@@ -35,8 +42,8 @@ class BatchPrinter {
   std::optional<int> setUpPrinter();
   // Makes, checks and (unless checking) prints every card of the range.
   void printCards(print::PrinterSurface& surface);
-  // Ends the job; the exit status for the printer's or the PDF file's failure, if any.
-  std::optional<int> endJob(print::PrinterSurface& surface);
+  // Ends the job and follows a CUPS job for a while; what became of the output.
+  Output endJob(print::PrinterSurface& surface);
 
   Options options_;
   card::PrintPlan plan_;

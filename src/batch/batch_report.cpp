@@ -45,11 +45,13 @@ std::string why(const card::Decision& decision) {
 
 }  // namespace
 
-std::string reportText(const card::PrintPlan& plan, bool check, bool outputFailed) {
+std::string reportText(const card::PrintPlan& plan, bool check, Output output) {
   const std::string pages = std::to_string(plan.printed());
   std::string out = check ? pages + "枚を印刷できます（--check のため印刷していません）\n"
-                    : outputFailed ? pages + "枚を配置しましたが、出力に失敗しました\n"
-                                   : pages + "枚を印刷しました\n";
+                    : output == Output::Failed ? pages + "枚を配置しましたが、出力に失敗しました\n"
+                    : output == Output::MayStillPrint
+                        ? pages + "枚を送りましたが、印刷されたかどうか分かりません\n"
+                        : pages + "枚を印刷しました\n";
   if (plan.senderRefused()) {
     out += "差出人（2行目）の項目数が多すぎるため、どの宛名も印刷しませんでした\n";
   }

@@ -1,5 +1,6 @@
 #include "card/messages.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "card/card_pipeline.h"
@@ -247,6 +248,20 @@ std::u32string withSent(std::u32string_view message, std::u32string_view sentLin
                                                      : message.substr(0, lastBreak);
   }
   return joined(message, sentLine);
+}
+
+std::u32string replacedLine(std::u32string_view message, std::u32string_view replaced,
+                            std::u32string_view news) {
+  std::size_t start = 0;
+  while (!replaced.empty() && start <= message.size()) {
+    const std::size_t end = std::min(message.find(U'\n', start), message.size());
+    if (message.substr(start, end - start) == replaced) {
+      return std::u32string(message.substr(0, start)) + std::u32string(news) +
+             std::u32string(message.substr(end));
+    }
+    start = end + 1;
+  }
+  return joined(message, news);
 }
 
 std::u32string joined(std::u32string_view first, std::u32string_view second) {

@@ -81,6 +81,11 @@ std::u32string sent(const JobReport& job);
 // The message with its earlier line about a job that was sent replaced by `sent`.
 std::u32string withSent(std::u32string_view message, std::u32string_view sent);
 
+// The message with its line `replaced` put in place of by `news`; `news` added on a line of its
+// own when no line is `replaced`.
+std::u32string replacedLine(std::u32string_view message, std::u32string_view replaced,
+                            std::u32string_view news);
+
 // Joins two messages on two lines, leaving out an empty one.
 std::u32string joined(std::u32string_view first, std::u32string_view second);
 

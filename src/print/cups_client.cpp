@@ -2,44 +2,63 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
 
+#include "print/live_job.h"
+
 namespace pomeki::print::cups {
 
 namespace {
 
-// One exchange with the scheduler: its own connection, which gives up after the timeout
-// whether the scheduler cannot be reached or does not answer once connected.
+// One exchange with the scheduler: its own connection, which gives up once the scheduler has
+// been silent for the timeout in all (whether it cannot be reached or does not answer once
+// connected), or at once when *stop turns true.
 class Connection {
  public:
-  explicit Connection(int timeoutMs) {
+  explicit Connection(int timeoutMs, const std::atomic<bool>* stop = nullptr)
+      : silenceLeftMs_(timeoutMs), stop_(stop) {
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          timeoutMs, nullptr);
-    if (http_ != nullptr) httpSetTimeout(http_, timeoutMs / 1000.0, &Connection::giveUp, this);
+    connected_ = http_ != nullptr;
+    // Asked after every tick of silence: the time left and the stop are checked that often.
+    if (http_ != nullptr) httpSetTimeout(http_, kTickMs / 1000.0, &Connection::onSilence, this);
   }
-  ~Connection() {
-    if (http_ != nullptr) httpClose(http_);
-  }
+  ~Connection() { close(); }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
   http_t* http() const { return http_; }
   // Why the last exchange failed as far as reaching the scheduler goes.
   Reach reach() const {
-    if (http_ == nullptr) return Reach::Unreachable;
+    if (!connected_) return Reach::Unreachable;
     return timedOut_ ? Reach::NoAnswer : Reach::Answered;
+  }
+  // Ends the connection before the object goes, so that the scheduler drops a request cut short.
+  void close() {
+    if (http_ != nullptr) httpClose(http_);
+    http_ = nullptr;
   }
 
  private:
-  static int giveUp(http_t* /*http*/, void* self) {
-    static_cast<Connection*>(self)->timedOut_ = true;
+  static constexpr int kTickMs = 250;
+
+  static int onSilence(http_t* /*http*/, void* self) {
+    auto* connection = static_cast<Connection*>(self);
+    connection->silenceLeftMs_ -= kTickMs;
+    const bool stopped = connection->stop_ != nullptr && *connection->stop_;
+    if (connection->silenceLeftMs_ > 0 && !stopped) return 1;  // wait one more tick
+    connection->timedOut_ = true;
     return 0;  // stop waiting
   }
 
   http_t* http_ = nullptr;
+  bool connected_ = false;
+  int silenceLeftMs_;
+  const std::atomic<bool>* stop_;
   bool timedOut_ = false;
 };
 
@@ -118,8 +137,8 @@ QueueState queueState(const std::string& queue, bool withMedia, int timeoutMs) {
   if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) return out;
 
   out.exists = true;
-  ipp_attribute_t* accepting = ippFindAttribute(response.get(), "printer-is-accepting-jobs",
-                                                IPP_TAG_BOOLEAN);
+  ipp_attribute_t* accepting =
+      ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
   out.accepting = accepting == nullptr || ippGetBoolean(accepting, 0) != 0;
   ipp_attribute_t* state = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM);
   out.stopped = state != nullptr && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
@@ -156,24 +175,37 @@ QueueState queueState(const std::string& queue, bool withMedia, int timeoutMs) {
   return out;
 }
 
-Submission submitPdf(const std::string& queue, const std::string& pdfPath,
-                     const std::string& title, const std::string& media, int timeoutMs) {
+Submission submitPdf(const std::string& queue, const std::string& pdfPath, const std::string& title,
+                     const std::string& media, int timeoutMs) {
   Submission out;
-  Connection connection(timeoutMs);
+  if (printingStopped()) {
+    out.error = "printing was stopped";
+    return out;
+  }
+  Connection connection(timeoutMs, stopFlag());
   if (connection.http() == nullptr) {
     out.reach = Reach::Unreachable;
     return out;
   }
+  // The first failure is the one the caller hears of; what follows it (a cancel) says nothing.
   auto failed = [&](const char* fallback) {
+    if (!out.error.empty()) return;
     out.reach = connection.reach();
     const char* said = cupsLastErrorString();
-    out.error = said != nullptr && *said != '\0' ? said : fallback;
-    return out;
+    const bool cupsSaid = cupsLastError() > IPP_STATUS_OK_CONFLICTING && said != nullptr &&
+                          *said != '\0' && out.reach == Reach::Answered;
+    out.error = cupsSaid ? said : fallback;
   };
   const Dest dest(cupsGetNamedDest(connection.http(), queue.c_str(), nullptr));
-  if (dest == nullptr) return failed("no such queue");
+  if (dest == nullptr) {
+    failed("no such queue");
+    return out;
+  }
   const Info info(cupsCopyDestInfo(connection.http(), dest.get()));
-  if (info == nullptr) return failed("the queue did not describe itself");
+  if (info == nullptr) {
+    failed("the queue did not describe itself");
+    return out;
+  }
 
   cups_option_t* options = nullptr;
   int count = 0;
@@ -181,42 +213,71 @@ Submission submitPdf(const std::string& queue, const std::string& pdfPath,
   // Positions are exact on the card: the page must never be shrunk to fit the printable area.
   count = cupsAddOption("print-scaling", "none", count, &options);
   count = cupsAddOption("fit-to-page", "false", count, &options);
+  struct OptionsOwner {
+    int& count;
+    cups_option_t*& options;
+    ~OptionsOwner() { cupsFreeOptions(count, options); }
+  } const ownsOptions{count, options};
 
   int jobId = 0;
   const ipp_status_t created = cupsCreateDestJob(connection.http(), dest.get(), info.get(), &jobId,
                                                  title.c_str(), count, options);
-  if (created > IPP_STATUS_OK_CONFLICTING || jobId <= 0) {
-    cupsFreeOptions(count, options);
-    return failed("the queue refused the job");
+  if (jobId > 0) {
+    out.jobId = jobId;
+    noteLiveJob(queue, jobId);
   }
-  out.jobId = jobId;
+  if (created > IPP_STATUS_OK_CONFLICTING || jobId <= 0) failed("the queue refused the job");
+
+  // A job created and then not completed is cancelled, on a connection of its own: this one
+  // may be in the middle of a request the scheduler still waits on.
+  auto abandon = [&](const char* why) {
+    failed(why);
+    connection.close();
+    if (out.jobId > 0 && cancelJob(queue, out.jobId, timeoutMs)) {
+      forgetLiveJob(out.jobId);
+      out.jobId = 0;
+    }
+    return out;
+  };
+  if (!out.error.empty() || printingStopped()) return abandon("printing was stopped");
 
   // "e": closed on exec, as every descriptor of ours.
   std::FILE* file = std::fopen(pdfPath.c_str(), "rbe");
-  if (file == nullptr) {
-    cupsFreeOptions(count, options);
-    out.error = "the document to print could not be read";
-    return out;
-  }
-  bool sent = cupsStartDestDocument(connection.http(), dest.get(), info.get(), jobId,
-                                    title.c_str(), CUPS_FORMAT_PDF, count, options,
-                                    1) == HTTP_STATUS_CONTINUE;
+  if (file == nullptr) return abandon("the document to print could not be read");
+  bool sent = cupsStartDestDocument(connection.http(), dest.get(), info.get(), jobId, title.c_str(),
+                                    CUPS_FORMAT_PDF, count, options, 1) == HTTP_STATUS_CONTINUE;
   char buffer[65536];
   std::size_t n = 0;
-  while (sent && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+  while (sent && !printingStopped() && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
     sent = cupsWriteRequestData(connection.http(), buffer, n) == HTTP_STATUS_CONTINUE;
   }
+  const bool readWhole = std::feof(file) != 0 && std::ferror(file) == 0;
   std::fclose(file);
-  cupsFreeOptions(count, options);
+  if (!sent) return abandon("the document was not sent");
+  if (!readWhole) {
+    if (printingStopped()) return abandon("printing was stopped");
+    return abandon("the document to print could not be read");
+  }
   const ipp_status_t finished = cupsFinishDestDocument(connection.http(), dest.get(), info.get());
-  if (!sent || finished > IPP_STATUS_OK_CONFLICTING) return failed("the document was not sent");
-  out.reach = connection.reach();
+  // A lost answer can leave the status of the exchange before: the silence tells.
+  if (finished > IPP_STATUS_OK_CONFLICTING || connection.reach() != Reach::Answered) {
+    if (connection.reach() == Reach::NoAnswer && !printingStopped()) {
+      // The whole document went out and the answer did not come: CUPS may well print it, so
+      // the job is neither cancelled nor reported as failed; it stays live until known.
+      failed("no answer to the document");
+      return out;
+    }
+    return abandon(printingStopped() ? "printing was stopped" : "the document was not taken");
+  }
+  forgetLiveJob(jobId);
+  out.confirmed = true;
   return out;
 }
 
-JobState jobState(const std::string& queue, int jobId, int timeoutMs) {
+JobState jobState(const std::string& queue, int jobId, int timeoutMs,
+                  const std::atomic<bool>* stop) {
   JobState out;
-  Connection connection(timeoutMs);
+  Connection connection(timeoutMs, stop);
   if (connection.http() == nullptr) {
     out.reach = Reach::Unreachable;
     return out;
@@ -267,20 +328,37 @@ JobState jobState(const std::string& queue, int jobId, int timeoutMs) {
   return out;
 }
 
-JobState followJob(const std::string& queue, int jobId, int maxWaitMs,
-                   const std::atomic<bool>* stop) {
+bool cancelJob(const std::string& queue, int jobId, int timeoutMs) {
+  Connection connection(timeoutMs);
+  if (connection.http() == nullptr) return false;
+  const int status = cupsCancelJob2(connection.http(), queue.c_str(), jobId, 0);
+  if (connection.reach() != Reach::Answered) return false;
+  // A job that had already ended cannot be cancelled, and need not be.
+  return status <= IPP_STATUS_OK_CONFLICTING || status == IPP_STATUS_ERROR_NOT_POSSIBLE;
+}
+
+JobState followJob(const std::string& queue, int jobId, const Follow& how) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(maxWaitMs);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(how.maxWaitMs);
+  auto stopped = [&] { return printingStopped() || (how.stop != nullptr && *how.stop); };
+  auto leftMs = [&] {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::max<long long>(left.count(), 1));
+  };
   JobState last;
   for (;;) {
-    last = jobState(queue, jobId);
-    const bool settled = last.reach != Reach::Answered ||
-                         last.stage == JobState::Stage::Completed ||
-                         last.stage == JobState::Stage::Aborted ||
-                         last.stage == JobState::Stage::Canceled ||
-                         last.stage == JobState::Stage::Held ||
-                         last.stage == JobState::Stage::Stopped;
-    if (settled) return last;
+    // Through silence each question may take the time left; otherwise the usual timeout.
+    last = jobState(queue, jobId, how.throughSilence ? leftMs() : kAnswerTimeoutMs, how.stop);
+    const bool silent = last.reach != Reach::Answered;
+    const bool settled =
+        (silent && !how.throughSilence) || last.stage == JobState::Stage::Completed ||
+        last.stage == JobState::Stage::Aborted || last.stage == JobState::Stage::Canceled ||
+        last.stage == JobState::Stage::Stopped ||
+        // Held while its document is still coming in is not held by anyone.
+        (last.stage == JobState::Stage::Held &&
+         last.reasons.find("job-incoming") == std::string::npos);
+    if (settled || (how.untilAnswered && !silent)) return last;
     if (last.stage == JobState::Stage::Pending) {
       // A job waiting in a stopped queue goes nowhere until someone resumes it.
       const QueueState state = queueState(queue, false);
@@ -290,8 +368,8 @@ JobState followJob(const std::string& queue, int jobId, int maxWaitMs,
         return last;
       }
     }
-    if (Clock::now() >= deadline || (stop != nullptr && *stop)) return last;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (Clock::now() >= deadline || stopped()) return last;
+    std::this_thread::sleep_for(std::chrono::milliseconds(silent ? 500 : 100));
   }
 }
 

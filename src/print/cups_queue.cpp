@@ -9,7 +9,12 @@ namespace {
 std::u32string quoted(const QString& name) { return U"「" + paint::fromQString(name) + U"」"; }
 
 std::u32string said(const std::string& message) {
-  return message.empty() ? std::u32string() : U"（" + paint::fromQString(QString::fromStdString(message)) + U"）";
+  return message.empty() ? std::u32string()
+                         : U"（" + paint::fromQString(QString::fromStdString(message)) + U"）";
+}
+
+std::u32string jobName(const QString& queue, int jobId) {
+  return quoted(queue) + U"のジョブ " + paint::fromQString(QString::number(jobId));
 }
 
 }  // namespace
@@ -20,10 +25,59 @@ std::u32string cupsUnreachable(cups::Reach reach) {
              : U"CUPSに接続できません。CUPSを起動するか「プリンタの設定」でPDFを選んでください";
 }
 
+std::u32string jobMayPrint(const QString& queue, int jobId, bool following) {
+  return U"CUPSの応答がありません。" + jobName(queue, jobId) +
+         (following ? U" は印刷される場合があります（状態を確かめています）"
+                    : U" は印刷される場合があります。プリンタとジョブの状態を確かめてください");
+}
+
+std::u32string jobStateText(const QString& queue, int jobId, const cups::JobState& state) {
+  using Stage = cups::JobState::Stage;
+  if (state.reach != cups::Reach::Answered) return jobMayPrint(queue, jobId, false);
+  const std::u32string job = jobName(queue, jobId);
+  switch (state.stage) {
+    case Stage::Pending:
+      return job + U" は印刷待ちです";
+    case Stage::Processing:
+      return job + U" は印刷中です";
+    case Stage::Completed:
+      return job + U" は印刷を終えました";
+    case Stage::Held:
+      return job + U" は保留されています" + said(state.message);
+    case Stage::Stopped:
+      return job + U" は止まっています" + said(state.message);
+    case Stage::Canceled:
+      return job + U" は取り消されました" + said(state.message);
+    case Stage::Aborted:
+      return job + U" は中止されました" + said(state.message);
+    case Stage::Unknown:
+      break;
+  }
+  return job + U" の状態をCUPSが答えません";
+}
+
+DefaultQueue defaultQueue() {
+  const cups::Queues queues = cups::listQueues();
+  DefaultQueue out;
+  out.reach = queues.reach;
+  out.anyQueue = !queues.names.empty();
+  out.name = QString::fromStdString(queues.defaultName);
+  if (queues.reach != cups::Reach::Answered) {
+    out.name.clear();
+    out.problem = cupsUnreachable(queues.reach);
+  } else if (queues.names.empty()) {
+    out.problem = U"プリンタがありません。「プリンタの設定」で選んでください";
+  } else if (out.name.isEmpty()) {
+    out.problem = U"既定のプリンタがありません。「プリンタの設定」でプリンタを選んでください";
+  }
+  return out;
+}
+
 std::u32string cupsQueueProblem(const QString& name) {
   const cups::QueueState state = cups::queueState(name.toStdString(), false);
   if (state.reach != cups::Reach::Answered) return cupsUnreachable(state.reach);
-  if (!state.exists) return quoted(name) + U"が見つかりません。「プリンタの設定」で選び直してください";
+  if (!state.exists)
+    return quoted(name) + U"が見つかりません。「プリンタの設定」で選び直してください";
   if (!state.accepting) {
     return quoted(name) + U"は印刷を受け付けていません。プリンタを確かめてください";
   }
@@ -33,7 +87,8 @@ std::u32string cupsQueueProblem(const QString& name) {
 
 std::u32string jobProblem(const QString& queue, const cups::JobState& state) {
   using Stage = cups::JobState::Stage;
-  if (state.reach != cups::Reach::Answered) return cupsUnreachable(state.reach);
+  // CUPS took the job: a later silence says nothing against it.
+  if (state.reach != cups::Reach::Answered) return {};
   switch (state.stage) {
     case Stage::Held:
       return quoted(queue) + U"で印刷が保留されています" + said(state.message);

@@ -11,11 +11,28 @@ namespace pomeki::print {
 // of reach or not answering, the queue gone, refusing jobs or stopped.
 std::u32string cupsQueueProblem(const QString& name);
 
-// What a followed job's last state means for the user, or empty when it printed or is still
-// on its way.
+// What a followed job's last state means for the user, or empty when it printed, is still on
+// its way, or CUPS no longer answers about it (it took the job: that is no failure).
 std::u32string jobProblem(const QString& queue, const cups::JobState& state);
 
 // The message for a print system that could not be reached or did not answer.
 std::u32string cupsUnreachable(cups::Reach reach);
+
+// A job whose document went out without an answer from CUPS: it may still print. While
+// `following`, the program is still asking CUPS; otherwise it has given up asking. Never tells
+// the user to print again: the job is there.
+std::u32string jobMayPrint(const QString& queue, int jobId, bool following);
+
+// What CUPS says of a job, named by its queue and id: waiting, printing, printed, or its problem.
+std::u32string jobStateText(const QString& queue, int jobId, const cups::JobState& state);
+
+// The queue a job goes to when the user chose none: the print system's default, never another.
+struct DefaultQueue {
+  QString name;            // empty when there is none
+  std::u32string problem;  // why there is none, for the window
+  cups::Reach reach = cups::Reach::Answered;
+  bool anyQueue = false;  // the print system has queues, just no default one
+};
+DefaultQueue defaultQueue();
 
 }  // namespace pomeki::print

@@ -54,12 +54,13 @@ bool PrinterSurface::startJob() {
   started_ = true;
   const Paper& paper = destination_.paper;
   if (destination_.toPdf() && destination_.pdfPath().empty()) {
-    fail(U"印刷できませんでした：PDFファイルの名前がありません。「プリンタの設定」で選んでください");
+    fail(
+        U"印刷できませんでした：PDFファイルの名前がありません。「プリンタの設定」で選んでください");
     return false;
   }
   // Qt writes the job here; it reaches its destination, finished, at the end of the job.
-  rendered_ = makeTemporary(QFile::encodeName(QDir::tempPath()).toStdString() +
-                            "/pomeki-job-XXXXXX");
+  rendered_ =
+      makeTemporary(QFile::encodeName(QDir::tempPath()).toStdString() + "/pomeki-job-XXXXXX");
   if (rendered_.empty()) {
     fail(U"印刷できませんでした：一時ファイルを作れません");
     return false;
@@ -129,9 +130,8 @@ void PrinterSurface::deliver() {
     const std::string target = destination_.pdfPath();
     files::PendingFile output;
     files::FileError error = output.open(target);
-    if (error == files::FileError::None &&
-        !finishPdf(rendered_, output.descriptor(), paper.widthMm, paper.heightMm,
-                   title_.toStdString(), why)) {
+    if (error == files::FileError::None && !finishPdf(rendered_, output.descriptor(), paper.widthMm,
+                                                      paper.heightMm, title_.toStdString(), why)) {
       error = files::FileError::NoSpace;  // the file Qt wrote or qpdf's was cut short
     }
     if (error == files::FileError::None) error = output.commit();
@@ -139,25 +139,30 @@ void PrinterSurface::deliver() {
     return;
   }
 
-  const std::string finished = makeTemporary(QFile::encodeName(QDir::tempPath()).toStdString() +
-                                             "/pomeki-job-XXXXXX");
-  if (finished.empty() || !finishPdf(rendered_, finished, paper.widthMm, paper.heightMm, title_.toStdString(), why)) {
+  const std::string finished =
+      makeTemporary(QFile::encodeName(QDir::tempPath()).toStdString() + "/pomeki-job-XXXXXX");
+  if (finished.empty() ||
+      !finishPdf(rendered_, finished, paper.widthMm, paper.heightMm, title_.toStdString(), why)) {
     if (!finished.empty()) std::remove(finished.c_str());
     fail(U"印刷できませんでした：印刷データを作れません");
     return;
   }
-  const cups::Submission sent =
-      cups::submitPdf(destination_.queue.toStdString(), finished, title_.toStdString(),
-                      paper.media.toStdString());
+  const cups::Submission sent = cups::submitPdf(destination_.queue.toStdString(), finished,
+                                                title_.toStdString(), paper.media.toStdString());
   std::remove(finished.c_str());
-  if (sent.reach != cups::Reach::Answered) {
-    fail(cupsUnreachable(sent.reach));
-  } else if (!sent.error.empty()) {
-    fail(quoted(destination_.queue) + U"に送れませんでした（" +
-         paint::fromQString(QString::fromStdString(sent.error)) + U"）");
-  } else {
+  if (sent.jobId > 0) {
+    // Whatever went wrong, a job CUPS holds is followed, never reported as failed.
     outcome_.queue = destination_.queue;
     outcome_.jobId = sent.jobId;
+    if (!sent.confirmed) {
+      outcome_.unconfirmed = true;
+      outcome_.problem = jobMayPrint(destination_.queue, sent.jobId, true);
+    }
+  } else if (sent.reach != cups::Reach::Answered) {
+    fail(cupsUnreachable(sent.reach));
+  } else {
+    fail(quoted(destination_.queue) + U"に送れませんでした（" +
+         paint::fromQString(QString::fromStdString(sent.error)) + U"）");
   }
 }
 

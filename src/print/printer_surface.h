@@ -21,6 +21,9 @@ struct JobOutcome {
   int pages = 0;
   QString queue;  // the queue the job went to, with its CUPS job id, to follow it
   int jobId = 0;
+  // The document went out without an answer from CUPS: the job may still print, and problem
+  // says so instead of a failure.
+  bool unconfirmed = false;
 };
 
 // The printer as a drawing surface. Each page is recorded and then replayed through the same

@@ -16,20 +16,33 @@ JobFollower::~JobFollower() {
   }
 }
 
-void JobFollower::follow(const QString& queue, int jobId) {
-  constexpr int kFollowMs = 20000;
-  QThread* follower = QThread::create([this, queue, jobId] {
-    const print::cups::JobState state =
-        print::cups::followJob(queue.toStdString(), jobId, kFollowMs, &closing_);
-    const std::u32string problem = print::jobProblem(queue, state);
-    if (problem.empty() || closing_) return;
+void JobFollower::follow(const QString& queue, int jobId, bool unconfirmed) {
+  QThread* follower = QThread::create([this, queue, jobId, unconfirmed] {
     // Back on the GUI thread; the follower waits for its workers before it goes.
-    QMetaObject::invokeMethod(
-        this,
-        [this, problem] {
-          if (onProblem) onProblem(problem);
-        },
-        Qt::QueuedConnection);
+    auto tell = [this](const std::u32string& replaced, const std::u32string& news) {
+      if (news.empty() || closing_) return;
+      QMetaObject::invokeMethod(
+          this,
+          [this, replaced, news] {
+            if (onNews) onNews(replaced, news);
+          },
+          Qt::QueuedConnection);
+    };
+    const std::string name = queue.toStdString();
+    if (unconfirmed) {
+      // A scheduler slow enough to miss the document's answer may need long to answer at all.
+      constexpr int kAskMs = 60000;
+      const print::cups::JobState state = print::cups::followJob(
+          name, jobId,
+          {.maxWaitMs = kAskMs, .throughSilence = true, .untilAnswered = true, .stop = &closing_});
+      tell(print::jobMayPrint(queue, jobId, true), print::jobStateText(queue, jobId, state));
+      if (state.reach != print::cups::Reach::Answered || !print::jobProblem(queue, state).empty())
+        return;
+    }
+    constexpr int kFollowMs = 20000;
+    const print::cups::JobState state =
+        print::cups::followJob(name, jobId, {.maxWaitMs = kFollowMs, .stop = &closing_});
+    tell({}, print::jobProblem(queue, state));
   });
   followers_.push_back(follower);
   connect(follower, &QThread::finished, this, [this, follower] {

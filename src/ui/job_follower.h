@@ -12,17 +12,19 @@ class QThread;
 namespace pomeki::ui {
 
 // Follows the jobs CUPS took, each on a worker thread so that the window stays responsive, and
-// reports on the GUI thread a job that was held, stopped, cancelled or aborted. It waits for its
-// workers when it goes.
+// reports on the GUI thread a job that was held, stopped, cancelled or aborted. A job whose
+// document CUPS never confirmed is asked after until CUPS answers, and its state is reported
+// whatever it is. It waits for its workers when it goes.
 class JobFollower final : public QObject {
  public:
-  // Called on the GUI thread with what went wrong with a job.
-  std::function<void(const std::u32string& problem)> onProblem;
+  // Called on the GUI thread with news of a job and the line of the message it replaces
+  // (empty: none, the news is added).
+  std::function<void(const std::u32string& replaced, const std::u32string& news)> onNews;
 
   using QObject::QObject;
   ~JobFollower() override;
 
-  void follow(const QString& queue, int jobId);
+  void follow(const QString& queue, int jobId, bool unconfirmed);
 
  private:
   std::vector<QThread*> followers_;

@@ -107,8 +107,8 @@ void Form1::wireEvents() {
     fileOpened(path, opened);
   };
   jobFollower_ = std::make_unique<JobFollower>();
-  jobFollower_->onProblem = [this](const std::u32string& problem) {
-    setMessage(card::messages::joined(message(), problem));
+  jobFollower_->onNews = [this](const std::u32string& replaced, const std::u32string& news) {
+    setMessage(card::messages::replacedLine(message(), replaced, news));
   };
 }
 

@@ -114,11 +114,12 @@ class Form1 final : public QMainWindow, public card::Window {
   std::vector<std::string> inputFiles() const;
   // True when the PDF chosen in the print setup is the address file or the settings file.
   bool pdfIsAnInputFile() const;
-  // Chooses the system's default queue and its postcard when nothing has been chosen yet.
-  void chooseDefaultDestination();
+  // Chooses the system's default queue and its postcard when nothing has been chosen yet, never
+  // another queue; why there is none when nothing is chosen and the system has no default.
+  std::u32string chooseDefaultDestination();
   // Follows a job CUPS took, off the GUI thread, and says in the message label when it is held,
-  // stopped, cancelled or aborted.
-  void followJob(const QString& queue, int jobId);
+  // stopped, cancelled or aborted, or, for a job CUPS never confirmed, what became of it.
+  void followJob(const QString& queue, int jobId, bool unconfirmed);
 
   // window_adapter.cpp
   OptionButton* optionButton(card::Option option) const;

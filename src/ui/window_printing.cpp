@@ -51,30 +51,32 @@ bool Form1::pdfIsAnInputFile() const {
   return destination_.toPdf() && files::isOneOf(destination_.pdfPath(), inputFiles());
 }
 
-void Form1::chooseDefaultDestination() {
-  if (!destination_.queue.isEmpty() || !destination_.pdfFile.isEmpty()) return;
-  const print::cups::Queues queues = print::cups::listQueues();
-  if (queues.names.empty()) return;
-  const std::string& name = queues.defaultName.empty() ? queues.names.front() : queues.defaultName;
-  const print::cups::QueueState state = print::cups::queueState(name, true);
+std::u32string Form1::chooseDefaultDestination() {
+  if (!destination_.queue.isEmpty() || !destination_.pdfFile.isEmpty()) return {};
+  const print::DefaultQueue queue = print::defaultQueue();
+  if (queue.name.isEmpty()) return queue.problem;
+  const print::cups::QueueState state = print::cups::queueState(queue.name.toStdString(), true);
   const std::vector<print::Paper> papers = print::papersOf(state.media);
   const int chosen = print::preferredPaper(papers, QString::fromStdString(state.defaultMedia));
-  destination_.queue = QString::fromStdString(name);
+  destination_.queue = queue.name;
   if (chosen >= 0) destination_.paper = papers[static_cast<std::size_t>(chosen)];
+  return {};
 }
 
-void Form1::followJob(const QString& queue, int jobId) { jobFollower_->follow(queue, jobId); }
+void Form1::followJob(const QString& queue, int jobId, bool unconfirmed) {
+  jobFollower_->follow(queue, jobId, unconfirmed);
+}
 
 layout::DrawingSurface& Form1::printer() { return *printerSurface_; }
 
 std::u32string Form1::printerProblem() {
-  chooseDefaultDestination();
+  const std::u32string none = chooseDefaultDestination();
   if (!destination_.queue.isEmpty()) return print::cupsQueueProblem(destination_.queue);
   if (pdfIsAnInputFile()) {
     return U"PDFの出力先が住所録か設定のファイルです。「プリンタの設定」で選び直してください";
   }
   if (!destination_.pdfFile.isEmpty()) return {};
-  return U"プリンタがありません。「プリンタの設定」で選んでください";
+  return none;
 }
 
 card::JobReport Form1::jobReport() {
@@ -85,7 +87,7 @@ card::JobReport Form1::jobReport() {
   report.toFile = destination_.toPdf();
   report.destination = paint::fromQString(report.toFile ? QFileInfo(destination_.pdfFile).fileName()
                                                         : destination_.queue);
-  if (outcome.jobId > 0) followJob(outcome.queue, outcome.jobId);
+  if (outcome.jobId > 0) followJob(outcome.queue, outcome.jobId, outcome.unconfirmed);
   return report;
 }
 

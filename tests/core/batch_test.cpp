@@ -201,7 +201,7 @@ TEST(BatchReport, SkippedAddresseesWithTheirReasonsAndWarningsThatDoNotCount) {
                     {6, Fate::Empty, {}, false},         {7, Fate::Printed, {}, true},
                     {8, Fate::Printed, {}, false, true}, {9, Fate::Printed, {}, true, true}};
 
-  EXPECT_EQ(batch::reportText(plan, false, false),
+  EXPECT_EQ(batch::reportText(plan, false, batch::Output::Delivered),
             "4枚を印刷しました\n"
             "3: 項目数が多すぎるため印刷しませんでした\n"
             "4: 読めない文字（ファイルの文字コードにないバイト）があるため印刷しませんでした\n"
@@ -211,11 +211,14 @@ TEST(BatchReport, SkippedAddresseesWithTheirReasonsAndWarningsThatDoNotCount) {
             "8: 郵便番号が「123-4567」の形ではありません（印刷しました。確かめてください）\n"
             "9: 住所が長いため最も小さい文字で印刷しました（確かめてください）\n"
             "9: 郵便番号が「123-4567」の形ではありません（印刷しました。確かめてください）\n");
-  const std::string check = batch::reportText(plan, true, false);
+  const std::string check = batch::reportText(plan, true, batch::Output::Delivered);
   EXPECT_EQ(check.substr(0, check.find('\n')),
             "4枚を印刷できます（--check のため印刷していません）");
-  const std::string failed = batch::reportText(plan, false, true);
+  const std::string failed = batch::reportText(plan, false, batch::Output::Failed);
   EXPECT_EQ(failed.substr(0, failed.find('\n')), "4枚を配置しましたが、出力に失敗しました");
+  const std::string unknown = batch::reportText(plan, false, batch::Output::MayStillPrint);
+  EXPECT_EQ(unknown.substr(0, unknown.find('\n')),
+            "4枚を送りましたが、印刷されたかどうか分かりません");
 }
 
 TEST(ProgressLine, BarCountAndTimeLeft) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "card/commands.h"
+#include "card/messages.h"
 #include "fake_window.h"
 #include "text/unicode.h"
 
@@ -216,6 +217,25 @@ TEST(Printing, APostcodeOfAnotherShapeIsSaidAfterTheJobAndTheCardPrints) {
   EXPECT_EQ(window.label,
             U"3 行目に読めない文字（�）があります\n1枚を TestPrinter に送りました\n"
             U"郵便番号が「123-4567」の形ではありません（印刷しました。確かめてください）");
+}
+
+// News of a job takes the place of the line it answers, wherever that line is; other news, or
+// news whose line is gone, comes on a line of its own.
+TEST(JobNews, ReplacesItsLineOrIsAdded) {
+  const struct {
+    std::u32string message, replaced, news, expected;
+  } cases[] = {
+      {U"a\n確かめています\nb", U"確かめています", U"印刷待ち", U"a\n印刷待ち\nb"},
+      {U"確かめています", U"確かめています", U"印刷待ち", U"印刷待ち"},
+      {U"a\nb", U"確かめています", U"印刷待ち", U"a\nb\n印刷待ち"},
+      {U"a", U"", U"中止", U"a\n中止"},
+      {U"", U"確かめています", U"印刷待ち", U"印刷待ち"},
+      {U"確かめています。まだ", U"確かめています", U"印刷待ち", U"確かめています。まだ\n印刷待ち"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(card::messages::replacedLine(c.message, c.replaced, c.news), c.expected)
+        << text::toUtf8(c.message);
+  }
 }
 
 TEST(PrintRange, ARefusedSenderLinePrintsNothing) {

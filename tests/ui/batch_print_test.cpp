@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -21,15 +22,16 @@
 #include <set>
 #include <string>
 
+#include "slow_scheduler.h"
 #include "text/cp932.h"
 #include "ui/main_window.h"
 #include "ui_support.h"
 
 using namespace pomeki;
-using pomeki::uitest::child;
 using pomeki::uitest::bytesOf;
-using pomeki::uitest::writeFile;
+using pomeki::uitest::child;
 using pomeki::uitest::lastJobTitle;
+using pomeki::uitest::writeFile;
 
 namespace {
 
@@ -357,10 +359,11 @@ class BatchPrintTest : public QObject {
     const QString book = file(QStringLiteral("contacts.csv"));
     QFile out(book);
     QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write("First Name,Middle Name,Last Name,Organization Name,Address 1 - Street,"
-              "Address 1 - City,Address 1 - Region,Address 1 - Postal Code,Address 1 - Country\r\n"
-              "一郎,,鈴木,架空商事,\"中町1-2, 3階\",横浜市中区,神奈川県,2310001,\r\n"
-              "花子,,佐藤,,本町1-1,仙台市,宮城県,9800001,\r\n");
+    out.write(
+        "First Name,Middle Name,Last Name,Organization Name,Address 1 - Street,"
+        "Address 1 - City,Address 1 - Region,Address 1 - Postal Code,Address 1 - Country\r\n"
+        "一郎,,鈴木,架空商事,\"中町1-2, 3階\",横浜市中区,神奈川県,2310001,\r\n"
+        "花子,,佐藤,,本町1-1,仙台市,宮城県,9800001,\r\n");
     out.close();
     ui::Form1 window;
     window.openFile(book);
@@ -368,10 +371,12 @@ class BatchPrintTest : public QObject {
     const Run run = printBatch(folder_.path(), {QStringLiteral("--check"), book});
 
     QCOMPARE(run.status, 0);
-    QCOMPARE(QString::fromStdU32String(window.card().addressee.name1), QStringLiteral("鈴木　一郎"));
+    QCOMPARE(QString::fromStdU32String(window.card().addressee.name1),
+             QStringLiteral("鈴木　一郎"));
     // The same notes as the window's report, and every card laid out.
-    QVERIFY2(run.errors.contains(QStringLiteral("001 鈴木　一郎：会社・部署「架空商事」を省きました")),
-             qPrintable(run.errors));
+    QVERIFY2(
+        run.errors.contains(QStringLiteral("001 鈴木　一郎：会社・部署「架空商事」を省きました")),
+        qPrintable(run.errors));
     QVERIFY2(run.errors.contains(QStringLiteral("2枚を印刷できます")), qPrintable(run.errors));
     QVERIFY2(
         run.errors.contains(QStringLiteral("Google 連絡先の 2 件から宛名 2 件を読み込みました")),
@@ -386,15 +391,17 @@ class BatchPrintTest : public QObject {
     const QString pdf = file(QStringLiteral("off.pdf"));
     QFile::remove(pdf);
 
-    const Run run = printBatch(folder_.path(), {QStringLiteral("--pdf"), pdf,
-                                                QStringLiteral("--right"), QStringLiteral("150"),
-                                                uitest::exampleFile()});
+    const Run run =
+        printBatch(folder_.path(), {QStringLiteral("--pdf"), pdf, QStringLiteral("--right"),
+                                    QStringLiteral("150"), uitest::exampleFile()});
 
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.errors.startsWith(QStringLiteral("0枚を印刷しました\n1: はがきの外に出るため印刷しませんでした\n")),
+    QVERIFY2(run.errors.startsWith(
+                 QStringLiteral("0枚を印刷しました\n1: はがきの外に出るため印刷しませんでした\n")),
              qPrintable(run.errors));
-    QVERIFY2(run.errors.contains(QStringLiteral("10: はがきの外に出るため印刷しませんでした\n右へ ")),
-             qPrintable(run.errors));
+    QVERIFY2(
+        run.errors.contains(QStringLiteral("10: はがきの外に出るため印刷しませんでした\n右へ ")),
+        qPrintable(run.errors));
     QVERIFY2(run.errors.contains(QStringLiteral(" mm の間なら載ります")), qPrintable(run.errors));
     QVERIFY(!QFile::exists(pdf));
   }
@@ -454,12 +461,71 @@ class BatchPrintTest : public QObject {
     QCOMPARE(lastJobTitle(QStringLiteral("PomekiPDF")), QStringLiteral("年賀状宛名 short.csv 1"));
   }
 
+  // A scheduler that answers the document after 8 s: the job is there and prints, so the
+  // program names it and says what CUPS says of it once it answers, or, when CUPS never does,
+  // that it may still print (exit status 4); never that the cards should be printed again.
+  void aLateAnswerToTheDocumentNamesTheJob_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("last");
+    using Mode = uitest::SlowScheduler::Mode;
+    QTest::newRow("the document's answer late")
+        << static_cast<int>(Mode::DocumentAnswerLate) << 8000 << 0
+        << QStringLiteral("は(印刷待ちです|印刷中です|印刷を終えました)");
+    QTest::newRow("every answer late from the document on")
+        << static_cast<int>(Mode::SlowFromDocumentOn) << 8000 << 0
+        << QStringLiteral("は(印刷待ちです|印刷中です|印刷を終えました)");
+    QTest::newRow("no answer from the document on")
+        << static_cast<int>(Mode::SlowFromDocumentOn) << 600000 << 4
+        << QStringLiteral("は印刷される場合があります。プリンタとジョブの状態を確かめてください");
+  }
+
+  void aLateAnswerToTheDocumentNamesTheJob() {
+    QFETCH(int, mode);
+    QFETCH(int, delayMs);
+    QFETCH(int, status);
+    QFETCH(QString, last);
+    uitest::SlowScheduler slow(static_cast<uitest::SlowScheduler::Mode>(mode), delayMs);
+    QVERIFY(slow.listening());
+    // The job's title names this file, and no other test's job has it.
+    QFile::remove(file(QStringLiteral("batch-late-answer.csv")));
+    QVERIFY(QFile::copy(file(QStringLiteral("short.csv")),
+                        file(QStringLiteral("batch-late-answer.csv"))));
+    const std::vector<int> before =
+        uitest::jobIdsOf(slow.realServer(), "PomekiPDF", "batch-late-answer.csv");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), QString::fromLocal8Bit(slow.socket()));
+
+    const Run run = printBatch(
+        folder_.path(),
+        {QStringLiteral("--printer"), QStringLiteral("PomekiPDF"), QStringLiteral("--to"),
+         QStringLiteral("1"), QStringLiteral("batch-late-answer.csv")},
+        environment);
+
+    const std::vector<int> added = uitest::newJobs(
+        before, uitest::jobIdsOf(slow.realServer(), "PomekiPDF", "batch-late-answer.csv"));
+    QVERIFY2(added.size() == 1, qPrintable(run.errors));
+    QCOMPARE(run.status, status);
+    QVERIFY2(!run.errors.contains(QStringLiteral("もう一度印刷")), qPrintable(run.errors));
+    const QString job = QStringLiteral("「PomekiPDF」のジョブ %1 ").arg(added.front());
+    const QRegularExpression said(QRegularExpression::escape(job) + last + QStringLiteral("\n"));
+    QVERIFY2(said.match(run.errors).hasMatch(), qPrintable(run.errors));
+    QVERIFY2(
+        run.errors.endsWith(
+            status == 0 ? QStringLiteral("1枚を印刷しました\n")
+                        : QStringLiteral("1枚を送りましたが、印刷されたかどうか分かりません\n")),
+        qPrintable(run.errors));
+  }
+
   // Qt's PDF writer takes a compressor and two 8 MB buffers for every page: the program keeps
   // that memory for the next page instead of having the system fault it in again each time
   // (about 40 faults a card before).
   void morePagesAddFewPageFaults() {
 #if defined(__SANITIZE_ADDRESS__)
-    QSKIP("AddressSanitizer's allocator keeps memory its own way; the count holds for the build users run");
+    QSKIP(
+        "AddressSanitizer's allocator keeps memory its own way; the count holds for the build "
+        "users run");
 #endif
     QByteArray book = cp932(U"氏名,連名,郵便番号,住所1,住所2\r\n差出,,100-0001,東京都,\r\n");
     for (int i = 0; i < 300; ++i) book += cp932(U"甲,,100-0001,東京都千代田区1-1,\r\n");

@@ -124,7 +124,8 @@ class FrontEndsTest : public QObject {
     const QString batch = batchCheck(folder_.path(), options + QStringList{path});
 
     // The batch writes an imported book's notes first; its report of the cards follows.
-    const QString windowReport = QString::fromStdString(batch::reportText(plan, true, false));
+    const QString windowReport =
+        QString::fromStdString(batch::reportText(plan, true, batch::Output::Delivered));
     QVERIFY2(batch.endsWith(windowReport), qPrintable(QStringLiteral("window:\n") + windowReport +
                                                       QStringLiteral("batch:\n") + batch));
     if (book == QStringLiteral("book.csv") && options.isEmpty()) {

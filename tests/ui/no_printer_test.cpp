@@ -13,7 +13,7 @@
 using namespace pomeki;
 using pomeki::uitest::child;
 
-// Runs with a CUPS server address where none listens: the system has no printer.
+// Runs with a CUPS server address where none listens: the print system is not running.
 class NoPrinterTest : public QObject {
   Q_OBJECT
 
@@ -26,8 +26,8 @@ class NoPrinterTest : public QObject {
   void printingSaysWhatToDoAndTheProgramGoesOn() {
     ui::Form1 window;
     window.openFile(uitest::exampleFile());
-    const QString noPrinter =
-        QStringLiteral("プリンタがありません。「プリンタの設定」で選んでください");
+    const QString noPrinter = QStringLiteral(
+        "CUPSに接続できません。CUPSを起動するか「プリンタの設定」でPDFを選んでください");
 
     QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
     QCOMPARE(child<QLabel>(&window, "Label4")->text(), noPrinter);
@@ -57,7 +57,8 @@ class NoPrinterTest : public QObject {
     window.destination().pdfFile = good;
     child<QLabel>(&window, "Label4")->clear();
     QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
-    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QStringLiteral("1枚を card.pdf に書き出しました"));
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(),
+             QStringLiteral("1枚を card.pdf に書き出しました"));
     QVERIFY(QFileInfo(good).size() > 0);
   }
 };

@@ -4,19 +4,23 @@
 #include <unistd.h>
 
 #include <QAction>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "paint/fonts.h"
+#include "print/cups_client.h"
+#include "print/live_job.h"
+#include "slow_scheduler.h"
 #include "ui/main_window.h"
 #include "ui/print_setup_dialog.h"
 #include "ui_support.h"
@@ -52,13 +56,15 @@ class PrivateScheduler {
                          "ErrorLog %1/log/error_log\nPageLog %1/log/page_log\nUser lp\n"
                          "Group lp\n")
               .arg(root));
-    QProcess::execute(QStringLiteral("chown"),
-                      {QStringLiteral("-R"), QStringLiteral("lp:lp"), root + QStringLiteral("/spool"),
-                       root + QStringLiteral("/cache"), root + QStringLiteral("/tmp")});
+    QProcess::execute(
+        QStringLiteral("chown"),
+        {QStringLiteral("-R"), QStringLiteral("lp:lp"), root + QStringLiteral("/spool"),
+         root + QStringLiteral("/cache"), root + QStringLiteral("/tmp")});
     ::chmod(QFile::encodeName(root).constData(), 0755);
-    process_.start(QStringLiteral("cupsd"),
-                   {QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"),
-                    QStringLiteral("-s"), root + QStringLiteral("/cups-files.conf")});
+    process_.start(
+        QStringLiteral("cupsd"),
+        {QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"),
+         QStringLiteral("-s"), root + QStringLiteral("/cups-files.conf")});
     if (!process_.waitForStarted(5000)) return false;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CUPS_SERVER"), QString::fromLocal8Bit(socket_));
@@ -75,6 +81,16 @@ class PrivateScheduler {
     return false;
   }
 
+  // Leaves the scheduler with no queue at all.
+  bool removeQueue() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), QString::fromLocal8Bit(socket_));
+    QProcess lpadmin;
+    lpadmin.setProcessEnvironment(environment);
+    lpadmin.start(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QStringLiteral("Paused")});
+    return lpadmin.waitForFinished(5000) && lpadmin.exitCode() == 0;
+  }
+
   pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
   const QByteArray& socket() const { return socket_; }
 
@@ -88,6 +104,38 @@ class PrivateScheduler {
   QProcess process_;
   QByteArray socket_;
 };
+
+// Every CUPS call of this process, on every thread, goes to `server` while it lives.
+class ServerSwitch {
+ public:
+  explicit ServerSwitch(const QByteArray& server) : before_(cupsServer()) {
+    qputenv("CUPS_SERVER", server);  // read by the threads that start from now on
+    cupsSetServer(server.constData());
+  }
+  ~ServerSwitch() {
+    qputenv("CUPS_SERVER", before_);
+    cupsSetServer(before_.constData());
+  }
+  ServerSwitch(const ServerSwitch&) = delete;
+  ServerSwitch& operator=(const ServerSwitch&) = delete;
+
+ private:
+  QByteArray before_;
+};
+
+// A file CUPS takes as a PDF document, large enough to take several writes.
+QString documentFile(const QTemporaryDir& folder) {
+  const QString path = folder.filePath(QStringLiteral("document.pdf"));
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) {
+    file.write("%PDF-1.4\n");
+    file.write(QByteArray(300000, ' '));
+    file.write("\n%%EOF\n");
+  }
+  return path;
+}
+
+const QString kNotAgain = QStringLiteral("もう一度印刷");
 
 }  // namespace
 
@@ -146,8 +194,8 @@ class PrintFaultsTest : public QObject {
 
     // CUPS took the job; the window follows it and says when the printer gave up on it.
     auto* label = child<QLabel>(&window, "Label4");
-    QTRY_VERIFY_WITH_TIMEOUT(label->text().contains(QStringLiteral("「PomekiFails」で印刷が中止されました")),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        label->text().contains(QStringLiteral("「PomekiFails」で印刷が中止されました")), 30000);
     QVERIFY(label->text().startsWith(QStringLiteral("1枚を PomekiFails に送りました")));
     QVERIFY2(label->toolTip().contains(QStringLiteral("（")), qPrintable(label->toolTip()));
     QCOMPARE(child<QComboBox>(&window, "Combo1")->currentIndex(), 2);
@@ -181,11 +229,136 @@ class PrintFaultsTest : public QObject {
 
     ::kill(scheduler.pid(), SIGCONT);
     cupsSetServer(server.constData());
-    QCOMPARE(message, QStringLiteral("CUPSが応答しません。しばらくしてからもう一度印刷してください"));
+    QCOMPARE(message,
+             QStringLiteral("CUPSが応答しません。しばらくしてからもう一度印刷してください"));
     QVERIFY2(printing < 8000, qPrintable(QString::number(printing)));
     QVERIFY2(note.startsWith(QStringLiteral("CUPSが応答しません")), qPrintable(note));
     QVERIFY2(setup < 15000, qPrintable(QString::number(setup)));
     QCOMPARE(child<QComboBox>(&window, "Combo1")->currentIndex(), 2);
+  }
+
+  // A scheduler that answers the document after 8 s: the first answer is lost, but the job is
+  // there and prints. The window names it, never asks for the cards again, and says what CUPS
+  // says of it once it answers.
+  void aLateAnswerToTheDocumentNamesTheJobAndItsState_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("the document's answer late")
+        << static_cast<int>(uitest::SlowScheduler::Mode::DocumentAnswerLate);
+    QTest::newRow("every answer late from the document on")
+        << static_cast<int>(uitest::SlowScheduler::Mode::SlowFromDocumentOn);
+  }
+
+  void aLateAnswerToTheDocumentNamesTheJobAndItsState() {
+    QFETCH(int, mode);
+    uitest::SlowScheduler slow(static_cast<uitest::SlowScheduler::Mode>(mode), 8000);
+    QVERIFY(slow.listening());
+    // The job's title names this file, and no other test's job has it.
+    const QString book = folder_.filePath(QStringLiteral("window-late-answer.csv"));
+    QFile::remove(book);
+    QVERIFY(QFile::copy(uitest::exampleFile(), book));
+    const std::vector<int> before =
+        uitest::jobIdsOf(slow.realServer(), "PomekiPDF", "window-late-answer.csv");
+    ui::Form1 window;
+    window.openFile(book);
+    window.destination().queue = QStringLiteral("PomekiPDF");
+    auto* label = child<QLabel>(&window, "Label4");
+    {
+      const ServerSwitch through(slow.socket());
+      QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
+      const QString first = label->text();
+      QVERIFY2(first.contains(QStringLiteral("は印刷される場合があります")), qPrintable(first));
+      QVERIFY2(!first.contains(kNotAgain), qPrintable(first));
+      // Once CUPS answers, its word on the job takes the place of the doubt.
+      QTRY_VERIFY_WITH_TIMEOUT(!label->text().contains(QStringLiteral("確かめています")), 40000);
+    }
+    const std::vector<int> added = uitest::newJobs(
+        before, uitest::jobIdsOf(slow.realServer(), "PomekiPDF", "window-late-answer.csv"));
+    QCOMPARE(added.size(), std::size_t{1});
+    const QString message = label->text();
+    const QRegularExpression state(
+        QStringLiteral("^「PomekiPDF」のジョブ %1 は(印刷待ちです|印刷中です|印刷を終えました)$")
+            .arg(added.front()));
+    QVERIFY2(state.match(message).hasMatch(), qPrintable(message));
+    QCOMPARE(child<QComboBox>(&window, "Combo1")->currentIndex(), 2);
+  }
+
+  // A job created and then not completed is cancelled; the first error is the one reported.
+  void aJobNotCompletedIsCancelled_data() {
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("the document unreadable")
+        << false << QStringLiteral("the document to print could not be read");
+    QTest::newRow("the upload cut off") << true << QString();
+  }
+
+  void aJobNotCompletedIsCancelled() {
+    QFETCH(bool, cut);
+    QFETCH(QString, error);
+    uitest::SlowScheduler proxy(uitest::SlowScheduler::Mode::CutAtDocument, 0);
+    QVERIFY(proxy.listening());
+    const std::vector<int> before =
+        uitest::jobIdsOf(proxy.realServer(), "PomekiStopped", "cancelled");
+    const std::string document =
+        cut ? documentFile(folder_).toStdString()
+            : folder_.filePath(QStringLiteral("missing.pdf")).toStdString();
+    print::cups::Submission sent;
+    {
+      const ServerSwitch through(cut ? proxy.socket() : QByteArray(proxy.realServer().c_str()));
+      sent = print::cups::submitPdf("PomekiStopped", document, "cancelled", "");
+    }
+
+    QCOMPARE(sent.jobId, 0);
+    QVERIFY(!sent.confirmed);
+    if (!error.isEmpty()) QCOMPARE(QString::fromStdString(sent.error), error);
+    QVERIFY(!sent.error.empty());
+    QCOMPARE(print::liveJob().jobId, 0);
+    const std::vector<int> added =
+        uitest::newJobs(before, uitest::jobIdsOf(proxy.realServer(), "PomekiStopped", "cancelled"));
+    QCOMPARE(added.size(), std::size_t{1});
+    QCOMPARE(print::cups::jobState("PomekiStopped", added.front()).stage,
+             print::cups::JobState::Stage::Canceled);
+  }
+
+  void withNoQueueChosenTheWindowSaysWhatThePrintSystemLacks_data() {
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("scheduler stopped")
+        << QStringLiteral("stopped")
+        << QStringLiteral(
+               "CUPSに接続できません。CUPSを起動するか「プリンタの設定」でPDFを選んでください");
+    QTest::newRow("a queue but no default")
+        << QStringLiteral("no default")
+        << QStringLiteral(
+               "既定のプリンタがありません。「プリンタの設定」でプリンタを選んでください");
+    QTest::newRow("no queue at all")
+        << QStringLiteral("no queue")
+        << QStringLiteral("プリンタがありません。「プリンタの設定」で選んでください");
+  }
+
+  void withNoQueueChosenTheWindowSaysWhatThePrintSystemLacks() {
+    QFETCH(QString, setUp);
+    QFETCH(QString, expected);
+    if (geteuid() != 0) QSKIP("starting a private CUPS scheduler needs root");
+    // A stopped scheduler leaves nothing listening on its socket.
+    PrivateScheduler scheduler;
+    QByteArray server("/nonexistent/pomeki-cups.sock");
+    if (setUp != QStringLiteral("stopped")) {
+      QVERIFY2(scheduler.start(), "the private scheduler did not start");
+      server = scheduler.socket();
+    }
+    if (setUp == QStringLiteral("no queue")) QVERIFY(scheduler.removeQueue());
+    ui::Form1 window;
+    window.openFile(uitest::exampleFile());
+    QString message;
+    {
+      const ServerSwitch through(server);
+      QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
+      message = child<QLabel>(&window, "Label4")->text();
+    }
+
+    QCOMPARE(message, expected);
+    // No queue was picked for the user.
+    QVERIFY(window.destination().queue.isEmpty());
   }
 
   void thePrintSystemGoneBeforeTheJob() {
@@ -203,6 +376,43 @@ class PrintFaultsTest : public QObject {
     QVERIFY2(message.startsWith(QStringLiteral("CUPSに接続できません")), qPrintable(message));
     QTest::mouseClick(child<QPushButton>(&window, "Command2"), Qt::LeftButton);
     QCOMPARE(child<QComboBox>(&window, "Combo1")->currentIndex(), 3);
+  }
+
+  // Kept last: once printing is stopped, this process prints no more.
+  void stoppingPrintingCancelsTheLiveJobAndCreatesNoOther() {
+    uitest::SlowScheduler silent(uitest::SlowScheduler::Mode::SlowFromDocumentOn, 600000);
+    QVERIFY(silent.listening());
+    const std::string document = documentFile(folder_).toStdString();
+    const std::vector<int> stoppedBefore =
+        uitest::jobIdsOf(silent.realServer(), "PomekiStopped", "live");
+    const std::vector<int> pdfBefore =
+        uitest::jobIdsOf(silent.realServer(), "PomekiPDF", "after the stop");
+    print::cups::Submission sent;
+    {
+      const ServerSwitch through(silent.socket());
+      sent = print::cups::submitPdf("PomekiStopped", document, "live", "");
+    }
+    QVERIFY(sent.jobId > 0);
+    QVERIFY(!sent.confirmed);
+    QCOMPARE(print::liveJob().jobId, sent.jobId);
+
+    print::stopPrinting();  // all a signal handler does
+    QVERIFY(print::cancelLiveJob());
+
+    QCOMPARE(print::liveJob().jobId, 0);
+    QCOMPARE(print::cups::jobState("PomekiStopped", sent.jobId).stage,
+             print::cups::JobState::Stage::Canceled);
+    const print::cups::Submission refused =
+        print::cups::submitPdf("PomekiPDF", document, "after the stop", "");
+    QCOMPARE(refused.jobId, 0);
+    QVERIFY(!refused.error.empty());
+    QCOMPARE(uitest::newJobs(stoppedBefore,
+                             uitest::jobIdsOf(silent.realServer(), "PomekiStopped", "live"))
+                 .size(),
+             std::size_t{1});
+    QVERIFY(uitest::newJobs(pdfBefore,
+                            uitest::jobIdsOf(silent.realServer(), "PomekiPDF", "after the stop"))
+                .empty());
   }
 };
 
