@@ -176,7 +176,8 @@ std::string helpText() {
   --help, --version
 
 終了コード: 0 すべて印刷  1 印刷しなかった宛名がある  2 使い方か入力の誤り（何も印刷していない）
-            3 プリンタかPDFの失敗
+            3 プリンタかPDFの失敗  128+シグナル番号 中断（130 は Ctrl+C。何も書き出さず、
+            送ったジョブは取り消す）
 
 Usage: pomeki-print [options] ADDRESS-FILE
 Prints the address side of the cards in an address file (CP932 CSV, addressees from the
@@ -195,7 +196,9 @@ third line) exactly as the window lays them out.
   --help, --version
 
 Exit status: 0 all printed, 1 some addressees skipped, 2 bad usage or unreadable input
-(nothing printed), 3 the printer or the PDF failed.
+(nothing printed), 3 the printer or the PDF failed, 128 + the signal's number when
+interrupted by SIGINT, SIGTERM or SIGHUP (130 for Ctrl+C: nothing written, a job sent is
+cancelled).
 )";
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <new>
 
+#include "batch/interruption.h"
 #include "card/commands.h"
 #include "card/job_title.h"
 #include "card/messages.h"
@@ -17,6 +18,7 @@
 #include "paint/qt_text.h"
 #include "print/cups_client.h"
 #include "print/cups_queue.h"
+#include "print/job_cancel.h"
 #include "settings/settings_file.h"
 #include "text/unicode.h"
 
@@ -91,11 +93,15 @@ int BatchPrinter::runJob() {
   print::PrinterSurface surface(destination_);
   surface.setTitle(paint::toQString(card::jobTitle(
       options_.addressFile, static_cast<std::size_t>(from_), static_cast<std::size_t>(to_))));
+  surface.setStop(&interruptionRequested());
   printCards(surface);
+  // The surface throws the pages drawn so far away as it goes.
+  if (plan_.stopped) return stopped({}, 0);
   int status = plan_.skippedAny() ? kSomeSkipped : kAllPrinted;
   bool outputFailed = false;
   if (!options_.check) {
     if (const std::optional<int> failed = endJob(surface)) {
+      if (*failed >= kInterrupted) return *failed;
       status = *failed;
       outputFailed = true;
     }
@@ -200,8 +206,12 @@ std::optional<int> BatchPrinter::setUpPrinter() {
 void BatchPrinter::printCards(print::PrinterSurface& surface) {
   paint::FontGlyphCheck glyphs;
   Progress progress(static_cast<std::size_t>(to_ - from_ + 1));
-  card::PrintJob job{job_, card::PlanPolicy{}, &glyphs, options_.check ? nullptr : &surface,
-                     [&progress](std::size_t done, std::size_t) { progress.update(done); }};
+  card::PrintJob job{job_,
+                     card::PlanPolicy{},
+                     &glyphs,
+                     options_.check ? nullptr : &surface,
+                     [&progress](std::size_t done, std::size_t) { progress.update(done); },
+                     &interruptionRequested()};
   plan_ = card::planRange(file_.entries, static_cast<std::size_t>(from_),
                           static_cast<std::size_t>(to_), job);
 }
@@ -209,16 +219,31 @@ void BatchPrinter::printCards(print::PrinterSurface& surface) {
 std::optional<int> BatchPrinter::endJob(print::PrinterSurface& surface) {
   surface.EndDoc();
   const print::JobOutcome outcome = surface.takeOutcome();
+  if (interruptionRequested()) return stopped(outcome.queue, outcome.jobId);
   std::u32string problem = outcome.problem;
   if (problem.empty() && outcome.jobId > 0) {
     // Followed for a short while: a job the printer holds, stops or gives up on is a failure.
     constexpr int kFollowMs = 10000;
-    problem = print::jobProblem(outcome.queue, print::cups::followJob(outcome.queue.toStdString(),
-                                                                      outcome.jobId, kFollowMs));
+    const print::cups::JobState state = print::cups::followJob(
+        outcome.queue.toStdString(), outcome.jobId, kFollowMs, &interruptionRequested());
+    if (interruptionRequested()) return stopped(outcome.queue, outcome.jobId);
+    problem = print::jobProblem(outcome.queue, state);
   }
   if (problem.empty()) return std::nullopt;
   say(problem);
   return kOutputFailed;
+}
+
+int BatchPrinter::stopped(const QString& queue, int jobId) {
+  if (jobId <= 0) {
+    say("中断しました。何も印刷していません / interrupted: nothing printed");
+  } else if (print::cups::cancelJob(queue.toStdString(), jobId)) {
+    say("中断し、印刷を取り消しました / interrupted: the print job was cancelled");
+  } else {
+    say("中断しましたが、印刷を取り消せませんでした（「" + queue.toStdString() + "」のジョブ " +
+        std::to_string(jobId) + "） / interrupted: the print job could not be cancelled");
+  }
+  return kInterrupted + interruptingSignal();
 }
 
 }  // namespace pomeki::batch

@@ -13,8 +13,15 @@
 
 namespace pomeki::batch {
 
-// The exit statuses of pomeki-print.
-enum ExitStatus { kAllPrinted = 0, kSomeSkipped = 1, kBadInput = 2, kOutputFailed = 3 };
+// The exit statuses of pomeki-print. A job stopped by a signal exits with kInterrupted plus the
+// signal's number, as a shell reports a program that the signal ended (130 for SIGINT).
+enum ExitStatus {
+  kAllPrinted = 0,
+  kSomeSkipped = 1,
+  kBadInput = 2,
+  kOutputFailed = 3,
+  kInterrupted = 128
+};
 
 // One run of pomeki-print: reads the address file and the settings, makes and lays out each
 // card of the range with the window's card pipeline, prints it through the window's printer
@@ -35,8 +42,12 @@ class BatchPrinter {
   std::optional<int> setUpPrinter();
   // Makes, checks and (unless checking) prints every card of the range.
   void printCards(print::PrinterSurface& surface);
-  // Ends the job; the exit status for the printer's or the PDF file's failure, if any.
+  // Ends the job; the exit status for the printer's or the PDF file's failure, or for a stop,
+  // if any.
   std::optional<int> endJob(print::PrinterSurface& surface);
+  // Reports a job stopped by a signal, cancelling the print job it handed to `queue` (0: none);
+  // the exit status.
+  int stopped(const QString& queue, int jobId);
 
   Options options_;
   card::PrintPlan plan_;
