@@ -1,3 +1,4 @@
+#include <cups/cups.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -144,6 +145,22 @@ QByteArray manyAddressees(int count) {
   }
   for (int i = 0; i < count; ++i) book += addressees[i % addressees.size()] + '\n';
   return book;
+}
+
+// The newest job of the queue whose title ends with `titleEnd` that is newer than `after`:
+// its id and state; id 0 when there is none.
+std::pair<int, ipp_jstate_t> newestJob(const char* queue, const QString& titleEnd, int after) {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue, 0, CUPS_WHICHJOBS_ALL);
+  std::pair<int, ipp_jstate_t> newest{0, IPP_JSTATE_PENDING};
+  for (int i = 0; i < count; ++i) {
+    if (jobs[i].id > after && jobs[i].id > newest.first &&
+        QString::fromUtf8(jobs[i].title).endsWith(titleEnd)) {
+      newest = {jobs[i].id, jobs[i].state};
+    }
+  }
+  cupsFreeJobs(count, jobs);
+  return newest;
 }
 
 QStringList entries(const QString& folder) {
@@ -301,6 +318,31 @@ class OutputFaultsTest : public QObject {
     QVERIFY2(errors().contains(QStringLiteral("中断しました。何も印刷していません")),
              qPrintable(errors()));
     checkNothingWritten();
+  }
+
+  // A job already sent to a queue is cancelled there.
+  void aSignalCancelsTheJobItSent() {
+    const int before = newestJob("PomekiPDF", {}, 0).first;
+    PrintProcess job({QStringLiteral("--printer"), QStringLiteral("PomekiPDF"),
+                      QStringLiteral("--to=2000"), QStringLiteral("10000.csv")},
+                     temporary_, runtime_, errors_, base_.path());
+    QVERIFY(job.started());
+    // The job is followed for a while once sent: the signal comes then.
+    int sent = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (sent = newestJob("PomekiPDF", QStringLiteral("10000.csv 1–2000"), before).first) > 0,
+        60000);
+
+    job.signal(SIGINT);
+    const Ending ending = job.wait();
+
+    QVERIFY(ending.exited);
+    QCOMPARE(ending.status, 128 + SIGINT);
+    QVERIFY2(errors().contains(QStringLiteral("中断し、印刷を取り消しました")),
+             qPrintable(errors()));
+    QTRY_COMPARE(newestJob("PomekiPDF", QStringLiteral("10000.csv 1–2000"), before),
+                 std::make_pair(sent, IPP_JSTATE_CANCELED));
+    QCOMPARE(entries(temporary_), QStringList());
   }
 
   // Killed outright at ten moments from the first cards to the finishing of the PDF: the
