@@ -324,13 +324,13 @@ class OutputFaultsTest : public QObject {
   void aSignalCancelsTheJobItSent() {
     const int before = newestJob("PomekiPDF", {}, 0).first;
     PrintProcess job({QStringLiteral("--printer"), QStringLiteral("PomekiPDF"),
-                      QStringLiteral("--to=2000"), QStringLiteral("10000.csv")},
+                      QStringLiteral("--to=300"), QStringLiteral("10000.csv")},
                      temporary_, runtime_, errors_, base_.path());
     QVERIFY(job.started());
     // The job is followed for a while once sent: the signal comes then.
     int sent = 0;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (sent = newestJob("PomekiPDF", QStringLiteral("10000.csv 1–2000"), before).first) > 0,
+        (sent = newestJob("PomekiPDF", QStringLiteral("10000.csv 1–300"), before).first) > 0,
         60000);
 
     job.signal(SIGINT);
@@ -340,7 +340,7 @@ class OutputFaultsTest : public QObject {
     QCOMPARE(ending.status, 128 + SIGINT);
     QVERIFY2(errors().contains(QStringLiteral("中断し、印刷を取り消しました")),
              qPrintable(errors()));
-    QTRY_COMPARE(newestJob("PomekiPDF", QStringLiteral("10000.csv 1–2000"), before),
+    QTRY_COMPARE(newestJob("PomekiPDF", QStringLiteral("10000.csv 1–300"), before),
                  std::make_pair(sent, IPP_JSTATE_CANCELED));
     QCOMPARE(entries(temporary_), QStringList());
   }
