@@ -36,6 +36,8 @@ class DescriptorDevice final : public QIODevice {
     put();
     return error_;
   }
+  // The errno value of the first write that failed so far; 0 when none did.
+  int error() const { return error_; }
 
  protected:
   qint64 readData(char*, qint64) override { return -1; }
@@ -115,6 +117,11 @@ void PrinterSurface::emitPage() {
       page_.clear();
       return;
     }
+  } else if (device_->error() != 0) {
+    // No use drawing the rest of the job: the file Qt writes has stopped growing.
+    fail(card::messages::cannotWriteJobFile(pdfTarget(), files::fileError(device_->error())));
+    page_.clear();
+    return;
   } else if (!writer_->newPage()) {
     fail(U"印刷できませんでした：次のページを始められません");
     page_.clear();
