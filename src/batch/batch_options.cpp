@@ -178,6 +178,7 @@ std::string helpText() {
 終了コード: 0 すべて印刷  1 印刷しなかった宛名がある  2 使い方か入力の誤り（何も印刷していない）
             3 プリンタかPDFの失敗  4 CUPSが答えず、印刷されたか分からない（ジョブは残っていて
             印刷される場合がある。もう一度印刷する前にジョブを確かめる）
+            128+シグナル番号 中断（130 は Ctrl+C。何も書き出さず、送ったジョブは取り消す）
 
 Usage: pomeki-print [options] ADDRESS-FILE
 Prints the address side of the cards in an address file (CP932 CSV, addressees from the
@@ -197,7 +198,9 @@ third line) exactly as the window lays them out.
 
 Exit status: 0 all printed, 1 some addressees skipped, 2 bad usage or unreadable input
 (nothing printed), 3 the printer or the PDF failed, 4 CUPS never said whether it took the
-job: it is there and may still print (check it before printing again).
+job: it is there and may still print (check it before printing again), 128 + the signal's
+number when interrupted by SIGINT, SIGTERM or SIGHUP (130 for Ctrl+C: nothing written, a job
+sent is cancelled).
 )";
 }
 

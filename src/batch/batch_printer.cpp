@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <new>
 
+#include "batch/interruption.h"
 #include "card/commands.h"
 #include "card/job_title.h"
 #include "card/messages.h"
@@ -16,6 +17,7 @@
 #include "paint/font_coverage.h"
 #include "paint/qt_text.h"
 #include "print/cups_client.h"
+#include "print/live_job.h"
 #include "print/cups_queue.h"
 #include "settings/settings_file.h"
 #include "text/unicode.h"
@@ -91,9 +93,17 @@ int BatchPrinter::runJob() {
   print::PrinterSurface surface(destination_);
   surface.setTitle(paint::toQString(card::jobTitle(
       options_.addressFile, static_cast<std::size_t>(from_), static_cast<std::size_t>(to_))));
+  surface.setStop(&interruptionRequested());
   printCards(surface);
+  // The surface throws the pages drawn so far away as it goes.
+  if (plan_.stopped) return stopped({}, 0);
   int status = plan_.skippedAny() ? kSomeSkipped : kAllPrinted;
-  const Output output = options_.check ? Output::Delivered : endJob(surface);
+  Output output = Output::Delivered;
+  if (!options_.check) {
+    std::optional<int> stopStatus;
+    output = endJob(surface, stopStatus);
+    if (stopStatus) return *stopStatus;
+  }
   if (output == Output::Failed) status = kOutputFailed;
   if (output == Output::MayStillPrint) status = kMayStillPrint;
   std::fputs(reportText(plan_, options_.check, output).c_str(), stderr);
@@ -196,15 +206,24 @@ std::optional<int> BatchPrinter::setUpPrinter() {
 void BatchPrinter::printCards(print::PrinterSurface& surface) {
   paint::FontGlyphCheck glyphs;
   Progress progress(static_cast<std::size_t>(to_ - from_ + 1));
-  card::PrintJob job{job_, card::PlanPolicy{}, &glyphs, options_.check ? nullptr : &surface,
-                     [&progress](std::size_t done, std::size_t) { progress.update(done); }};
+  card::PrintJob job{job_,
+                     card::PlanPolicy{},
+                     &glyphs,
+                     options_.check ? nullptr : &surface,
+                     [&progress](std::size_t done, std::size_t) { progress.update(done); },
+                     &interruptionRequested()};
   plan_ = card::planRange(file_.entries, static_cast<std::size_t>(from_),
                           static_cast<std::size_t>(to_), job);
 }
 
-Output BatchPrinter::endJob(print::PrinterSurface& surface) {
+Output BatchPrinter::endJob(print::PrinterSurface& surface, std::optional<int>& stopStatus) {
   surface.EndDoc();
   const print::JobOutcome outcome = surface.takeOutcome();
+  auto stopIfAsked = [&] {
+    if (interruptionRequested()) stopStatus = stopped(outcome.queue, outcome.jobId);
+    return stopStatus.has_value();
+  };
+  if (stopIfAsked()) return Output::Failed;
   if (outcome.jobId == 0) {
     if (outcome.problem.empty()) return Output::Delivered;
     say(outcome.problem);
@@ -216,19 +235,40 @@ Output BatchPrinter::endJob(print::PrinterSurface& surface) {
     // it says is told, since the job may print whatever was said before.
     say(outcome.problem);
     constexpr int kAskMs = 20000;
-    const print::cups::JobState state = print::cups::followJob(
-        queue, outcome.jobId, {.maxWaitMs = kAskMs, .throughSilence = true, .untilAnswered = true});
+    const print::cups::JobState state =
+        print::cups::followJob(queue, outcome.jobId,
+                               {.maxWaitMs = kAskMs,
+                                .throughSilence = true,
+                                .untilAnswered = true,
+                                .stop = &interruptionRequested()});
+    if (stopIfAsked()) return Output::Failed;
     say(print::jobStateText(outcome.queue, outcome.jobId, state));
     if (state.reach != print::cups::Reach::Answered) return Output::MayStillPrint;
     if (!print::jobProblem(outcome.queue, state).empty()) return Output::Failed;
   }
   // Followed for a short while: a job the printer holds, stops or gives up on is a failure.
   constexpr int kFollowMs = 10000;
-  const std::u32string problem = print::jobProblem(
-      outcome.queue, print::cups::followJob(queue, outcome.jobId, {.maxWaitMs = kFollowMs}));
+  const print::cups::JobState state = print::cups::followJob(
+      queue, outcome.jobId, {.maxWaitMs = kFollowMs, .stop = &interruptionRequested()});
+  if (stopIfAsked()) return Output::Failed;
+  const std::u32string problem = print::jobProblem(outcome.queue, state);
   if (problem.empty()) return Output::Delivered;
   say(problem);
   return Output::Failed;
+}
+
+int BatchPrinter::stopped(const QString& queue, int jobId) {
+  // A job whose upload ended without an answer is cancelled too.
+  print::cancelLiveJob();
+  if (jobId <= 0) {
+    say("中断しました。何も印刷していません / interrupted: nothing printed");
+  } else if (print::cups::cancelJob(queue.toStdString(), jobId)) {
+    say("中断し、印刷を取り消しました / interrupted: the print job was cancelled");
+  } else {
+    say("中断しましたが、印刷を取り消せませんでした（「" + queue.toStdString() + "」のジョブ " +
+        std::to_string(jobId) + "） / interrupted: the print job could not be cancelled");
+  }
+  return kInterrupted + interruptingSignal();
 }
 
 }  // namespace pomeki::batch

@@ -15,12 +15,15 @@ namespace pomeki::batch {
 
 // The exit statuses of pomeki-print. kMayStillPrint: the job went to CUPS, which never answered
 // whether it took it; the job is there and may print, so printing again could print it twice.
+// A job stopped by a signal exits with kInterrupted plus the signal's number, as a shell reports
+// a program that the signal ended (130 for SIGINT).
 enum ExitStatus {
   kAllPrinted = 0,
   kSomeSkipped = 1,
   kBadInput = 2,
   kOutputFailed = 3,
-  kMayStillPrint = 4
+  kMayStillPrint = 4,
+  kInterrupted = 128
 };
 
 // One run of pomeki-print: reads the address file and the settings, makes and lays out each
@@ -42,8 +45,12 @@ class BatchPrinter {
   std::optional<int> setUpPrinter();
   // Makes, checks and (unless checking) prints every card of the range.
   void printCards(print::PrinterSurface& surface);
-  // Ends the job and follows a CUPS job for a while; what became of the output.
-  Output endJob(print::PrinterSurface& surface);
+  // Ends the job and follows a CUPS job for a while; what became of the output. A job stopped
+  // by a signal is cancelled, and `stopStatus` receives the exit status.
+  Output endJob(print::PrinterSurface& surface, std::optional<int>& stopStatus);
+  // Reports a job stopped by a signal, cancelling the print job it handed to `queue` (0: none);
+  // the exit status.
+  int stopped(const QString& queue, int jobId);
 
   Options options_;
   card::PrintPlan plan_;

@@ -5,6 +5,7 @@
 
 #include "batch/batch_options.h"
 #include "batch/batch_printer.h"
+#include "batch/interruption.h"
 #include "paint/fonts.h"
 #include "print/process_setup.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
   });
+  catchInterruptions();
   int qtArgc = 1;  // the options are ours, not Qt's
   QGuiApplication app(qtArgc, argv);
   pomeki::paint::installFontSubstitutions();

@@ -60,6 +60,17 @@ std::u32string cannotWrite(const std::string& path, files::FileError error) {
   return U"「" + fileName(path) + U"」を書き込めませんでした（" + reason(error, 0) + U"）";
 }
 
+std::u32string cannotFinishPdf(const std::string& path, const std::string& reason) {
+  return U"「" + fileName(path) + U"」を書き込めませんでした（PDFを仕上げられません：" +
+         bounded(text::fromUtf8Escaped(reason)) + U"）";
+}
+
+std::u32string cannotWriteJobFile(const std::string& pdfPath, files::FileError error) {
+  const std::u32string why = U"（一時フォルダ：" + reason(error, 0) + U"）";
+  if (pdfPath.empty()) return U"印刷できませんでした" + why;
+  return U"「" + fileName(pdfPath) + U"」を書き込めませんでした" + why;
+}
+
 std::u32string cannotSave(files::FileError error) {
   return U"設定を保存できませんでした（" + reason(error, 0) + U"）";
 }

@@ -29,6 +29,15 @@ std::u32string cannotSaveList(const std::string& path, files::FileError error);
 // "「name」を書き込めませんでした（reason）" for an output file that could not be written whole.
 std::u32string cannotWrite(const std::string& path, files::FileError error);
 
+// "「name」を書き込めませんでした（PDFを仕上げられません：reason）": the PDF of a job could not be
+// finished for a reason other than the disk's (`reason` in the finishing library's words).
+std::u32string cannotFinishPdf(const std::string& path, const std::string& reason);
+
+// A print job's own temporary file (the PDF before it is finished) could not be made or
+// written: "「name」を書き込めませんでした（一時フォルダ：reason）" for a PDF file,
+// "印刷できませんでした（一時フォルダ：reason）" for a queue (an empty path).
+std::u32string cannotWriteJobFile(const std::string& pdfPath, files::FileError error);
+
 // The settings file could not be written.
 std::u32string cannotSave(files::FileError error);
 

@@ -189,6 +189,10 @@ PrintPlan planRange(const std::vector<std::u32string>& entries, std::size_t firs
   const std::u32string& senderLine = entries.at(address::kSenderEntry);
   CardDecider decider(job, true);
   for (std::size_t number = first; number <= last; ++number) {
+    if (job.stop != nullptr && job.stop->load()) {
+      plan.stopped = true;
+      return plan;
+    }
     progress(job, number - first, total);
     plan.decisions.push_back(decider.decide(entries.at(address::entryOfAddressee(number)),
                                             senderLine, number, plan.onPostcard));

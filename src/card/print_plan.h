@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -61,6 +62,8 @@ struct PrintPlan {
   std::vector<Decision> decisions;
   // For OffPostcard: the adjustments that would put some of the last such card on the postcard.
   OffsetRange onPostcard;
+  // True when the job was asked to stop before its last addressee: the decisions end there.
+  bool stopped = false;
 
   std::size_t printed() const;
   // The numbers of the addressees with this fate, in order.
@@ -79,6 +82,8 @@ struct PrintJob {
   layout::DrawingSurface* printer = nullptr;
   // Called before each addressee with the count decided so far, and once at the end.
   std::function<void(std::size_t done, std::size_t total)> progress;
+  // Looked at before each addressee: when it turns true the job stops there (nullptr: never).
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // Decides and prints the addressees `first` to `last` (addressee numbers, a range already

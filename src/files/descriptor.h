@@ -24,6 +24,8 @@ class Descriptor {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
   }
+  // Gives up the descriptor without closing it.
+  int release() { return std::exchange(fd_, -1); }
   // 0, or the errno value of a failed close. The descriptor is gone either way.
   int close() {
     if (fd_ < 0) return 0;

@@ -17,6 +17,8 @@ FileError fileError(int error) {
       return FileError::NoPermission;
     case ENOSPC:
     case EDQUOT:
+    // The file may grow no further (the file system's or the process's limit): no room for it.
+    case EFBIG:
       return FileError::NoSpace;
     default:
       return FileError::Other;

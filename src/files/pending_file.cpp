@@ -15,6 +15,7 @@
 #include <tuple>
 #include <utility>
 
+#include "files/anonymous_file.h"
 #include "files/descriptor.h"
 #include "files/file_paths.h"
 
@@ -25,11 +26,6 @@ namespace {
 // Names tried before giving up when every random name is taken (which only a hostile folder
 // would do).
 constexpr int kNameTries = 100;
-
-std::string temporaryFolder() {
-  const char* folder = std::getenv("TMPDIR");
-  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
-}
 
 // The folder and the name of a path; the folder "." for a bare name.
 std::pair<std::string, std::string> split(const std::string& path) {
@@ -111,6 +107,10 @@ FileError PendingFile::openTarget(const std::string& target, Streams streams) {
   if (folder_ < 0) return fileError(errno);
   // The path may have changed between the look at it and opening its folder.
   if (const FileError error = targetUnchanged(); error != FileError::None) return error;
+  // A file its owner made read-only is kept, though its folder would let it be replaced.
+  if (existed_ && ::faccessat(folder_, name_.c_str(), W_OK, AT_EACCESS) != 0) {
+    return fileError(errno);
+  }
   if (const FileError error = openTemporary(folder_, false); error != FileError::None) {
     return error;
   }
@@ -120,29 +120,25 @@ FileError PendingFile::openTarget(const std::string& target, Streams streams) {
 }
 
 FileError PendingFile::openTemporary(int folder, bool readBack) {
-  Descriptor streamFolder;
   if (folder < 0) {
-    streamFolder.reset(::open(temporaryFolder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (streamFolder.get() < 0) return fileError(errno);
-    folder = streamFolder.get();
+    // A stream's content is read back through the descriptor: it needs no name.
+    Descriptor file;
+    if (const FileError error = openAnonymousFile(temporaryFolder(), file);
+        error != FileError::None) {
+      return error;
+    }
+    fd_ = file.release();
   }
   const int access = readBack ? O_RDWR : O_WRONLY;
   // 0666: the kernel takes away what the umask forbids.
-  fd_ = ::openat(folder, ".", O_TMPFILE | access | O_CLOEXEC, 0666);
+  if (fd_ < 0) fd_ = ::openat(folder, ".", O_TMPFILE | access | O_CLOEXEC, 0666);
   anonymous_ = fd_ >= 0;
   if (fd_ < 0 && !noAnonymousFiles(errno)) return fileError(errno);
   for (int tries = 0; fd_ < 0 && tries < kNameTries; ++tries) {
-    std::string name = temporaryName(name_.empty() ? "pomeki" : name_);
+    std::string name = temporaryName(name_);
     fd_ = ::openat(folder, name.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | access | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) return fileError(errno);
-    if (fd_ >= 0) {
-      // A stream's content is read back through the descriptor: its name is not needed.
-      if (streamFolder.get() >= 0) {
-        ::unlinkat(folder, name.c_str(), 0);
-      } else {
-        temporaryName_ = std::move(name);
-      }
-    }
+    if (fd_ >= 0) temporaryName_ = std::move(name);
   }
   if (fd_ < 0) return FileError::Other;
   struct stat info {};

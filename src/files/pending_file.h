@@ -27,6 +27,7 @@ enum class Streams { Refuse, WriteAtCommit };
 // - The target is pinned at open: the file it was (device and inode), or that there was none.
 //   If by commit it was replaced by another file, removed, created or turned into something
 //   else, the write is refused (Changed) and everything is left as it is.
+// - A file the process may not write (read-only) is not replaced: NoPermission.
 // - Every descriptor is closed on exec; every write, the sync and the close are checked.
 // - A target that is no regular file gets its temporary file in the temporary folder (TMPDIR)
 //   and is written in one go at commit, when `streams` allows it.

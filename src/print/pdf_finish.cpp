@@ -1,22 +1,20 @@
 #include "print/pdf_finish.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <memory>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <stdexcept>
 
+#include "files/descriptor.h"
 #include "layout/units.h"
 
 namespace pomeki::print {
@@ -27,12 +25,53 @@ constexpr double kPointsPerMm = layout::units::kPointsPerPaperMm;
 
 // Qt's PDF, read whole: qpdf reads a file in small pieces, two system calls each (130,000 for
 // 1,000 cards).
-std::string readPdf(const std::string& in) {
-  std::ifstream file(in, std::ios::binary);
-  std::string data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) throw std::runtime_error("cannot read " + in);
+std::string readPdf(int in) {
+  struct stat info {};
+  if (::fstat(in, &info) != 0) throw std::runtime_error(std::strerror(errno));
+  std::string data(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::pread(in, data.data() + done, data.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw std::runtime_error(std::strerror(errno));
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  data.resize(done);
   return data;
 }
+
+// qpdf's output to a descriptor, in pieces of 64 KB. The first write that fails is kept for the
+// caller and stops the writing: qpdf takes the exception.
+class DescriptorOutput final : public Pipeline {
+ public:
+  explicit DescriptorOutput(int fd) : Pipeline("PDF", nullptr), fd_(fd) {}
+  void write(unsigned char const* data, std::size_t size) override {
+    if (buffer_.size() + size > kPiece) flush();
+    if (size >= kPiece) {
+      buffer_.assign(reinterpret_cast<const char*>(data), size);
+      flush();
+    } else {
+      buffer_.append(reinterpret_cast<const char*>(data), size);
+    }
+    if (error_ != 0) throw std::runtime_error(std::strerror(error_));
+  }
+  // qpdf finishes its pipelines after every object stream (and as it unwinds): the pieces are
+  // written only by flush().
+  void finish() override {}
+  // Writes what is gathered; never throws.
+  void flush() {
+    if (error_ == 0) error_ = files::writeAll(fd_, buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+  int error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kPiece = 1 << 16;
+  int fd_;
+  int error_ = 0;
+  std::string buffer_;
+};
 
 // Sets the pages and the title of Qt's PDF; throws what qpdf throws. qpdf reads the streams
 // from `data` only when it writes them: `data` must outlive `pdf`.
@@ -65,60 +104,28 @@ void prepare(QPDF& pdf, const std::string& in, const std::string& data, double w
   if (info.isDictionary()) info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title));
 }
 
-void write(QPDFWriter& writer) {
-  writer.setObjectStreamMode(qpdf_o_generate);
-  writer.setStreamDataMode(qpdf_s_compress);
-  writer.write();
-}
-
 }  // namespace
 
-bool finishPdf(const std::string& in, const std::string& out, double widthMm, double heightMm,
-               const std::string& title, std::string& error) {
+PdfFinish finishPdf(int in, int out, double widthMm, double heightMm, const std::string& title) {
+  PdfFinish result;
+  DescriptorOutput output(out);
   try {
     const std::string data = readPdf(in);
     QPDF pdf;
-    prepare(pdf, in, data, widthMm, heightMm, title);
-    QPDFWriter writer(pdf, out.c_str());
-    write(writer);
-    return true;
-  } catch (const std::exception& failure) {
-    error = failure.what();
-    return false;
-  }
-}
-
-bool finishPdf(const std::string& in, int out, double widthMm, double heightMm,
-               const std::string& title, std::string& error) {
-  // A stream of its own over a copy of the descriptor: closing it leaves `out` open.
-  const int copy = ::fcntl(out, F_DUPFD_CLOEXEC, 0);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(copy < 0 ? nullptr : ::fdopen(copy, "wb"),
-                                             &std::fclose);
-  if (!file) {
-    error = std::strerror(errno);
-    if (copy >= 0) ::close(copy);
-    return false;
-  }
-  try {
-    const std::string data = readPdf(in);
-    QPDF pdf;
-    prepare(pdf, in, data, widthMm, heightMm, title);
+    prepare(pdf, "PDF", data, widthMm, heightMm, title);
     QPDFWriter writer(pdf);
-    writer.setOutputFile("PDF", file.get(), false);
-    write(writer);
+    writer.setOutputPipeline(&output);
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.setStreamDataMode(qpdf_s_compress);
+    writer.write();
+    output.flush();
+    result.done = output.error() == 0;
   } catch (const std::exception& failure) {
-    error = failure.what();
-    return false;
+    result.reason = failure.what();
   }
-  // What the stream still buffers reaches the file only now: a full disk shows here.
-  const bool flushed = std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
-  const int flushError = errno;
-  const bool closed = std::fclose(file.release()) == 0;
-  if (!flushed || !closed) {
-    error = std::strerror(!flushed ? flushError : errno);
-    return false;
-  }
-  return true;
+  result.writeError = output.error();
+  if (result.writeError != 0) result.reason = std::strerror(result.writeError);
+  return result;
 }
 
 }  // namespace pomeki::print

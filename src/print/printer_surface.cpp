@@ -1,15 +1,13 @@
 #include "print/printer_surface.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <QDir>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <cstdio>
+#include <string_view>
 
 #include "card/messages.h"
+#include "files/anonymous_file.h"
 #include "files/pending_file.h"
 #include "layout/units.h"
 #include "paint/qt_text.h"
@@ -23,18 +21,42 @@ namespace {
 // The painter works in twips: a resolution of one dot per twip.
 constexpr int kTwipsPerInch = static_cast<int>(layout::units::kTwipsPerInch);
 
-// A new empty file named after `pattern` (ending in XXXXXX); empty when it cannot be made.
-std::string makeTemporary(const std::string& pattern) {
-  std::string name = pattern;
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return {};
-  ::close(fd);
-  return name;
-}
-
 std::u32string quoted(const QString& text) { return U"「" + paint::fromQString(text) + U"」"; }
 
 }  // namespace
+
+// Qt's PDF writer's output, gathered in pieces of 64 KB and written to a descriptor: Qt does
+// not look at what its writes return, so the first failure is kept here for the end of the job.
+class DescriptorDevice final : public QIODevice {
+ public:
+  explicit DescriptorDevice(int fd) : fd_(fd) { open(QIODevice::WriteOnly); }
+  bool isSequential() const override { return true; }
+  // Writes what is gathered: 0, or the errno value of the first write that failed.
+  int finish() {
+    put();
+    return error_;
+  }
+  // The errno value of the first write that failed so far; 0 when none did.
+  int error() const { return error_; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    pending_.append(data, static_cast<std::size_t>(size));
+    if (pending_.size() >= kPiece) put();
+    return error_ == 0 ? size : -1;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 1 << 16;
+  void put() {
+    if (error_ == 0) error_ = files::writeAll(fd_, pending_.data(), pending_.size());
+    pending_.clear();
+  }
+  int fd_;
+  int error_ = 0;
+  std::string pending_;
+};
 
 PrinterSurface::PrinterSurface(const PrintDestination& destination) : destination_(destination) {}
 
@@ -59,14 +81,13 @@ bool PrinterSurface::startJob() {
     return false;
   }
   // Qt writes the job here; it reaches its destination, finished, at the end of the job.
-  rendered_ =
-      makeTemporary(QFile::encodeName(QDir::tempPath()).toStdString() + "/pomeki-job-XXXXXX");
-  if (rendered_.empty()) {
-    fail(U"印刷できませんでした：一時ファイルを作れません");
+  if (const files::FileError error = files::openAnonymousFile(files::temporaryFolder(), rendered_);
+      error != files::FileError::None) {
+    fail(card::messages::cannotWriteJobFile(pdfTarget(), error));
     return false;
   }
-
-  writer_ = std::make_unique<QPdfWriter>(QString::fromStdString(rendered_));
+  device_ = std::make_unique<DescriptorDevice>(rendered_.get());
+  writer_ = std::make_unique<QPdfWriter>(device_.get());
   writer_->setResolution(kTwipsPerInch);
   writer_->setCreator(QStringLiteral("Pomeki " POMEKI_VERSION));
   writer_->setTitle(title_);
@@ -96,6 +117,11 @@ void PrinterSurface::emitPage() {
       page_.clear();
       return;
     }
+  } else if (device_->error() != 0) {
+    // No use drawing the rest of the job: the file Qt writes has stopped growing.
+    fail(card::messages::cannotWriteJobFile(pdfTarget(), files::fileError(device_->error())));
+    page_.clear();
+    return;
   } else if (!writer_->newPage()) {
     fail(U"印刷できませんでした：次のページを始められません");
     page_.clear();
@@ -115,6 +141,10 @@ void PrinterSurface::EndDoc() {
   if (started_) {
     if (painter_.isActive()) painter_.end();
     writer_.reset();
+    if (const int error = device_ ? device_->finish() : 0; error != 0) {
+      fail(card::messages::cannotWriteJobFile(pdfTarget(), files::fileError(error)));
+    }
+    if (stopRequested()) fail(U"中止しました");
     if (!outcome_.failed) deliver();
     discardFiles();
   }
@@ -123,33 +153,56 @@ void PrinterSurface::EndDoc() {
 
 void PrinterSurface::deliver() {
   const Paper& paper = destination_.paper;
-  std::string why;
+  const std::string title = title_.toStdString();
   if (destination_.toPdf()) {
     // Written to a new file beside it that takes its place only when whole, so a
     // failed job leaves neither a half file nor a damaged older one.
     const std::string target = destination_.pdfPath();
     files::PendingFile output;
-    files::FileError error = output.open(target);
-    if (error == files::FileError::None && !finishPdf(rendered_, output.descriptor(), paper.widthMm,
-                                                      paper.heightMm, title_.toStdString(), why)) {
-      error = files::FileError::NoSpace;  // the file Qt wrote or qpdf's was cut short
+    if (const files::FileError error = output.open(target); error != files::FileError::None) {
+      fail(card::messages::cannotWrite(target, error));
+      return;
     }
-    if (error == files::FileError::None) error = output.commit();
-    if (error != files::FileError::None) fail(card::messages::cannotWrite(target, error));
+    const PdfFinish finished =
+        finishPdf(rendered_.get(), output.descriptor(), paper.widthMm, paper.heightMm, title);
+    if (!finished.done && finished.writeError != 0) {
+      fail(card::messages::cannotWrite(target, files::fileError(finished.writeError)));
+    } else if (!finished.done) {
+      fail(card::messages::cannotFinishPdf(target, finished.reason));
+    } else if (stopRequested()) {
+      fail(U"中止しました");
+    } else if (const files::FileError error = output.commit(); error != files::FileError::None) {
+      fail(card::messages::cannotWrite(target, error));
+    }
     return;
   }
 
-  const std::string finished =
-      makeTemporary(QFile::encodeName(QDir::tempPath()).toStdString() + "/pomeki-job-XXXXXX");
-  if (finished.empty() ||
-      !finishPdf(rendered_, finished, paper.widthMm, paper.heightMm, title_.toStdString(), why)) {
-    if (!finished.empty()) std::remove(finished.c_str());
-    fail(U"印刷できませんでした：印刷データを作れません");
+  // Finished into another nameless file, which CUPS reads through this process's own link to it.
+  files::Descriptor document;
+  files::FileError error = files::openAnonymousFile(files::temporaryFolder(), document);
+  const PdfFinish finished =
+      error != files::FileError::None
+          ? PdfFinish{}
+          : finishPdf(rendered_.get(), document.get(), paper.widthMm, paper.heightMm, title);
+  if (error == files::FileError::None && finished.writeError != 0) {
+    error = files::fileError(finished.writeError);
+  }
+  if (error != files::FileError::None) {
+    fail(card::messages::cannotWriteJobFile(pdfTarget(), error));
     return;
   }
-  const cups::Submission sent = cups::submitPdf(destination_.queue.toStdString(), finished,
-                                                title_.toStdString(), paper.media.toStdString());
-  std::remove(finished.c_str());
+  if (!finished.done) {
+    fail(U"印刷できませんでした：印刷データを作れません（" +
+         paint::fromQString(QString::fromStdString(finished.reason)) + U"）");
+    return;
+  }
+  if (stopRequested()) {
+    fail(U"中止しました");
+    return;
+  }
+  const cups::Submission sent = cups::submitPdf(destination_.queue.toStdString(),
+                                                "/proc/self/fd/" + std::to_string(document.get()),
+                                                title, paper.media.toStdString());
   if (sent.jobId > 0) {
     // Whatever went wrong, a job CUPS holds is followed, never reported as failed.
     outcome_.queue = destination_.queue;
@@ -167,8 +220,8 @@ void PrinterSurface::deliver() {
 }
 
 void PrinterSurface::discardFiles() {
-  if (!rendered_.empty()) std::remove(rendered_.c_str());
-  rendered_.clear();
+  device_.reset();
+  rendered_.reset();
 }
 
 JobOutcome PrinterSurface::takeOutcome() { return std::exchange(outcome_, JobOutcome{}); }

@@ -2,9 +2,11 @@
 
 #include <QPainter>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <string>
 
+#include "files/descriptor.h"
 #include "layout/drawing_surface.h"
 #include "layout/recording_surface.h"
 #include "paint/painter_surface.h"
@@ -13,6 +15,8 @@
 class QPdfWriter;
 
 namespace pomeki::print {
+
+class DescriptorDevice;
 
 // How the last print job ended.
 struct JobOutcome {
@@ -32,7 +36,8 @@ struct JobOutcome {
 // page. A job starts with its first emitted page and is written as a PDF whose origin is the
 // top-left of the printable area of the destination's paper (the page corner for a PDF file),
 // in twips. At EndDoc a PDF file is put in place whole (never an empty or half file, never over
-// an older one on failure) and a queue's job is handed to CUPS.
+// an older one on failure) and a queue's job is handed to CUPS. The job's own files have no
+// names: a process ended at any moment leaves none behind.
 class PrinterSurface final : public layout::DrawingSurface {
  public:
   explicit PrinterSurface(const PrintDestination& destination);
@@ -42,6 +47,9 @@ class PrinterSurface final : public layout::DrawingSurface {
 
   // The title of the following jobs: the CUPS job name and the PDF's title.
   void setTitle(const QString& title) { title_ = title; }
+  // A request to stop that EndDoc heeds up to the last moment before the job reaches its
+  // destination (nullptr: none). A stopped job writes no file and sends nothing.
+  void setStop(const std::atomic<bool>* stop) { stop_ = stop; }
 
   void FontName(std::u32string_view name) override { page_.FontName(name); }
   void FontSize(int points) override { page_.FontSize(points); }
@@ -70,14 +78,19 @@ class PrinterSurface final : public layout::DrawingSurface {
   // Puts the rendered file where the job goes: in place of the PDF file, or to the queue.
   void deliver();
   void discardFiles();
+  bool stopRequested() const { return stop_ != nullptr && stop_->load(); }
+  // The PDF file the job goes to; empty for a queue.
+  std::string pdfTarget() const { return destination_.toPdf() ? destination_.pdfPath() : ""; }
 
   const PrintDestination& destination_;
   QString title_;
   paint::FontCache fonts_;
   layout::RecordingSurface page_;
+  std::unique_ptr<DescriptorDevice> device_;  // Qt's output, to `rendered_`
   std::unique_ptr<QPdfWriter> writer_;
   QPainter painter_;
-  std::string rendered_;  // the file Qt writes the job into
+  files::Descriptor rendered_;  // the nameless file Qt writes the job into
+  const std::atomic<bool>* stop_ = nullptr;
   JobOutcome outcome_;
   bool started_ = false;
 };

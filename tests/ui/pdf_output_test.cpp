@@ -212,7 +212,9 @@ class PdfOutputTest : public QObject {
     }
 
     qunsetenv("TMPDIR");
-    QVERIFY2(message.contains(QStringLiteral("を書き込めませんでした（ディスクがいっぱいです）")),
+    // The PDF's folder or, under the limit, the temporary folder Qt's file goes to first.
+    QVERIFY2(message.contains(QStringLiteral("を書き込めませんでした（")) &&
+                 message.contains(QStringLiteral("ディスクがいっぱいです）")),
              qPrintable(message));
     QCOMPARE(bytesOf(file(QStringLiteral("old.pdf"))), QByteArray("%PDF-1.4 last year\n%%EOF\n"));
     QCOMPARE(bytesOf(book_), bookBytes_);
