@@ -1,5 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
 #include "address/address_entry.h"
 #include "address/address_file.h"
 #include "address_generator.h"
@@ -85,6 +89,54 @@ void BM_ImportAddressBook(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
 }
 BENCHMARK(BM_ImportAddressBook)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// How soon a load of a 60 MB address file can stop after its cancel: the longest time between
+// two looks at the cancel flag (each look also reports progress), from the start of the load to
+// its end. Five-field list (CP932), design kit CSV (CP932), Google Contacts CSV, vCard.
+void BM_CancelLatency(benchmark::State& state) {
+  constexpr std::size_t kBytes = 60'000'000;
+  auto generate = [&](std::size_t count) {
+    switch (state.range(0)) {
+      case 0:
+        return bench::generateAddressFile(count);
+      case 1:
+        return bench::generateDesignKitFile(count);
+      case 2:
+        return bench::generateGoogleContactsFile(count);
+      default:
+        return bench::generateVCardFile(count);
+    }
+  };
+  const std::size_t perThousand = generate(1000).size();
+  const std::string bytes = generate(kBytes / perThousand * 1000);
+  static const char* const kLabels[] = {"five-field list, CP932", "design kit CSV, CP932",
+                                        "Google Contacts CSV, UTF-8", "vCard 3.0, UTF-8"};
+  state.SetLabel(kLabels[state.range(0)]);
+  using Clock = std::chrono::steady_clock;
+  double longestMs = 0;
+  std::size_t looks = 0;
+  for (auto _ : state) {
+    std::atomic<bool> cancel = false;
+    address::LoadControl control;
+    control.cancel = &cancel;
+    Clock::time_point last = Clock::now();
+    control.progress = [&](std::size_t, std::size_t, const std::vector<std::u32string>&) {
+      const Clock::time_point now = Clock::now();
+      longestMs =
+          std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+      ++looks;
+    };
+    address::AddressFile file = address::addressFileFromBytes(bytes, U"000,差出人,,,,", &control);
+    longestMs =
+        std::max(longestMs, std::chrono::duration<double, std::milli>(Clock::now() - last).count());
+    benchmark::DoNotOptimize(file.entries.data());
+  }
+  state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+  state.counters["longest_ms"] = longestMs;
+  state.counters["looks"] = static_cast<double>(looks) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CancelLatency)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
