@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "address/address_entry.h"
 #include "address/address_file.h"
@@ -90,9 +91,10 @@ void BM_ImportAddressBook(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportAddressBook)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// How soon a load of a 60 MB address file can stop after its cancel: the longest time between
-// two looks at the cancel flag (each look also reports progress), from the start of the load to
-// its end. Five-field list (CP932), design kit CSV (CP932), Google Contacts CSV, vCard.
+// How soon a load of a 60 MB address file stops after its cancel: the load is cancelled from
+// another thread at each fifth of its full time, and the longest wait from the cancel to the
+// end of the load is reported. Five-field list (CP932), design kit CSV (CP932), Google Contacts
+// CSV, vCard.
 void BM_CancelLatency(benchmark::State& state) {
   constexpr std::size_t kBytes = 60'000'000;
   auto generate = [&](std::size_t count) {
@@ -113,28 +115,36 @@ void BM_CancelLatency(benchmark::State& state) {
                                         "Google Contacts CSV, UTF-8", "vCard 3.0, UTF-8"};
   state.SetLabel(kLabels[state.range(0)]);
   using Clock = std::chrono::steady_clock;
+  using Ms = std::chrono::duration<double, std::milli>;
+  double wholeMs = 0;
   double longestMs = 0;
-  std::size_t looks = 0;
   for (auto _ : state) {
-    std::atomic<bool> cancel = false;
-    address::LoadControl control;
-    control.cancel = &cancel;
-    Clock::time_point last = Clock::now();
-    control.progress = [&](std::size_t, std::size_t, const std::vector<std::u32string>&) {
-      const Clock::time_point now = Clock::now();
-      longestMs =
-          std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
-      last = now;
-      ++looks;
-    };
-    address::AddressFile file = address::addressFileFromBytes(bytes, U"000,差出人,,,,", &control);
-    longestMs =
-        std::max(longestMs, std::chrono::duration<double, std::milli>(Clock::now() - last).count());
-    benchmark::DoNotOptimize(file.entries.data());
+    const Clock::time_point begin = Clock::now();
+    benchmark::DoNotOptimize(
+        address::addressFileFromBytes(bytes, U"000,差出人,,,,").entries.size());
+    wholeMs = Ms(Clock::now() - begin).count();
+    for (int fifth = 1; fifth < 5; ++fifth) {
+      std::atomic<bool> cancel = false;
+      address::LoadControl control;
+      control.cancel = &cancel;
+      Clock::time_point cancelled;
+      std::thread canceller([&] {
+        std::this_thread::sleep_for(Ms(wholeMs * fifth / 5));
+        cancelled = Clock::now();
+        cancel = true;
+      });
+      const address::AddressFile file =
+          address::addressFileFromBytes(bytes, U"000,差出人,,,,", &control);
+      const Clock::time_point end = Clock::now();
+      canceller.join();
+      if (file.error == files::FileError::Cancelled) {
+        longestMs = std::max(longestMs, Ms(end - cancelled).count());
+      }
+    }
   }
   state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
-  state.counters["longest_ms"] = longestMs;
-  state.counters["looks"] = static_cast<double>(looks) / static_cast<double>(state.iterations());
+  state.counters["load_ms"] = wholeMs;
+  state.counters["longest_cancel_ms"] = longestMs;
 }
 BENCHMARK(BM_CancelLatency)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 

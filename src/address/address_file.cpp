@@ -72,7 +72,10 @@ bool reportProgress(const LoadControl* control, std::size_t done, std::size_t to
 bool numberLines(std::string_view bytes, std::size_t fileSize, LineDecoder& decoder,
                  AddressFile& file, const LoadControl* control) {
   std::size_t lines = 0;
+  // Counted in parts of a few megabytes, between which a cancel is seen.
+  constexpr std::size_t kPart = std::size_t{4} << 20;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i % kPart == 0 && cancelled(control)) return false;
     if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
       ++lines;
     }
