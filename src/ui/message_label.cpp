@@ -21,8 +21,8 @@ QString withEllipsis(QString text, const QFontMetricsF& metrics, qreal width) {
   return text + kEllipsis;
 }
 
-// The distance from one line to the next: the font's height without extra leading, so that the
-// design's label, 25 pixels high, holds two lines of 9 pt.
+// The distance from one line to the next: the font's height without extra leading, so that as
+// many whole lines as the font allows fit the design's low label.
 qreal linePitch(const QFontMetricsF& metrics) { return metrics.height(); }
 
 }  // namespace
