@@ -1,5 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "address/address_entry.h"
 #include "address/address_file.h"
 #include "address_generator.h"
@@ -88,6 +93,63 @@ void BM_ImportAddressBook(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
 }
 BENCHMARK(BM_ImportAddressBook)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// How soon a load of a 60 MB address file stops after its cancel: the load is cancelled from
+// another thread at each fifth of its full time, and the longest wait from the cancel to the
+// end of the load is reported. Five-field list (CP932), design kit CSV (CP932), Google Contacts
+// CSV, vCard.
+void BM_CancelLatency(benchmark::State& state) {
+  constexpr std::size_t kBytes = 60'000'000;
+  auto generate = [&](std::size_t count) {
+    switch (state.range(0)) {
+      case 0:
+        return bench::generateAddressFile(count);
+      case 1:
+        return bench::generateDesignKitFile(count);
+      case 2:
+        return bench::generateGoogleContactsFile(count);
+      default:
+        return bench::generateVCardFile(count);
+    }
+  };
+  const std::size_t perThousand = generate(1000).size();
+  const std::string bytes = generate(kBytes / perThousand * 1000);
+  static const char* const kLabels[] = {"five-field list, CP932", "design kit CSV, CP932",
+                                        "Google Contacts CSV, UTF-8", "vCard 3.0, UTF-8"};
+  state.SetLabel(kLabels[state.range(0)]);
+  using Clock = std::chrono::steady_clock;
+  using Ms = std::chrono::duration<double, std::milli>;
+  double wholeMs = 0;
+  double longestMs = 0;
+  for (auto _ : state) {
+    const Clock::time_point begin = Clock::now();
+    benchmark::DoNotOptimize(
+        address::addressFileFromBytes(bytes, U"000,差出人,,,,").entries.size());
+    wholeMs = Ms(Clock::now() - begin).count();
+    for (int fifth = 1; fifth < 5; ++fifth) {
+      std::atomic<bool> cancel = false;
+      address::LoadControl control;
+      control.cancel = &cancel;
+      Clock::time_point cancelled;
+      std::thread canceller([&] {
+        std::this_thread::sleep_for(Ms(wholeMs * fifth / 5));
+        cancelled = Clock::now();
+        cancel = true;
+      });
+      const address::AddressFile file =
+          address::addressFileFromBytes(bytes, U"000,差出人,,,,", &control);
+      const Clock::time_point end = Clock::now();
+      canceller.join();
+      if (file.error == files::FileError::Cancelled) {
+        longestMs = std::max(longestMs, Ms(end - cancelled).count());
+      }
+    }
+  }
+  state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+  state.counters["load_ms"] = wholeMs;
+  state.counters["longest_cancel_ms"] = longestMs;
+}
+BENCHMARK(BM_CancelLatency)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

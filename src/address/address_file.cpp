@@ -1,5 +1,6 @@
 #include "address/address_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <unordered_set>
 
@@ -52,11 +53,16 @@ void forEachLine(std::string_view bytes, OnLine onLine, OnProgress onProgress) {
   }
 }
 
+bool cancelled(const LoadControl* control) {
+  return control != nullptr && control->cancel != nullptr &&
+         control->cancel->load(std::memory_order_relaxed);
+}
+
 // Reports progress to the load's control; false once the load is cancelled.
 bool reportProgress(const LoadControl* control, std::size_t done, std::size_t total,
                     const std::vector<std::u32string>& entries) {
   if (control == nullptr) return true;
-  if (control->cancel != nullptr && control->cancel->load(std::memory_order_relaxed)) return false;
+  if (cancelled(control)) return false;
   if (control->progress) control->progress(done, total, entries);
   return true;
 }
@@ -66,7 +72,10 @@ bool reportProgress(const LoadControl* control, std::size_t done, std::size_t to
 bool numberLines(std::string_view bytes, std::size_t fileSize, LineDecoder& decoder,
                  AddressFile& file, const LoadControl* control) {
   std::size_t lines = 0;
+  // Counted in parts of a few megabytes, between which a cancel is seen.
+  constexpr std::size_t kPart = std::size_t{4} << 20;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i % kPart == 0 && cancelled(control)) return false;
     if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
       ++lines;
     }
@@ -110,8 +119,9 @@ std::u32string firstLine(std::string_view bytes, LineDecoder& decoder) {
 }
 
 // A CP932 file, or one with invalid bytes, as UTF-8 text with LF line ends, noting the lines with
-// invalid bytes.
-std::string utf8Text(std::string_view bytes, LineDecoder& decoder, AddressFile& file) {
+// invalid bytes. Empty when the load was cancelled meanwhile.
+std::string utf8Text(std::string_view bytes, LineDecoder& decoder, AddressFile& file,
+                     const LoadControl* control) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
   std::u32string line;
@@ -123,8 +133,15 @@ std::string utf8Text(std::string_view bytes, LineDecoder& decoder, AddressFile& 
         out += text::toUtf8(line);
         out.push_back('\n');
       },
-      [](std::size_t) { return true; });
+      [&](std::size_t) { return !cancelled(control); });
+  if (cancelled(control)) out.clear();
   return out;
+}
+
+AddressFile cancelledFile() {
+  AddressFile cancelled;
+  cancelled.error = files::FileError::Cancelled;
+  return cancelled;
 }
 
 }  // namespace
@@ -144,11 +161,7 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
   LineDecoder decoder(file.encoding);
   file.kind = addressbook::recogniseBook(firstLine(body, decoder));
   if (file.kind == addressbook::BookKind::AddressList) {
-    if (!numberLines(body, fileSize, decoder, file, control)) {
-      AddressFile cancelled;
-      cancelled.error = files::FileError::Cancelled;
-      return cancelled;
-    }
+    if (!numberLines(body, fileSize, decoder, file, control)) return cancelledFile();
     return file;
   }
 
@@ -157,10 +170,22 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
   const bool utf16 = !fromUtf16.empty();
   if (file.encoding == text::Encoding::Cp932 || decision.evidence.invalidBytes > 0 ||
       (utf16 && !text::isValidUtf8(body))) {
-    converted = utf8Text(body, decoder, file);
+    converted = utf8Text(body, decoder, file, control);
+    if (cancelled(control)) return cancelledFile();
     utf8 = converted;
   }
-  addressbook::ImportedList list = addressbook::importAddressBook(utf8, file.kind, senderEntry);
+  addressbook::ImportProgress progress;
+  if (control != nullptr) {
+    progress = [&](std::size_t done, const std::vector<std::u32string>& entries) {
+      // Told in bytes of the file, as a five-field list is; the text is about as long.
+      const std::size_t doneInFile =
+          utf8.size() == fileSize ? done : done * fileSize / std::max<std::size_t>(utf8.size(), 1);
+      return reportProgress(control, std::min(doneInFile, fileSize), fileSize, entries);
+    };
+  }
+  addressbook::ImportedList list =
+      addressbook::importAddressBook(utf8, file.kind, senderEntry, std::move(progress));
+  if (list.stopped) return cancelledFile();
   file.entries = std::move(list.entries);
   file.report = std::move(list.report);
   return file;
@@ -168,7 +193,8 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
 
 AddressFile readAddressFile(const std::string& path, std::u32string_view senderEntry,
                             const LoadControl* control) {
-  files::FileRead read = files::readWholeFile(path, kAddressFileLimit);
+  files::FileRead read =
+      files::readWholeFile(path, kAddressFileLimit, control != nullptr ? control->cancel : nullptr);
   if (read.error != files::FileError::None) {
     AddressFile failed;
     failed.error = read.error;

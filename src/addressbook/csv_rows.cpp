@@ -58,6 +58,7 @@ struct Pass {
   std::size_t record = 0;  // the line the record with a quote left open began in, or 0
   std::size_t quote = 0;   // the line of that quote
   std::size_t bytes = 0;   // the bytes read
+  bool stopped = false;    // the reader's user asked to stop
 };
 
 // Parses the text from `offset`, which is the start of line `first`, one line at a time so that
@@ -76,6 +77,10 @@ Pass parseFrom(std::string_view utf8, std::size_t offset, std::size_t first, Rea
   Pass pass;
   const std::size_t start = offset;
   while (offset < utf8.size() && pass.record == 0) {
+    if (reading.reader->goOn && !reading.reader->goOn(offset)) {
+      pass.stopped = true;
+      break;
+    }
     std::size_t end = lineEnd(utf8, offset);
     // A line of blanks between records is no record (the parser skips it).
     if (reading.recordStart == 0 &&
@@ -102,7 +107,7 @@ Pass parseFrom(std::string_view utf8, std::size_t offset, std::size_t first, Rea
   pass.bytes = offset - start;
   // A line end closes the last record, unless it is inside a quoted field: then the record is
   // still open after it.
-  if (pass.record == 0 && reading.recordStart != 0) {
+  if (pass.record == 0 && !pass.stopped && reading.recordStart != 0) {
     --reading.line;
     const std::size_t record = reading.recordStart;
     const std::size_t quote = fieldStart(reading);
@@ -146,7 +151,7 @@ void readCsvRecords(std::string_view utf8, const CsvReader& reader) {
   for (;;) {
     const Pass pass = parseFrom(utf8, offset, line, reading);
     read += pass.bytes;
-    if (pass.record == 0) return;
+    if (pass.record == 0 || pass.stopped) return;
     const bool resumed = read <= kPasses * utf8.size();
     if (reader.onUnclosedQuote) reader.onUnclosedQuote(pass.record, pass.quote, resumed);
     if (!resumed) return;

@@ -19,6 +19,8 @@ struct CsvReader {
   // `record`, is no record. When `resumed`, reading went on in the line after `record`;
   // otherwise the rest of the text is lost too.
   std::function<void(std::size_t record, std::size_t quote, bool resumed)> onUnclosedQuote;
+  // Asked once a line with the bytes read so far; reading stops when it returns false.
+  std::function<bool(std::size_t done)> goOn;
 };
 
 // Reads CSV text (RFC 4180: quoted fields with commas, doubled quotes and line breaks) record by

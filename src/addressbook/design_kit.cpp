@@ -86,6 +86,7 @@ void readDesignKit(std::string_view utf8, ListBuilder& builder) {
   reader.onUnclosedQuote = [&](std::size_t record, std::size_t quote, bool resumed) {
     builder.refuse(record, unclosedQuoteNote(quote, resumed));
   };
+  reader.goOn = [&](std::size_t done) { return builder.goOn(done); };
   reader.onRecord = [&](const CsvRecord& record, std::size_t line) {
     if (!columns) {
       columns.emplace(record);

@@ -71,6 +71,7 @@ void readGoogleContacts(std::string_view utf8, ListBuilder& builder) {
   reader.onUnclosedQuote = [&](std::size_t record, std::size_t quote, bool resumed) {
     builder.refuse(record, unclosedQuoteNote(quote, resumed));
   };
+  reader.goOn = [&](std::size_t done) { return builder.goOn(done); };
   reader.onRecord = [&](const CsvRecord& record, std::size_t line) {
     if (!columns) {
       columns.emplace(record);

@@ -1,5 +1,7 @@
 #include "addressbook/import.h"
 
+#include <utility>
+
 #include "addressbook/design_kit.h"
 #include "addressbook/google_contacts.h"
 #include "addressbook/vcard.h"
@@ -7,8 +9,8 @@
 namespace pomeki::addressbook {
 
 ImportedList importAddressBook(std::string_view utf8, BookKind kind,
-                               std::u32string_view senderEntry) {
-  ListBuilder builder(senderEntry);
+                               std::u32string_view senderEntry, ImportProgress progress) {
+  ListBuilder builder(senderEntry, std::move(progress));
   switch (kind) {
     case BookKind::DesignKit:
       readDesignKit(utf8, builder);

@@ -1,5 +1,7 @@
 #include "addressbook/list_builder.h"
 
+#include <utility>
+
 #include "text/numbers.h"
 #include "text/unicode.h"
 
@@ -81,7 +83,8 @@ std::u32string normalisedPostcode(std::u32string_view postcode) {
   return digits.substr(0, 3) + U"-" + digits.substr(3);
 }
 
-ListBuilder::ListBuilder(std::u32string_view senderEntry) {
+ListBuilder::ListBuilder(std::u32string_view senderEntry, ImportProgress progress)
+    : progress_(std::move(progress)) {
   list_.entries.push_back(U"-001," + std::u32string(kListHeading));
   const std::size_t comma = senderEntry.find(U',');
   if (comma != std::u32string_view::npos && isListNumber(senderEntry.substr(0, comma))) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +34,13 @@ struct ImportReport {
 struct ImportedList {
   std::vector<std::u32string> entries;
   ImportReport report;
+  bool stopped = false;  // the import was stopped before the end of the text: the list is part
 };
+
+// Follows a long import: told now and then the bytes of the text read so far and the entries
+// made (which it may read, not keep); the import stops as soon as it returns false.
+using ImportProgress =
+    std::function<bool(std::size_t done, const std::vector<std::u32string>& entries)>;
 
 // The heading line of a converted list, without its list number.
 inline constexpr std::u32string_view kListHeading = U"氏名,連名,郵便番号,住所1,住所2";
@@ -44,18 +52,33 @@ class ListBuilder final {
  public:
   // `senderEntry` is the sender line of the list open before, with or without its list number;
   // empty when there is none.
-  explicit ListBuilder(std::u32string_view senderEntry);
+  explicit ListBuilder(std::u32string_view senderEntry, ImportProgress progress = {});
 
   void add(const Contact& contact);
 
   // A contact that could not be read at all, from `line` of the source: why, in a few words.
   void refuse(std::size_t line, std::u32string why);
 
+  // Called by the readers once a line or a record, with the bytes of the text read so far;
+  // every so many calls the progress is told. False once the import is to stop.
+  bool goOn(std::size_t done) {
+    if (list_.stopped) return false;
+    if (!progress_ || ++calls_ % kCallsPerReport != 0) return true;
+    list_.stopped = !progress_(done, list_.entries);
+    return !list_.stopped;
+  }
+
   ImportedList finish() &&;
 
  private:
+  // Lines or records between two reports: a few microseconds of reading, so that a stop is
+  // noticed at once and a report costs nothing.
+  static constexpr std::size_t kCallsPerReport = 256;
+
   ImportedList list_;
   std::u32string line_;  // reused for each entry
+  ImportProgress progress_;
+  std::size_t calls_ = 0;
 };
 
 // The postcode as "123-4567" when it has seven digits (ASCII or full-width, with or without a

@@ -19,10 +19,12 @@ std::string upper(std::string_view text) {
 }
 
 // The physical lines of the text, without their line ends.
-std::vector<std::string_view> physicalLines(std::string_view text) {
+std::vector<std::string_view> physicalLines(std::string_view text, ListBuilder& builder) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   while (start < text.size()) {
+    // Progress is told by the reading of the cards that follows; this pass only stops.
+    if (!builder.goOn(0)) return lines;
     std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
     lines.push_back(text.substr(start, end - start));
@@ -216,7 +218,7 @@ void finish(Card& card, ListBuilder& builder, bool cutOff) {
 }  // namespace
 
 void readVCards(std::string_view utf8, ListBuilder& builder) {
-  const std::vector<std::string_view> lines = physicalLines(utf8);
+  const std::vector<std::string_view> lines = physicalLines(utf8, builder);
   std::string logical;
   Property property;
   Card card;
@@ -230,6 +232,7 @@ void readVCards(std::string_view utf8, ListBuilder& builder) {
     inCard = true;
   };
   for (std::size_t i = 0; i < lines.size();) {
+    if (!builder.goOn(static_cast<std::size_t>(lines[i].data() - utf8.data()))) return;
     const std::size_t line = i + 1;
     logical.assign(lines[i++]);
     const bool quotedPrintable = isQuotedPrintable(logical);

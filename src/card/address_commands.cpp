@@ -61,8 +61,8 @@ void previewCard(Window& window, std::u32string_view addresseeLine,
       CardOutcome::Made) {
     return;
   }
-  drawCard(preview, card, window.fontChoice(), window.option(Option::SenderOn),
-           previewTarget(), Sheet::Preview);
+  drawCard(preview, card, window.fontChoice(), window.option(Option::SenderOn), previewTarget(),
+           Sheet::Preview);
 }
 
 OpenedFile showAddressFile(Window& window, const std::string& path, address::AddressFile file) {
@@ -109,6 +109,7 @@ bool saveAddressList(Window& window, const std::string& path) {
     window.setMessage(messages::cannotSaveList(path, result.error));
     return false;
   }
+  window.setMessage(messages::saved(path));
   return true;
 }
 

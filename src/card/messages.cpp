@@ -14,6 +14,20 @@ namespace {
 
 std::u32string number(long long value) { return text::fromUtf8(std::to_string(value)); }
 
+// How the lines that tell what was done end; confirms() knows them by these endings.
+constexpr std::u32string_view kReadAs = U"として読み込みました";
+constexpr std::u32string_view kImported = U"件を読み込みました";
+constexpr std::u32string_view kLeftOut = U"件は除きました）";
+constexpr std::u32string_view kChanged = U" か所を変えたり省いたりしました";
+constexpr std::u32string_view kSentToQueue = U" に送りました";
+constexpr std::u32string_view kWrittenToFile = U" に書き出しました";
+constexpr std::u32string_view kSaved = U" に保存しました";
+constexpr std::u32string_view kCancelled = U"」の読み込みを中止しました";
+
+std::u32string operator+(std::u32string left, std::u32string_view right) {
+  return left.append(right);
+}
+
 std::u32string reason(files::FileError error, std::size_t limitBytes) {
   switch (error) {
     case files::FileError::NotFound:
@@ -49,6 +63,8 @@ std::u32string fileName(const std::string& path) {
 }  // namespace
 
 std::u32string cannotOpen(const std::string& path, files::FileError error, std::size_t limitBytes) {
+  // The user's own choice, not a failure.
+  if (error == files::FileError::Cancelled) return U"「" + fileName(path) + kCancelled;
   return U"「" + fileName(path) + U"」を開けませんでした（" + reason(error, limitBytes) + U"）";
 }
 
@@ -78,13 +94,13 @@ std::u32string cannotSave(files::FileError error) {
 std::u32string readAs(text::Encoding encoding) {
   switch (encoding) {
     case text::Encoding::Utf8:
-      return U"UTF-8 として読み込みました";
+      return U"UTF-8 " + kReadAs;
     case text::Encoding::Utf8WithBom:
-      return U"UTF-8（BOM 付き）として読み込みました";
+      return U"UTF-8（BOM 付き）" + kReadAs;
     case text::Encoding::Utf16Le:
-      return U"UTF-16（リトルエンディアン）として読み込みました";
+      return U"UTF-16（リトルエンディアン）" + kReadAs;
     case text::Encoding::Utf16Be:
-      return U"UTF-16（ビッグエンディアン）として読み込みました";
+      return U"UTF-16（ビッグエンディアン）" + kReadAs;
     case text::Encoding::Ascii:
     case text::Encoding::Cp932:
       break;
@@ -102,9 +118,9 @@ std::u32string bounded(std::u32string_view text) {
 std::u32string imported(addressbook::BookKind kind, const addressbook::ImportReport& report) {
   std::u32string out(addressbook::bookName(kind));
   out += U"の " + number(static_cast<long long>(report.contacts)) + U" 件から宛名 " +
-         number(static_cast<long long>(report.addressees)) + U" 件を読み込みました";
+         number(static_cast<long long>(report.addressees)) + U" " + kImported;
   if (report.leftOut > 0) {
-    out += U"（住所のない " + number(static_cast<long long>(report.leftOut)) + U" 件は除きました）";
+    out += U"（住所のない " + number(static_cast<long long>(report.leftOut)) + U" " + kLeftOut;
   }
   if (report.unreadable > 0) {
     std::vector<std::size_t> lines;
@@ -116,7 +132,7 @@ std::u32string imported(addressbook::BookKind kind, const addressbook::ImportRep
   }
   const std::size_t changed = report.notes.size() - report.leftOut - report.unreadable;
   if (changed > 0) {
-    out += U"\n" + number(static_cast<long long>(changed)) + U" か所を変えたり省いたりしました";
+    out += U"\n" + number(static_cast<long long>(changed)) + kChanged;
   }
   if (report.senderEmpty) out += U"\n差出人が空です";
   return out;
@@ -245,7 +261,7 @@ std::u32string rangeWarnings(const PrintPlan& plan) {
 
 std::u32string sent(const JobReport& job) {
   return number(job.pages) + U"枚を " + job.destination +
-         (job.toFile ? U" に書き出しました" : U" に送りました");
+         (job.toFile ? kWrittenToFile : kSentToQueue);
 }
 
 std::u32string withSent(std::u32string_view message, std::u32string_view sentLine) {
@@ -253,7 +269,7 @@ std::u32string withSent(std::u32string_view message, std::u32string_view sentLin
   const std::size_t lastBreak = message.rfind(U'\n');
   const std::u32string_view last =
       lastBreak == std::u32string_view::npos ? message : message.substr(lastBreak + 1);
-  const bool earlierJob = last.ends_with(U"に送りました") || last.ends_with(U"に書き出しました");
+  const bool earlierJob = last.ends_with(kSentToQueue) || last.ends_with(kWrittenToFile);
   if (earlierJob) {
     message = lastBreak == std::u32string_view::npos ? std::u32string_view()
                                                      : message.substr(0, lastBreak);
@@ -273,6 +289,23 @@ std::u32string replacedLine(std::u32string_view message, std::u32string_view rep
     start = end + 1;
   }
   return joined(message, news);
+}
+
+std::u32string saved(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".")
+                             : slash == 0               ? std::string("/")
+                                                        : path.substr(0, slash);
+  return U"「" + fileName(path) + U"」を " + bounded(text::fromUtf8Escaped(folder)) + kSaved;
+}
+
+bool confirms(std::u32string_view line) {
+  if (line == kLoading) return true;
+  for (std::u32string_view ending :
+       {kReadAs, kImported, kLeftOut, kChanged, kSentToQueue, kWrittenToFile, kSaved, kCancelled}) {
+    if (line.ends_with(ending)) return true;
+  }
+  return false;
 }
 
 std::u32string joined(std::u32string_view first, std::u32string_view second) {

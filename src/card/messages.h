@@ -15,7 +15,8 @@
 namespace pomeki::card::messages {
 
 // "「name」を開けませんでした（reason）" for a file that could not be read; limitBytes is the
-// reader's limit, named when the file was too large.
+// reader's limit, named when the file was too large. A load the user cancelled is no failure:
+// "「name」の読み込みを中止しました".
 std::u32string cannotOpen(const std::string& path, files::FileError error,
                           std::size_t limitBytes = 0);
 
@@ -94,6 +95,17 @@ std::u32string withSent(std::u32string_view message, std::u32string_view sent);
 // own when no line is `replaced`.
 std::u32string replacedLine(std::u32string_view message, std::u32string_view replaced,
                             std::u32string_view news);
+
+// "「name」を folder に保存しました" after an address list was saved.
+std::u32string saved(const std::string& path);
+
+// "読み込み中…" while an address file loads in the background.
+inline constexpr std::u32string_view kLoading = U"読み込み中…";
+
+// Whether a line of a message tells what was done (a file read or saved, cards sent, a load
+// under way) rather than what failed or needs the user: the window shows the first kind in its
+// text colour and the failures in the message label's red.
+bool confirms(std::u32string_view line);
 
 // Joins two messages on two lines, leaving out an empty one.
 std::u32string joined(std::u32string_view first, std::u32string_view second);

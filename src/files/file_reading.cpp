@@ -14,7 +14,8 @@ namespace pomeki::files {
 namespace {
 
 // Reads a regular file whole, or only its start when `start` is set.
-FileRead readRegularFile(const std::string& path, std::size_t maxBytes, bool start) {
+FileRead readRegularFile(const std::string& path, std::size_t maxBytes, bool start,
+                         const std::atomic<bool>* cancel) {
   FileRead result;
   // O_NONBLOCK: opening a named pipe with no writer must not wait for one.
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -54,11 +55,18 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes, bool sta
   char step[1 << 16];
   // The start of a file is cut at the limit; a whole file is read one byte past it.
   const std::size_t readUpTo = start ? maxBytes : maxBytes + 1;
+  // Read in parts small enough that a cancel is noticed at once, even from a slow disk.
+  constexpr std::size_t kPart = std::size_t{4} << 20;
   for (;;) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+      result.error = FileError::Cancelled;
+      bytes.clear();
+      return result;
+    }
     const bool inRoom = filled < bytes.size();
     char* into = inRoom ? bytes.data() + filled : step;
     const std::size_t room =
-        inRoom ? bytes.size() - filled : std::min(sizeof step, readUpTo - filled);
+        std::min(kPart, inRoom ? bytes.size() - filled : std::min(sizeof step, readUpTo - filled));
     if (room == 0) break;
     const ssize_t n = ::read(fd.get(), into, room);
     if (n == 0) break;
@@ -82,12 +90,13 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes, bool sta
 
 }  // namespace
 
-FileRead readWholeFile(const std::string& path, std::size_t maxBytes) {
-  return readRegularFile(path, maxBytes, false);
+FileRead readWholeFile(const std::string& path, std::size_t maxBytes,
+                       const std::atomic<bool>* cancel) {
+  return readRegularFile(path, maxBytes, false, cancel);
 }
 
 FileRead readFileStart(const std::string& path, std::size_t count) {
-  return readRegularFile(path, count, true);
+  return readRegularFile(path, count, true, nullptr);
 }
 
 }  // namespace pomeki::files

@@ -11,7 +11,7 @@ namespace pomeki::print {
 // A paper size and the printable area the printer reports for it. Millimetres.
 struct Paper {
   QString media;  // the queue's name for it; empty for a PDF file
-  QString label;  // as the user sees it, e.g. "はがき (100 × 148 mm)"
+  QString label;  // as the user sees it, in Japanese: "はがき 100 × 148 mm", "A4"
   double widthMm = 100;
   double heightMm = 148;
   double leftMm = 0;
@@ -28,7 +28,7 @@ Paper postcard();
 // The papers offered for a PDF file, the postcard first.
 std::vector<Paper> pdfPapers();
 
-// The papers a queue offers, as its driver describes them.
+// The papers a queue offers, as its driver describes them, named by their size.
 std::vector<Paper> papersOf(const std::vector<cups::Media>& media);
 
 // The paper the program prefers among those offered: the postcard, found by its size (drivers

@@ -68,9 +68,16 @@ void AddressLoader::start(const std::string& path, std::u32string senderEntry) {
         });
       }
     };
-    auto file = std::make_shared<address::AddressFile>(card::loadAddressFile(path, sender, &control));
+    auto file =
+        std::make_shared<address::AddressFile>(card::loadAddressFile(path, sender, &control));
     post([this, path, file] {
       running_ = false;
+      // A cancel that came after the last look at it still counts: the user asked for the
+      // old list.
+      if (cancel_) {
+        *file = address::AddressFile{};
+        file->error = files::FileError::Cancelled;
+      }
       if (onFinished) onFinished(path, std::move(*file));
     });
   });

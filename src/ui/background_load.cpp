@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 #include <utility>
 
+#include "card/messages.h"
 #include "ui/address_loader.h"
 
 namespace pomeki::ui {
@@ -30,14 +31,15 @@ void BackgroundLoad::start(const QString& path) {
   // A converted address book keeps the sender line of the list open before.
   loader_->start(QFile::encodeName(path).toStdString(),
                  window_.entryCount() > 1 ? window_.entryText(1) : std::u32string());
-  window_.setMessage(U"読み込み中…");
+  window_.setMessage(card::messages::kLoading);
   if (progress_ == nullptr) {
     progress_ = new QProgressDialog(QStringLiteral("宛名を読み込んでいます"),
                                     QStringLiteral("中止"), 0, 100, dialogParent_);
     progress_->setObjectName(QStringLiteral("loadProgress"));
     progress_->setWindowTitle(QStringLiteral("読み込み"));
-    // The window repaints and shows the first card meanwhile; its commands wait.
-    progress_->setWindowModality(Qt::WindowModal);
+    // Not modal: the window repaints and shows the first card meanwhile, its commands that use
+    // the list wait, and it can still be closed, which stops the load.
+    progress_->setWindowModality(Qt::NonModal);
     progress_->setMinimumDuration(300);
     progress_->setAutoReset(false);
     connect(progress_, &QProgressDialog::canceled, this, [this] { loader_->cancel(); });

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -57,8 +58,12 @@ void Form1::wireEvents() {
           [this] { edited_ = true; });
   typingFilter_ =
       std::make_unique<TypingFilter>(controls_.addressList, controls_.rightBox, controls_.downBox);
-  // Every released key refreshes, so the preview follows the typing.
-  typingFilter_->onListKeyReleased = [this] { refresh(); };
+  // A released key refreshes when the text is not the one the card was made from, so the
+  // preview follows the typing while a key that changes nothing (a shortcut such as Ctrl+P, a
+  // cursor key) leaves the card and its message.
+  typingFilter_->onListKeyReleased = [this] {
+    if (controls_.addressList->currentText() != cardText_) refresh();
+  };
   // Text committed by an input method comes without a key release: refresh once the field has
   // taken it.
   typingFilter_->onListTextCommitted = [this] {
@@ -69,8 +74,12 @@ void Form1::wireEvents() {
     noteSettingsChange({card::SettingsChange::Kind::KeyTyped, box, typed});
   };
 
-  connect(controls_.nextButton, &QPushButton::clicked, this,
-          [this] { whenLoaded([this] { card::showNext(*this); }); });
+  connect(controls_.nextButton, &QPushButton::clicked, this, [this] {
+    whenLoaded([this] {
+      card::showNext(*this);
+      noteCardText();
+    });
+  });
   wirePrintButtons();
   connect(controls_.fontButton, &QPushButton::clicked, this, &Form1::chooseFont);
   connect(controls_.saveButton, &QPushButton::clicked, this,
@@ -135,9 +144,20 @@ void Form1::changeEvent(QEvent* event) {
   }
 }
 
-void Form1::refresh() {
-  whenLoaded([this] { card::kosin(*this); });
+void Form1::closeEvent(QCloseEvent* event) {
+  // A load that runs stops: closing never waits for the rest of the file.
+  if (loading()) backgroundLoad_->abandon();
+  QMainWindow::closeEvent(event);
 }
+
+void Form1::refresh() {
+  whenLoaded([this] {
+    card::kosin(*this);
+    noteCardText();
+  });
+}
+
+void Form1::noteCardText() { cardText_ = controls_.addressList->currentText(); }
 
 void Form1::openFile(const QString& path) {
   const std::string name = QFile::encodeName(path).toStdString();
@@ -154,6 +174,7 @@ QStringList Form1::recentFiles() const { return recentFiles_->files(); }
 
 void Form1::fileOpened(const QString& path, const card::OpenedFile& opened) {
   if (!opened.opened) return;
+  noteCardText();
   openedFiles_.removeAll(path);
   openedFiles_.append(path);
   recentFiles_->add(path);

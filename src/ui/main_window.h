@@ -81,6 +81,7 @@ class Form1 final : public QMainWindow, public card::Window {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -93,6 +94,8 @@ class Form1 final : public QMainWindow, public card::Window {
   // Runs a command that uses the list, or while a file loads says to wait.
   void whenLoaded(const std::function<void()>& command);
   void refresh();
+  // Notes the list box's text as the one the card was made from.
+  void noteCardText();
   // After a file was opened: remembers it and shows what an import could not hold.
   void fileOpened(const QString& path, const card::OpenedFile& opened);
   // Shows the save button when the change is one that counts.
@@ -132,6 +135,7 @@ class Form1 final : public QMainWindow, public card::Window {
   bool settingsLoaded_ = false;
   // The user has edited the list box's text since an entry was selected: no entry is selected.
   bool edited_ = false;
+  QString cardText_;  // the list box's text the card was last made from
 
   print::PrintDestination destination_;
   // The address files opened, which no PDF may be written over; the last is the one shown.

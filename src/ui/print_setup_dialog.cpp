@@ -19,6 +19,13 @@
 
 namespace pomeki::ui {
 
+namespace {
+
+const QString kNoPostcard = QStringLiteral(
+    "このプリンタには はがき（100 × 148 mm）の用紙がありません。はがきに合わせて印刷できません");
+
+}  // namespace
+
 PrintSetupDialog::PrintSetupDialog(print::PrintDestination& destination, QWidget* parent)
     : QDialog(parent), destination_(destination) {
   setWindowTitle(QStringLiteral("プリンタの設定"));
@@ -45,6 +52,7 @@ PrintSetupDialog::PrintSetupDialog(print::PrintDestination& destination, QWidget
   note_ = new QLabel(this);
   note_->setObjectName(QStringLiteral("note"));
   note_->setWordWrap(true);
+  note_->hide();
   QPalette red = note_->palette();
   red.setColor(QPalette::WindowText, QColor(192, 0, 0));
   note_->setPalette(red);
@@ -72,10 +80,16 @@ PrintSetupDialog::PrintSetupDialog(print::PrintDestination& destination, QWidget
   output_->setCurrentIndex(present >= 0 ? present : fallback >= 0 ? fallback : 0);
   fillPapers();
   if (queues.reach != print::cups::Reach::Answered) {
-    note_->setText(paint::toQString(print::cupsUnreachable(queues.reach)));
+    showNote(paint::toQString(print::cupsUnreachable(queues.reach)));
   }
 
-  connect(output_, &QComboBox::currentIndexChanged, this, [this] { fillPapers(); });
+  connect(output_, &QComboBox::currentIndexChanged, this, [this] {
+    showRefusal({});
+    fillPapers();
+  });
+  // A refusal is about the input it refused: it goes when that changes.
+  connect(pdfFile_, &QLineEdit::textChanged, this, [this] { showRefusal({}); });
+  connect(paper_, &QComboBox::currentIndexChanged, this, [this] { showRefusal({}); });
   connect(browse_, &QPushButton::clicked, this, [this] {
     const QString file = QFileDialog::getSaveFileName(
         this, QStringLiteral("PDFファイル"), pdfFile_->text(), QStringLiteral("PDF (*.pdf)"),
@@ -92,7 +106,7 @@ void PrintSetupDialog::fillPapers() {
   const bool pdf = pdfChosen();
   pdfFile_->setEnabled(pdf);
   browse_->setEnabled(pdf);
-  note_->clear();
+  QString note;
 
   QString defaultMedia;
   if (pdf) {
@@ -101,7 +115,7 @@ void PrintSetupDialog::fillPapers() {
     const print::cups::QueueState state =
         print::cups::queueState(output_->currentData().toString().toStdString(), true);
     if (state.reach != print::cups::Reach::Answered)
-      note_->setText(paint::toQString(print::cupsUnreachable(state.reach)));
+      note = paint::toQString(print::cupsUnreachable(state.reach));
     papers_ = print::papersOf(state.media);
     defaultMedia = QString::fromStdString(state.defaultMedia);
   }
@@ -119,30 +133,63 @@ void PrintSetupDialog::fillPapers() {
     }
   }
   if (chosen >= 0) paper_->setCurrentIndex(chosen);
-  const bool postcardOffered = std::any_of(papers_.begin(), papers_.end(),
-                                           [](const print::Paper& p) { return p.isPostcard(); });
-  if (!pdf && !postcardOffered && note_->text().isEmpty()) {
-    note_->setText(
-        QStringLiteral("このプリンタには はがき（100 × 148 mm）の用紙がありません。"
-                       "はがきに合わせて印刷できません"));
-  }
+  if (!pdf && !postcardOffered() && note.isEmpty()) note = kNoPostcard;
+  showNote(note);
+}
+
+bool PrintSetupDialog::postcardOffered() const {
+  return std::any_of(papers_.begin(), papers_.end(),
+                     [](const print::Paper& p) { return p.isPostcard(); });
+}
+
+void PrintSetupDialog::showNote(const QString& note) {
+  note_->setText(note);
+  note_->setVisible(!note.isEmpty());
+  fitToNotes();
+}
+
+void PrintSetupDialog::showRefusal(const QString& refusal) {
+  refusal_->setText(refusal);
+  refusal_->setVisible(!refusal.isEmpty());
+  fitToNotes();
+}
+
+void PrintSetupDialog::fitToNotes() {
+  // A wrapped label's height depends on its width, which the layout learns only once laid out:
+  // lay out, then grow the dialog to what the notes need at that width, so none is cut. Before
+  // the dialog shows, showing sizes it so.
+  if (!isVisible()) return;
+  layout()->activate();
+  const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                   : layout()->totalSizeHint().height();
+  if (height() < needed) resize(width(), needed);
 }
 
 void PrintSetupDialog::accept() {
   if (pdfChosen() && pdfFile_->text().trimmed().isEmpty()) {
-    note_->setText(QStringLiteral("PDFファイルの名前を入れてください"));
+    showRefusal(QStringLiteral("PDFファイルの名前を入れてください"));
     pdfFile_->setFocus();
     return;
   }
   if (paper_->currentIndex() < 0) {
-    note_->setText(QStringLiteral("用紙を選んでください"));
+    showRefusal(QStringLiteral("用紙を選んでください"));
     return;
+  }
+  if (!pdfChosen() && !postcardOffered()) {
+    QMessageBox question(
+        QMessageBox::Question, QStringLiteral("プリンタの設定"),
+        QStringLiteral("「%1」には はがき（100 × 148 mm）の用紙がありません。"
+                       "はがきに合わせて印刷できませんが、このプリンタを使いますか？")
+            .arg(output_->currentText()),
+        QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName(QStringLiteral("noPostcardQuestion"));
+    question.setDefaultButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes) return;
   }
   const QString file = pdfFile_->text().trimmed();
   if (pdfChosen()) {
     auto refuse = [this, &file](const QString& why) {
-      refusal_->setText(QStringLiteral("「%1」%2").arg(QFileInfo(file).fileName(), why));
-      refusal_->show();
+      showRefusal(QStringLiteral("「%1」%2").arg(QFileInfo(file).fileName(), why));
     };
     const std::string path = QFile::encodeName(file).toStdString();
     if (files::isOneOf(path, inputFiles_)) {
@@ -177,7 +224,7 @@ void PrintSetupDialog::accept() {
       if (question.exec() != QMessageBox::Yes) return;
     }
   }
-  refusal_->hide();
+  showRefusal({});
   QDialog::accept();
 }
 

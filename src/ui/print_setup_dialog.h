@@ -13,8 +13,9 @@ class QPushButton;
 namespace pomeki::ui {
 
 // Chooses where the following print jobs go, a CUPS queue or a PDF file, and the paper. It
-// starts from the present choice, says when the chosen printer has no postcard-sized paper,
-// and changes the destination only when the user confirms a complete choice.
+// starts from the present choice, says when the chosen printer has no postcard-sized paper (and
+// asks before taking such a printer), and changes the destination only when the user confirms a
+// complete choice. A refusal lasts until the input it refused changes.
 class PrintSetupDialog final : public QDialog {
   Q_OBJECT
 
@@ -35,6 +36,12 @@ class PrintSetupDialog final : public QDialog {
  private:
   void fillPapers();
   bool pdfChosen() const;
+  bool postcardOffered() const;
+  // The note on the destination and the refusal of an input, each hidden when empty.
+  void showNote(const QString& note);
+  void showRefusal(const QString& refusal);
+  // Grows the dialog so that its notes show whole.
+  void fitToNotes();
 
   print::PrintDestination& destination_;
   std::vector<print::Paper> papers_;

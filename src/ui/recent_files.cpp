@@ -1,6 +1,7 @@
 #include "ui/recent_files.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
@@ -10,6 +11,7 @@ namespace pomeki::ui {
 namespace {
 
 const QString kRecentKey = QStringLiteral("recentFiles");
+const QString kFolderKey = QStringLiteral("lastFolder");
 
 }  // namespace
 
@@ -25,6 +27,20 @@ void RecentFiles::add(const QString& path) {
   while (recent.size() > kKept) recent.removeLast();
   QSettings().setValue(kRecentKey, recent);
   fillMenu();
+}
+
+QString RecentFiles::folder() const {
+  const QString remembered = QSettings().value(kFolderKey).toString();
+  if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) return remembered;
+  const QStringList recent = files();
+  if (!recent.isEmpty() && QFileInfo(recent.constFirst()).absoluteDir().exists()) {
+    return QFileInfo(recent.constFirst()).absolutePath();
+  }
+  return QDir::homePath();
+}
+
+void RecentFiles::rememberFolderOf(const QString& path) {
+  QSettings().setValue(kFolderKey, QFileInfo(path).absolutePath());
 }
 
 void RecentFiles::fillMenu() {

@@ -9,8 +9,9 @@ class QMenu;
 
 namespace pomeki::ui {
 
-// The address files opened last, newest first, kept in the desktop's per-user settings (not in
-// the card's settings file) so that they outlast the program, and listed in a menu.
+// The address files opened last, newest first, and the folder the file dialogs used last, kept
+// in the desktop's per-user settings (not in the card's settings file) so that they outlast the
+// program. The files are listed in a menu.
 class RecentFiles final : public QObject {
  public:
   // How many files the list keeps.
@@ -25,6 +26,12 @@ class RecentFiles final : public QObject {
   QStringList files() const;
   // Puts the file first, as an absolute path, and fills the menu again.
   void add(const QString& path);
+
+  // The folder the file dialogs start in: the one a file was last chosen in, else the newest
+  // file's, else the home folder.
+  QString folder() const;
+  // Remembers the folder of a file chosen in a file dialog.
+  void rememberFolderOf(const QString& path);
 
  private:
   void fillMenu();

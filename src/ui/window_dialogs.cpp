@@ -1,7 +1,9 @@
 // Form1's dialogs: open, save as, font and print setup.
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 
 #include "card/commands.h"
 #include "card/messages.h"
@@ -10,17 +12,22 @@
 #include "ui/font_select_dialog.h"
 #include "ui/main_window.h"
 #include "ui/print_setup_dialog.h"
+#include "ui/recent_files.h"
 
 namespace pomeki::ui {
 
 void Form1::chooseAddressFile() {
-  QFileDialog dialog(this, QStringLiteral("開く"));
+  QFileDialog dialog(this, QStringLiteral("開く"), recentFiles_->folder());
   dialog.setObjectName(QStringLiteral("openDialog"));
-  dialog.setNameFilters({QStringLiteral("CSV形式 (*.csv)"), QStringLiteral("すべて (*.*)")});
+  dialog.setNameFilters({QStringLiteral("住所録 (*.csv *.txt *.vcf)"),
+                         QStringLiteral("CSV形式 (*.csv)"), QStringLiteral("vCard (*.vcf)"),
+                         QStringLiteral("すべて (*)")});
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  openFile(dialog.selectedFiles().constFirst());
+  const QString path = dialog.selectedFiles().constFirst();
+  recentFiles_->rememberFolderOf(path);
+  openFile(path);
 }
 
 void Form1::chooseFont() {
@@ -41,11 +48,32 @@ void Form1::saveAddressListAs() {
     setMessage(card::kLoadDataFirst);
     return;
   }
+  QFileDialog dialog(this, QStringLiteral("名前を付けて保存"), recentFiles_->folder());
+  dialog.setObjectName(QStringLiteral("saveDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters({QStringLiteral("CSV形式 (*.csv)"), QStringLiteral("すべて (*)")});
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  // The list is saved as a five-field CSV list: the open file's name says which list it is.
+  if (!openedFiles_.isEmpty()) {
+    dialog.selectFile(QFileInfo(openedFiles_.constLast()).completeBaseName() +
+                      QStringLiteral(".csv"));
+  }
   // The file dialog asks before it replaces a file.
-  const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("名前を付けて保存"), QString(),
-                                   QStringLiteral("CSV形式 (*.csv);;すべて (*)"));
-  if (path.isEmpty()) return;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  QString path = dialog.selectedFiles().constFirst();
+  if (QFileInfo(path).suffix().isEmpty()) {
+    // A dialog of the desktop may leave the suffix out; the file it then replaces was not asked.
+    path += QStringLiteral(".csv");
+    if (QFileInfo::exists(path) &&
+        QMessageBox::question(this, QStringLiteral("名前を付けて保存"),
+                              QStringLiteral("「%1」はすでにあります。置き換えますか？")
+                                  .arg(QFileInfo(path).fileName()),
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes) {
+      return;
+    }
+  }
+  recentFiles_->rememberFolderOf(path);
   card::saveAddressList(*this, QFile::encodeName(path).toStdString());
 }
 

@@ -226,10 +226,45 @@ TEST(ImportReportLine, LongItemsAreCutAndTheirLengthGiven) {
             U"除外 9 行目：読めません");
 }
 
+TEST(Messages, TellWhatWasDoneApartFromWhatFailed) {
+  card::JobReport job;
+  job.pages = 3;
+  job.destination = U"PomekiPDF";
+  addressbook::ImportReport report;
+  report.contacts = 3;
+  report.addressees = 2;
+  report.leftOut = 1;
+  const std::u32string importedLines =
+      card::messages::imported(addressbook::BookKind::VCard, report);
+  const std::u32string done[] = {
+      card::messages::sent(job),
+      card::messages::readAs(text::Encoding::Utf16Le),
+      importedLines.substr(0, importedLines.find(U'\n')),
+      card::messages::saved("/home/u/list.csv"),
+      card::messages::cannotOpen("/home/u/big.vcf", files::FileError::Cancelled),
+      std::u32string(card::messages::kLoading),
+  };
+  for (const auto& line : done) EXPECT_TRUE(card::messages::confirms(line)) << text::toUtf8(line);
+  const std::u32string failed[] = {
+      std::u32string(card::kLoadDataFirst),
+      std::u32string(card::kTooManyFields),
+      std::u32string(card::kSenderTooManyFields),
+      card::messages::cannotOpen("/home/u/list.csv", files::FileError::NotFound),
+      card::messages::cannotSaveList("/home/u/list.csv", files::FileError::NoSpace),
+      U"「PomekiPDF」で印刷が中止されました",
+      U"3 行目に読めない文字（�）があります",
+  };
+  for (const auto& line : failed)
+    EXPECT_FALSE(card::messages::confirms(line)) << text::toUtf8(line);
+}
+
 TEST_F(OpenTest, SaveAsWritesTheListAndRefusesWhatCp932CannotHold) {
   card::openAddressFile(window, write("contacts.csv", kGoogleCsv));
 
   ASSERT_TRUE(card::saveAddressList(window, folder.file("saved.csv")));
+  const std::string where = std::filesystem::path(folder.file("saved.csv")).parent_path().string();
+  EXPECT_EQ(window.label, U"「saved.csv」を " + text::fromUtf8(where) + U" に保存しました");
+  EXPECT_TRUE(card::messages::confirms(window.label));
   EXPECT_EQ(fixtures::readBytes(folder.file("saved.csv")),
             fixtures::cp932(U"氏名,連名,郵便番号,住所1,住所2\r\n\r\n"
                             U"佐藤　花子,,231-0005,神奈川県横浜市1-2， 3,\r\n"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -171,6 +172,87 @@ TEST_F(AddressFileFaults, ALoadReportsItsFirstCardAndProgressAndCanBeCancelled) 
   EXPECT_EQ(window.entries.size(), 3U) << "a cancelled load keeps the list";
   EXPECT_NE(window.label.find(U"中止しました"), std::u32string::npos);
 }
+
+// Address books of other kinds with many contacts, as a large file of each kind looks.
+struct ManyContacts {
+  const char* name;
+  std::u32string_view header;
+  std::u32string_view contact;
+  bool cp932 = false;  // else UTF-8
+};
+
+std::string manyContacts(const ManyContacts& book, int count) {
+  auto encoded = [&](std::u32string_view text) {
+    return book.cp932 ? fixtures::cp932(text) : text::toUtf8(text);
+  };
+  std::string bytes = encoded(book.header);
+  const std::string contact = encoded(book.contact);
+  bytes.reserve(bytes.size() + contact.size() * static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) bytes += contact;
+  return bytes;
+}
+
+class ImportCancels : public AddressFileFaults,
+                      public ::testing::WithParamInterface<ManyContacts> {};
+
+TEST_P(ImportCancels, AnImportReportsProgressAndStopsAtOnceWhenCancelled) {
+  constexpr int kContacts = 30'000;
+  const std::string path = folder.file("many");
+  fixtures::writeBytes(path, manyContacts(GetParam(), kContacts));
+  std::atomic<bool> cancel = false;
+  std::size_t reports = 0;
+  std::size_t furthest = 0;
+  std::size_t whole = 0;
+  address::LoadControl control;
+  control.cancel = &cancel;
+  control.progress = [&](std::size_t done, std::size_t total, const std::vector<std::u32string>&) {
+    ++reports;
+    EXPECT_LE(done, total);
+    furthest = std::max(furthest, done);
+    whole = total;
+  };
+
+  const address::AddressFile complete = card::loadAddressFile(path, U"000,差出人,,,,", &control);
+  ASSERT_EQ(complete.error, files::FileError::None);
+  EXPECT_EQ(complete.entries.size(), kContacts + 2U);
+  EXPECT_GT(reports, 20U) << "followed all along, so that a cancel is seen all along";
+  EXPECT_GT(furthest, whole / 2);
+
+  reports = 0;
+  control.progress = [&](std::size_t, std::size_t, const std::vector<std::u32string>&) {
+    ++reports;
+    cancel = true;
+  };
+  const address::AddressFile cancelled = card::loadAddressFile(path, {}, &control);
+  EXPECT_EQ(cancelled.error, files::FileError::Cancelled);
+  EXPECT_TRUE(cancelled.entries.empty());
+  EXPECT_EQ(reports, 1U) << "nothing is read after the cancel";
+
+  // Cancelled before the file is read: nothing is read at all.
+  reports = 0;
+  EXPECT_EQ(card::loadAddressFile(path, {}, &control).error, files::FileError::Cancelled);
+  EXPECT_EQ(reports, 0U);
+
+  card::showAddressFile(window, path, cancelled);
+  EXPECT_EQ(window.entries.size(), 3U) << "a cancelled import keeps the list";
+  EXPECT_NE(window.label.find(U"中止しました"), std::u32string::npos);
+}
+
+const ManyContacts kManyContacts[] = {
+    {"VCard", U"",
+     U"BEGIN:VCARD\r\nVERSION:3.0\r\nN:山田;太郎;;;\r\nFN:山田 太郎\r\n"
+     U"ADR;TYPE=HOME:;;芝公園4-2-8;港区;東京都;105-0011;日本\r\nEND:VCARD\r\n"},
+    {"GoogleContacts",
+     U"First Name,Last Name,Address 1 - Street,Address 1 - City,Address 1 - Region,"
+     U"Address 1 - Postal Code\r\n",
+     U"太郎,山田,芝公園4-2-8,港区,東京都,105-0011\r\n"},
+    // In CP932, as the design application writes it: the text is converted before it is read.
+    {"DesignKit", U"氏名(姓),氏名(名),郵便番号(自宅欄),自宅住所(都道府県),自宅住所(番地等)\r\n",
+     U"山田,太郎,1050011,東京都,港区芝公園4-2-8\r\n", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ImportCancels, ::testing::ValuesIn(kManyContacts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AddressFileFaults, TheFirstCardComesFromTheFileStartAlone) {
   // A first addressee line longer than the start that is read: it is not cut short.

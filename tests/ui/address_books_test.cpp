@@ -1,9 +1,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -196,6 +198,77 @@ class AddressBooksTest : public QObject {
     const QByteArray bytes = saved.readAll();
     QVERIFY2(bytes.endsWith(cp932(U"田中　一,,980-0001,宮城県仙台市本町1-1,\r\n")),
              bytes.toHex().constData());
+  }
+
+  void theFileDialogsStartInTheFolderLastUsed() {
+    QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("letters")));
+    const QString letters = folder_.filePath(QStringLiteral("letters"));
+    const QString book = write(QStringLiteral("letters/friends.vcf"),
+                               utf8("BEGIN:VCARD\r\nN:田中;一;;;\r\n"
+                                    "ADR:;;本町1-1;仙台市;宮城県;9800001;\r\nEND:VCARD\r\n"));
+    QFile::remove(QStringLiteral("wakuchosei.txt"));
+    QString firstFolder;
+    {
+      ui::Form1 window;
+      QTimer::singleShot(0, &window, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        firstFolder = dialog->directory().absolutePath();
+        dialog->selectFile(book);
+        QMetaObject::invokeMethod(dialog, "accept");
+      });
+      child<QAction>(&window, "mopen")->trigger();
+      QCOMPARE(window.entryCount(), std::size_t{3});
+    }
+    QVERIFY(firstFolder != letters);
+
+    // The next run: both dialogs start where the file was chosen.
+    ui::Form1 window;
+    QString openFolder;
+    QTimer::singleShot(0, &window, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      openFolder = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    child<QAction>(&window, "mopen")->trigger();
+    QCOMPARE(openFolder, letters);
+    window.openFile(book);
+    QString saveFolder;
+    QTimer::singleShot(0, &window, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      saveFolder = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    child<QAction>(&window, "msaveas")->trigger();
+    QCOMPARE(saveFolder, letters);
+    // Kept with the desktop's settings, never in the card's settings file.
+    QVERIFY(!QFile::exists(QStringLiteral("wakuchosei.txt")));
+  }
+
+  void saveAsSuggestsTheListsNameAddsCsvAndSaysWhere() {
+    const QString source =
+        write(QStringLiteral("family.vcf"), utf8("BEGIN:VCARD\r\nN:田中;一;;;\r\nADR:;;本町1-1;"
+                                                 "仙台市;宮城県;9800001;\r\nEND:VCARD\r\n"));
+    ui::Form1 window;
+    window.openFile(source);
+    QString suggested;
+    QTimer::singleShot(0, &window, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+      dialog->selectFile(folder_.filePath(QStringLiteral("kept")));  // no suffix typed
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    child<QAction>(&window, "msaveas")->trigger();
+
+    QCOMPARE(suggested, QStringLiteral("family.csv"));
+    QVERIFY(QFile::exists(folder_.filePath(QStringLiteral("kept.csv"))));
+    QVERIFY(!QFile::exists(folder_.filePath(QStringLiteral("kept"))));
+    const QString message = child<QLabel>(&window, "Label4")->text();
+    QCOMPARE(message, QStringLiteral("「kept.csv」を %1 に保存しました")
+                          .arg(QDir(folder_.path()).absolutePath()));
   }
 };
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 #include "../core/test_files.h"
@@ -25,6 +26,18 @@ using namespace pomeki;
 using pomeki::paint::fromQString;
 using pomeki::paint::toQString;
 using pomeki::uitest::child;
+
+// Notes whether a modal window blocks the window it watches.
+class BlockWatch final : public QObject {
+ public:
+  bool blocked = false;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowBlocked) blocked = true;
+    if (event->type() == QEvent::WindowUnblocked) blocked = false;
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 // Files and settings that made the window hang, abort or print the wrong thing, through the
 // real window: each case checks the message seen and the files afterwards. A case that blocks
@@ -285,6 +298,44 @@ class FileFaultsTest : public QObject {
     QCOMPARE(listCount(), 200'002);
     QVERIFY2(message().contains(QStringLiteral("中止しました")), qPrintable(message()));
     QCOMPARE(end->text(), QStringLiteral("200000"));
+  }
+
+  void aLargeAddressBookLoadIsCancelledOrClosedAtOnce() {
+    // A vCard file, converted while it is read, large enough to take a while.
+    const std::string card =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:山田;太郎;;;\r\n"
+        "ADR:;;芝公園4-2-8;港区;東京都;105-0011;\r\nEND:VCARD\r\n";
+    std::string bytes;
+    for (int i = 0; i < 300'000; ++i) bytes += card;
+    const QString big = path(QStringLiteral("big.vcf"));
+    fixtures::writeBytes(big.toStdString(), bytes);
+    BlockWatch blocked;
+    window().installEventFilter(&blocked);
+    window().show();
+    window().openFile(uitest::exampleFile());
+    QLineEdit* end = textBox("Text5");
+
+    window().openFile(big);
+    QVERIFY(window().loading());
+    auto* progress = window().findChild<QProgressDialog*>(QStringLiteral("loadProgress"));
+    QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible() || !window().loading(), 30000);
+    QVERIFY2(window().loading(), "the file loaded before the progress showed");
+    QVERIFY2(!blocked.blocked, "the progress dialog blocks the window: closing it is ignored");
+    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window().loading(), 30000);
+    QCOMPARE(listCount(), 12);
+    QVERIFY2(message().contains(QStringLiteral("中止しました")), qPrintable(message()));
+    QCOMPARE(end->text(), QStringLiteral("10"));
+    QCoreApplication::processEvents();
+    QCOMPARE(listCount(), 12);  // and nothing comes later
+
+    // Closed while loading, as the title bar's close button does: the load stops with it.
+    window().openFile(big);
+    QVERIFY(window().loading());
+    QVERIFY(window().windowHandle()->close());
+    QVERIFY(!window().isVisible());
+    QVERIFY(!window().loading());
+    QCOMPARE(listCount(), 12);
   }
 
   void theRangeBoxesShowLargeCountsWhole_data() {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
 #include <QProcess>
@@ -249,6 +250,104 @@ class PrintTest : public QObject {
              qPrintable(withoutPostcard));
   }
 
+  void thePrintSetupNamesPapersInJapaneseAndShowsItsNoteWhole() {
+    ui::Form1 window;
+    QStringList postcardQueuePapers;
+    QStringList a4QueuePapers;
+    bool noteWhole = false;
+    QString noteSize;
+    QTimer::singleShot(0, &window, [&] {
+      auto* dialog = qobject_cast<ui::PrintSetupDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      auto* destination = child<QComboBox>(dialog, "destination");
+      auto* paper = child<QComboBox>(dialog, "paper");
+      auto papers = [paper] {
+        QStringList names;
+        for (int i = 0; i < paper->count(); ++i) names.append(paper->itemText(i));
+        return names;
+      };
+      destination->setCurrentIndex(destination->findText(QStringLiteral("PomekiPDF")));
+      postcardQueuePapers = papers();
+      destination->setCurrentIndex(destination->findText(QStringLiteral("PomekiA4")));
+      a4QueuePapers = papers();
+      auto* note = child<QLabel>(dialog, "note");
+      QCoreApplication::processEvents();
+      // Whole: the label is as high as its wrapped text needs and lies inside the dialog.
+      noteWhole = note->isVisible() && note->height() >= note->heightForWidth(note->width()) &&
+                  dialog->rect().contains(QRect(note->mapTo(dialog, QPoint()), note->size()));
+      noteSize = QStringLiteral("%1x%2, needs %3, dialog %4x%5")
+                     .arg(note->width())
+                     .arg(note->height())
+                     .arg(note->heightForWidth(note->width()))
+                     .arg(dialog->width())
+                     .arg(dialog->height());
+      dialog->reject();
+    });
+    child<QAction>(&window, "mnpset")->trigger();
+    QVERIFY2(postcardQueuePapers.contains(QStringLiteral("はがき 100 × 148 mm")),
+             qPrintable(postcardQueuePapers.join(QLatin1Char('|'))));
+    QVERIFY2(a4QueuePapers.contains(QStringLiteral("A4")),
+             qPrintable(a4QueuePapers.join(QLatin1Char('|'))));
+    for (const QString& name : postcardQueuePapers + a4QueuePapers) {
+      QVERIFY2(!name.contains(QLatin1Char('_')),
+               qPrintable(name));  // no raw names: iso_a4_210x297mm
+    }
+    QVERIFY2(noteWhole, qPrintable(noteSize));
+  }
+
+  void aRefusalGoesWhenTheInputChanges() {
+    ui::Form1 window;
+    QString refused;
+    bool shownAfterTyping = true;
+    QTimer::singleShot(0, &window, [&] {
+      auto* dialog = qobject_cast<ui::PrintSetupDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      auto* destination = child<QComboBox>(dialog, "destination");
+      destination->setCurrentIndex(destination->count() - 1);
+      auto* file = child<QLineEdit>(dialog, "pdfFile");
+      file->clear();
+      dialog->accept();
+      auto* refusal = child<QLabel>(dialog, "refusal");
+      refused = refusal->text();
+      QTest::keyClicks(file, QStringLiteral("a"));
+      shownAfterTyping = refusal->isVisible() || !refusal->text().isEmpty();
+      dialog->reject();
+    });
+    child<QAction>(&window, "mnpset")->trigger();
+    QCOMPARE(refused, QStringLiteral("PDFファイルの名前を入れてください"));
+    QVERIFY(!shownAfterTyping);
+  }
+
+  void aPrinterWithoutPostcardsIsTakenOnlyWhenTheUserSaysSo() {
+    ui::Form1 window;
+    QString asked;
+    bool openAfterNo = false;
+    auto answer = [&asked](QMessageBox::StandardButton button) {
+      QTimer::singleShot(0, [&asked, button] {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (question == nullptr || question->objectName() != QStringLiteral("noPostcardQuestion"))
+          return;
+        asked = question->text();
+        question->button(button)->click();
+      });
+    };
+    QTimer::singleShot(0, &window, [&] {
+      auto* dialog = qobject_cast<ui::PrintSetupDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      auto* destination = child<QComboBox>(dialog, "destination");
+      destination->setCurrentIndex(destination->findText(QStringLiteral("PomekiA4")));
+      answer(QMessageBox::No);
+      dialog->accept();
+      openAfterNo = dialog->isVisible();
+      answer(QMessageBox::Yes);
+      dialog->accept();
+    });
+    child<QAction>(&window, "mnpset")->trigger();
+    QVERIFY2(asked.contains(QStringLiteral("はがき")), qPrintable(asked));
+    QVERIFY(openAfterNo);
+    QCOMPARE(window.destination().queue, QStringLiteral("PomekiA4"));
+  }
+
   void reopeningThePrintSetupShowsTheChoiceMadeBefore() {
     ui::Form1 window;
     QString chosenPaper;
@@ -292,7 +391,7 @@ class PrintTest : public QObject {
       child<QLineEdit>(dialog, "pdfFile")->clear();
       dialog->accept();
       stayedOpen = dialog->isVisible();
-      note = child<QLabel>(dialog, "note")->text();
+      note = child<QLabel>(dialog, "refusal")->text();
       dialog->reject();
     });
     child<QAction>(&window, "mnpset")->trigger();

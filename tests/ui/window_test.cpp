@@ -17,9 +17,11 @@
 #include <memory>
 
 #include "layout/recording_surface.h"
-#include "ui/font_select_dialog.h"
 #include "paint/fonts.h"
+#include "paint/qt_text.h"
+#include "ui/font_select_dialog.h"
 #include "ui/main_window.h"
+#include "ui/message_label.h"
 #include "ui/preview_panel.h"
 #include "ui_support.h"
 
@@ -163,11 +165,11 @@ class WindowTest : public QObject {
     QStringList items;
     for (QAction* action : mnopen->actions())
       items << action->objectName() + QLatin1Char(':') + action->text();
-    QCOMPARE(items, (QStringList{QStringLiteral("mopen:開く(&O)"),
-                                 QStringLiteral("msaveas:名前を付けて保存(&A)"),
-                                 QStringLiteral(":最近使ったファイル(&R)"),
-                                 QStringLiteral("mnpset:プリンタの設定(&S)"),
-                                 QStringLiteral("men:終了(&X)")}));
+    QCOMPARE(items,
+             (QStringList{
+                 QStringLiteral("mopen:開く(&O)"), QStringLiteral("msaveas:名前を付けて保存(&A)"),
+                 QStringLiteral(":最近使ったファイル(&R)"),
+                 QStringLiteral("mnpset:プリンタの設定(&S)"), QStringLiteral("men:終了(&X)")}));
 
     const char* expected[] = {"Picture1", "Command1", "Command2", "Text1",    "Text2", "Text3",
                               "Option1",  "Option2",  "Combo1",   "Command3", "Text4", "Text5",
@@ -193,7 +195,8 @@ class WindowTest : public QObject {
     QVERIFY(optionButton("Option2")->isChecked());
     QVERIFY2(optionButton("Option3")->isChecked(), "the other pair is untouched");
 
-    window().setOption(card::Option::SenderOff, false);  // cleared directly: none of the pair is selected
+    window().setOption(card::Option::SenderOff,
+                       false);  // cleared directly: none of the pair is selected
     QVERIFY(!optionButton("Option1")->isChecked());
     QVERIFY(!optionButton("Option2")->isChecked());
   }
@@ -213,7 +216,9 @@ class WindowTest : public QObject {
     auto* mopen = child<QAction>(&window(), "mopen");
     whenDialogShows<QFileDialog>([](QFileDialog* dialog) {
       QCOMPARE(dialog->nameFilters(),
-               (QStringList{QStringLiteral("CSV形式 (*.csv)"), QStringLiteral("すべて (*.*)")}));
+               (QStringList{QStringLiteral("住所録 (*.csv *.txt *.vcf)"),
+                            QStringLiteral("CSV形式 (*.csv)"), QStringLiteral("vCard (*.vcf)"),
+                            QStringLiteral("すべて (*)")}));
       dialog->reject();
     });
     mopen->trigger();
@@ -269,11 +274,108 @@ class WindowTest : public QObject {
     QVERIFY(!previewGlyphs().empty());
   }
 
+  void aKeyReleaseThatChangesNothingKeepsThePrintsMessage() {
+    window().show();
+    window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window()));
+    window().openFile(uitest::exampleFile());
+    window().destination().pdfFile = folder_.filePath(QStringLiteral("card.pdf"));
+    QLineEdit* field = combo()->lineEdit();
+    field->setFocus();
+
+    // Ctrl+P with the cursor in the list box: the key's release comes to the list box.
+    QTest::keyClick(field, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(message(), QStringLiteral("1枚を card.pdf に書き出しました"));
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Shift);
+    QCOMPARE(message(), QStringLiteral("1枚を card.pdf に書き出しました"));
+
+    // A key that changes the text is a new card: the message goes.
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(message(), QString());
+  }
+
+  void theMessageLabelKeepsNinePointsAndShowsTheRestOnDemand() {
+    window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    auto* label = child<ui::MessageLabel>(&window(), "Label4");
+    const QString whole = QStringLiteral(
+        "「とても長い名前の住所録のファイル.csv」を開けませんでした（権限がありません）\n"
+        "3, 7, 12 行目に読めない文字（�）があります\n差出人が空です");
+
+    window().setMessage(paint::fromQString(whole));
+
+    QCOMPARE(label->text(), whole);
+    QCOMPARE(label->toolTip(), whole);
+    QVERIFY(label->font().pointSizeF() >= 9);
+    const QString shown = label->shownText();
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY2(QString(whole)
+                 .remove(QLatin1Char('\n'))
+                 .startsWith(QString(shown).chopped(1).remove(QLatin1Char('\n'))),
+             qPrintable(shown));
+    // Drawn at 9 pt: a line of CJK characters some 10 pixels high, not 7 or less.
+    const QImage image = label->grab().toImage();
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (qGray(image.pixel(x, y)) < 160) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+      }
+      if (top >= 0 && bottom < y) break;  // the end of the first line of ink
+    }
+    QVERIFY2(top >= 0 && bottom - top + 1 >= 9,
+             qPrintable(QStringLiteral("%1..%2").arg(top).arg(bottom)));
+
+    // A click shows the whole message.
+    QTest::mouseClick(label, Qt::LeftButton);
+    auto* popup = child<QLabel>(label, "wholeMessage");
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popup->text(), whole);
+    popup->close();
+  }
+
+  void failuresAreRedAndConfirmationsAreNot_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("the design's request") << "データを読み込んでください" << true;
+    QTest::newRow("the design's refusal") << "データの項目数が多すぎます" << true;
+    QTest::newRow("a print") << "1枚を card.pdf に書き出しました" << false;
+    QTest::newRow("a file read") << "UTF-8 として読み込みました" << false;
+  }
+
+  void failuresAreRedAndConfirmationsAreNot() {
+    QFETCH(QString, message);
+    QFETCH(bool, red);
+    window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    auto* label = child<ui::MessageLabel>(&window(), "Label4");
+
+    window().setMessage(paint::fromQString(message));
+
+    const QImage image = label->grab().toImage();
+    int redInk = 0;
+    int darkInk = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > 100 && c.green() < 60 && c.blue() < 60) ++redInk;
+        if (c.red() < 90 && c.green() < 90 && c.blue() < 90) ++darkInk;
+      }
+    }
+    QVERIFY2(red ? redInk > 20 && darkInk == 0 : darkInk > 20 && redInk == 0,
+             qPrintable(QStringLiteral("red %1, dark %2").arg(redInk).arg(darkInk)));
+  }
+
   void saveButtonRules() {
     auto* save = button("Command5");
     QVERIFY(save->isHidden());
 
-    window().setText(card::TextBox::Right, U"5");  // set as the settings load does
+    window().setText(card::TextBox::Right, U"5");       // set as the settings load does
     window().setOption(card::Option::SenderOn, false);  // cleared
     QVERIFY(save->isHidden());
     for (Qt::Key key : {Qt::Key_Left, Qt::Key_Shift, Qt::Key_Tab, Qt::Key_Return}) {
