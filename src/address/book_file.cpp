@@ -232,13 +232,21 @@ BookRead bookFromBytes(std::string_view bytes) {
 }
 
 BookRead readBookFile(const std::string& path) {
+  const files::FileStamp stamp = files::stampOf(path);
   files::FileRead file = files::readWholeFile(path, kBookFileLimit);
   if (file.error != files::FileError::None) {
     BookRead failed;
     failed.error = file.error;
     return failed;
   }
-  return bookFromBytes(file.bytes);
+  BookRead read = bookFromBytes(file.bytes);
+  read.stamp = stamp;
+  return read;
+}
+
+files::SaveOutcome saveBook(const std::string& path, const AddressBook& book,
+                            const files::FileStamp* opened) {
+  return files::saveWithBackup(path, bookBytes(book), opened);
 }
 
 std::string bookBytes(const AddressBook& book) {
@@ -266,6 +274,7 @@ std::string bookBytes(const AddressBook& book) {
         break;
     }
   }
+  if (out == kBom) out += "\"\"";
   out += "\r\n";
   for (const auto& entry : book.entries) {
     for (std::size_t i = 0; i < book.columns.size(); ++i) {
@@ -285,6 +294,8 @@ std::string bookBytes(const AddressBook& book) {
       }
       appendCell(out, column.index < cells->size() ? (*cells)[column.index] : kEmpty);
     }
+    // A line with nothing on it would be no record: its one empty cell is quoted.
+    if (out.ends_with("\r\n")) out += "\"\"";
     out += "\r\n";
   }
   return out;

@@ -8,6 +8,7 @@
 
 #include "address/book_entry.h"
 #include "files/file_error.h"
+#include "files/saved_file.h"
 
 namespace pomeki::address {
 
@@ -25,6 +26,7 @@ struct BookRead {
   std::optional<BookProblem> refusal;  // the file is not taken: nothing of it was read
   AddressBook book;
   std::vector<BookProblem> notes;  // columns kept as they are without being known
+  files::FileStamp stamp;          // the file as it was read, for the next save
 
   bool ok() const { return error == files::FileError::None && !refusal; }
 };
@@ -48,5 +50,10 @@ BookRead readBookFile(const std::string& path);
 // each ended by CR LF; a cell with a comma, a quote or a line break is quoted, its quotes
 // doubled. Reading these bytes gives the same book.
 std::string bookBytes(const AddressBook& book);
+
+// Saves the book with the previous file as its backup (files::saveWithBackup): nothing is
+// written when the file changed on disk since it had `opened`, unless that is null.
+files::SaveOutcome saveBook(const std::string& path, const AddressBook& book,
+                            const files::FileStamp* opened);
 
 }  // namespace pomeki::address
