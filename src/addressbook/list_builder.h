@@ -40,16 +40,16 @@ inline constexpr std::u32string_view kListHeading = U"氏名,連名,郵便番号
 // Turns contacts into the lines of a five-field list. Each field loses its line breaks and has
 // its ASCII commas made full-width; whatever the fields cannot hold is noted per contact.
 // Contacts without any postal address are left out of the list, each with a note.
-class ListBuilder final {
+class ListBuilder final : public ContactSink {
  public:
   // `senderEntry` is the sender line of the list open before, with or without its list number;
   // empty when there is none.
   explicit ListBuilder(std::u32string_view senderEntry);
 
-  void add(const Contact& contact);
+  void add(const Contact& contact) override;
 
   // A contact that could not be read at all, from `line` of the source: why, in a few words.
-  void refuse(std::size_t line, std::u32string why);
+  void refuse(std::size_t line, std::u32string why) override;
 
   ImportedList finish() &&;
 
