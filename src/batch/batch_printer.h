@@ -37,6 +37,8 @@ class BatchPrinter {
   void printCards(print::PrinterSurface& surface);
   // Ends the job; the exit status for the printer's or the PDF file's failure, if any.
   std::optional<int> endJob(print::PrinterSurface& surface);
+  // Marks the printed addressees sent and saves the book; an exit status when that fails.
+  std::optional<int> markSent();
 
   Options options_;
   card::PrintPlan plan_;
@@ -46,6 +48,9 @@ class BatchPrinter {
   long long from_ = 1;
   long long to_ = 0;
   print::PrintDestination destination_;
+  // The entries of the book that stand as addressees 1, 2, … of the list printed.
+  std::vector<std::size_t> selected_;
+  bool jobComplete_ = false;  // the PDF is written whole, or CUPS reports the job completed
 };
 
 }  // namespace pomeki::batch

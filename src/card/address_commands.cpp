@@ -61,15 +61,17 @@ void previewCard(Window& window, std::u32string_view addresseeLine,
       CardOutcome::Made) {
     return;
   }
-  drawCard(preview, card, window.fontChoice(), window.option(Option::SenderOn),
-           previewTarget(), Sheet::Preview);
+  drawCard(preview, card, window.fontChoice(), window.option(Option::SenderOn), previewTarget(),
+           Sheet::Preview);
 }
 
 OpenedFile showAddressFile(Window& window, const std::string& path, address::AddressFile file) {
   OpenedFile opened;
   if (file.error != files::FileError::None) {
     // The list, the card and the preview stay as they were.
-    window.setMessage(messages::cannotOpen(path, file.error, address::kAddressFileLimit));
+    window.setMessage(file.problem.empty()
+                          ? messages::cannotOpen(path, file.error, address::kAddressFileLimit)
+                          : messages::cannotOpenBook(path, file.problem));
     return opened;
   }
   opened.opened = true;

@@ -26,10 +26,10 @@
 #include "ui_support.h"
 
 using namespace pomeki;
-using pomeki::uitest::child;
 using pomeki::uitest::bytesOf;
-using pomeki::uitest::writeFile;
+using pomeki::uitest::child;
 using pomeki::uitest::lastJobTitle;
+using pomeki::uitest::writeFile;
 
 namespace {
 
@@ -357,10 +357,11 @@ class BatchPrintTest : public QObject {
     const QString book = file(QStringLiteral("contacts.csv"));
     QFile out(book);
     QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write("First Name,Middle Name,Last Name,Organization Name,Address 1 - Street,"
-              "Address 1 - City,Address 1 - Region,Address 1 - Postal Code,Address 1 - Country\r\n"
-              "一郎,,鈴木,架空商事,\"中町1-2, 3階\",横浜市中区,神奈川県,2310001,\r\n"
-              "花子,,佐藤,,本町1-1,仙台市,宮城県,9800001,\r\n");
+    out.write(
+        "First Name,Middle Name,Last Name,Organization Name,Address 1 - Street,"
+        "Address 1 - City,Address 1 - Region,Address 1 - Postal Code,Address 1 - Country\r\n"
+        "一郎,,鈴木,架空商事,\"中町1-2, 3階\",横浜市中区,神奈川県,2310001,\r\n"
+        "花子,,佐藤,,本町1-1,仙台市,宮城県,9800001,\r\n");
     out.close();
     ui::Form1 window;
     window.openFile(book);
@@ -368,10 +369,12 @@ class BatchPrintTest : public QObject {
     const Run run = printBatch(folder_.path(), {QStringLiteral("--check"), book});
 
     QCOMPARE(run.status, 0);
-    QCOMPARE(QString::fromStdU32String(window.card().addressee.name1), QStringLiteral("鈴木　一郎"));
+    QCOMPARE(QString::fromStdU32String(window.card().addressee.name1),
+             QStringLiteral("鈴木　一郎"));
     // The same notes as the window's report, and every card laid out.
-    QVERIFY2(run.errors.contains(QStringLiteral("001 鈴木　一郎：会社・部署「架空商事」を省きました")),
-             qPrintable(run.errors));
+    QVERIFY2(
+        run.errors.contains(QStringLiteral("001 鈴木　一郎：会社・部署「架空商事」を省きました")),
+        qPrintable(run.errors));
     QVERIFY2(run.errors.contains(QStringLiteral("2枚を印刷できます")), qPrintable(run.errors));
     QVERIFY2(
         run.errors.contains(QStringLiteral("Google 連絡先の 2 件から宛名 2 件を読み込みました")),
@@ -386,15 +389,17 @@ class BatchPrintTest : public QObject {
     const QString pdf = file(QStringLiteral("off.pdf"));
     QFile::remove(pdf);
 
-    const Run run = printBatch(folder_.path(), {QStringLiteral("--pdf"), pdf,
-                                                QStringLiteral("--right"), QStringLiteral("150"),
-                                                uitest::exampleFile()});
+    const Run run =
+        printBatch(folder_.path(), {QStringLiteral("--pdf"), pdf, QStringLiteral("--right"),
+                                    QStringLiteral("150"), uitest::exampleFile()});
 
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.errors.startsWith(QStringLiteral("0枚を印刷しました\n1: はがきの外に出るため印刷しませんでした\n")),
+    QVERIFY2(run.errors.startsWith(
+                 QStringLiteral("0枚を印刷しました\n1: はがきの外に出るため印刷しませんでした\n")),
              qPrintable(run.errors));
-    QVERIFY2(run.errors.contains(QStringLiteral("10: はがきの外に出るため印刷しませんでした\n右へ ")),
-             qPrintable(run.errors));
+    QVERIFY2(
+        run.errors.contains(QStringLiteral("10: はがきの外に出るため印刷しませんでした\n右へ ")),
+        qPrintable(run.errors));
     QVERIFY2(run.errors.contains(QStringLiteral(" mm の間なら載ります")), qPrintable(run.errors));
     QVERIFY(!QFile::exists(pdf));
   }
@@ -408,6 +413,46 @@ class BatchPrintTest : public QObject {
     QCOMPARE(drawn.count(QStringLiteral("<page ")), 3);
     QVERIFY(drawn.contains(QStringLiteral(">戊</word>")));
     QVERIFY(!drawn.contains(QStringLiteral(">乙</word>")));
+  }
+
+  void anOwnBookPrintsTheUnsentAndMarksThemSent() {
+    // 乙 was sent a card for 2027, 丙 sent a mourning notice for it, 丁 and 戊 are still to do;
+    // 戊 is in another group.
+    const auto line = [](const char* id, const char* family, const char* sent2027,
+                         const char* mourning, const char* group) {
+      return QByteArray(id) + ",," + family + ",100-0001,東京都,千代田1-1," + group + ",○," +
+             sent2027 + "," + mourning + ",03-1234\r\n";
+    };
+    const QByteArray header =
+        "\xEF\xBB\xBF番号,区分,姓,郵便番号,都道府県,番地,グループ,2026送,2027送,2027喪中,電話\r\n"
+        "1,差出人,甲,184-0013,東京都,前原町3-12-7,,,,,\r\n";
+    const QByteArray before = header + line("2", "乙", "○", "", "親戚") +
+                              line("3", "丙", "", "祖父", "親戚") +
+                              line("4", "丁", "", "", "親戚") + line("5", "戊", "", "", "友人");
+    writeFile(file(QStringLiteral("own.csv")), before);
+
+    const Run run =
+        printBatch(folder_.path(),
+                   {QStringLiteral("--year"), QStringLiteral("2027"), QStringLiteral("--unsent"),
+                    QStringLiteral("--group"), QStringLiteral("親戚"), QStringLiteral("--pdf"),
+                    QStringLiteral("unsent.pdf"), QStringLiteral("own.csv")});
+    QCOMPARE(run.status, 0);
+    const QString drawn = drawnWords(file(QStringLiteral("unsent.pdf")));
+    QCOMPARE(drawn.count(QStringLiteral("<page ")), 1);
+    QVERIFY(drawn.contains(QStringLiteral(">丁</word>")));
+    QCOMPARE(bytesOf(file(QStringLiteral("own.csv"))), before);
+
+    const Run marked =
+        printBatch(folder_.path(),
+                   {QStringLiteral("--year"), QStringLiteral("2027"), QStringLiteral("--unsent"),
+                    QStringLiteral("--mark-sent"), QStringLiteral("2027"), QStringLiteral("--pdf"),
+                    QStringLiteral("marked.pdf"), QStringLiteral("own.csv")});
+    QCOMPARE(marked.status, 0);
+    QVERIFY2(marked.errors.contains(QStringLiteral("2 件に 2027送")), qPrintable(marked.errors));
+    QCOMPARE(bytesOf(file(QStringLiteral("own.csv"))),
+             header + line("2", "乙", "○", "", "親戚") + line("3", "丙", "", "祖父", "親戚") +
+                 line("4", "丁", "○", "", "親戚") + line("5", "戊", "○", "", "友人"));
+    QCOMPARE(bytesOf(file(QStringLiteral("own.csv.bak"))), before);
   }
 
   void aFailedPdfKeepsTheOlderFile() {
@@ -459,7 +504,9 @@ class BatchPrintTest : public QObject {
   // (about 40 faults a card before).
   void morePagesAddFewPageFaults() {
 #if defined(__SANITIZE_ADDRESS__)
-    QSKIP("AddressSanitizer's allocator keeps memory its own way; the count holds for the build users run");
+    QSKIP(
+        "AddressSanitizer's allocator keeps memory its own way; the count holds for the build "
+        "users run");
 #endif
     QByteArray book = cp932(U"氏名,連名,郵便番号,住所1,住所2\r\n差出,,100-0001,東京都,\r\n");
     for (int i = 0; i < 300; ++i) book += cp932(U"甲,,100-0001,東京都千代田区1-1,\r\n");
