@@ -206,6 +206,7 @@ BookRead bookFromBytes(std::string_view bytes) {
   }
   bool header = true;
   std::vector<std::size_t> lines;  // of each entry
+
   addressbook::CsvReader reader;
   reader.onRecord = [&](const addressbook::CsvRecord& record, std::size_t line) {
     if (read.refusal) return;
@@ -228,6 +229,8 @@ BookRead bookFromBytes(std::string_view bytes) {
     read.book = AddressBook{};
     read.notes.clear();
   }
+  // The book keeps no room to spare.
+  read.book.entries.shrink_to_fit();
   return read;
 }
 
