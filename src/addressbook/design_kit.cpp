@@ -161,7 +161,7 @@ void readDesignKit(std::string_view utf8, ContactSink& builder) {
     const std::u32string historyText = field(record, history);
     if (!readHistory(historyText, contact.history)) {
       contact.memo = U"送受履歴：" + historyText;
-      contact.notes.push_back(U"送受履歴「" + historyText + U"」を読み取れずメモに残しました");
+      contact.notes.push_back(U"送受履歴「" + historyText + U"」を年ごとの印にできませんでした");
     }
     for (int column : {companyName, department, title}) {
       const std::u32string part = field(record, column);
