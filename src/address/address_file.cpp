@@ -158,6 +158,9 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
     if (body.size() > kBookFileLimit) {
       AddressFile refused;
       refused.error = files::FileError::TooLarge;
+      refused.kind = file.kind;
+      refused.problem = U"大きすぎます。Pomeki の住所録の上限は " +
+                        text::fromUtf8(std::to_string(kBookFileLimit >> 20)) + U" MB";
       return refused;
     }
     BookRead read = bookFromBytes(body);

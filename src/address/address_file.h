@@ -32,7 +32,8 @@ struct AddressFile {
   // their five-field form, its first sender as the sender line.
   std::shared_ptr<AddressBook> book;
   files::FileStamp stamp;  // the file as read, for a later save
-  // Why a book file was refused (error is then Other), with its line: "3 行目：…".
+  // Why a book file was refused: what it holds, with its line ("3 行目：…", error Other), or
+  // its size (TooLarge).
   std::u32string problem;
 };
 

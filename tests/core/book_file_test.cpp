@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "address/address_file.h"
 #include "text/unicode.h"
 
 using namespace pomeki;
@@ -213,6 +214,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadBook{"SenderNotANumber", "番号,姓,差出人番号\r\n1,山田,一\r\n", 2, U"差出人番号"},
         BadBook{"Empty", "", 1, U"見出しの行がありません"}),
     [](const testing::TestParamInfo<BadBook>& info) { return info.param.name; });
+
+TEST(BookFile, OpenedAsAnAddressFileItGivesFiveFieldCardsOrItsRefusalWithTheLine) {
+  const address::AddressFile opened = address::addressFileFromBytes(fullBook());
+
+  EXPECT_EQ(opened.kind, addressbook::BookKind::OwnBook);
+  ASSERT_NE(opened.book, nullptr);
+  EXPECT_EQ(opened.book->entries.size(), 3u);
+  ASSERT_EQ(opened.entries.size(), 4u) << "a heading, the sender, two addressees";
+  EXPECT_EQ(opened.entries[1], U"000,差出　花子,,184-0013,東京都小金井市前原町3-12-7,");
+  EXPECT_EQ(opened.entries[3], U"002,山田商店,,530-0001,大阪府大阪市北区梅田1-1,");
+
+  const address::AddressFile refused =
+      address::addressFileFromBytes(kBom + "番号,姓,郵便番号\r\n1,山田,\"100\r\n");
+
+  EXPECT_EQ(refused.error, files::FileError::Other);
+  EXPECT_EQ(refused.problem, U"2 行目：「\"」が閉じていません");
+  EXPECT_TRUE(refused.entries.empty());
+}
 
 TEST(BookFile, ATooLargeFileIsRefusedBeforeReading) {
   // A sparse file: its size is what counts, not its content.
