@@ -1,5 +1,7 @@
 #include "address/book_convert.h"
 
+#include "address/address_entry.h"
+#include "address/address_file.h"
 #include "addressbook/design_kit.h"
 #include "addressbook/google_contacts.h"
 #include "addressbook/vcard.h"
@@ -209,6 +211,49 @@ ImportedBook importIntoBook(std::string_view utf8Text, addressbook::BookKind kin
       break;
   }
   return std::move(importer).take();
+}
+
+AddressBook bookFromList(const std::vector<std::u32string>& entries,
+                         std::vector<std::size_t>& unsplit) {
+  AddressBook book = AddressBook::withAllColumns();
+  AddressEntry fields;
+  for (std::size_t i = kSenderEntry; i < entries.size(); ++i) {
+    BookEntry& entry = book.entries.emplace_back();
+    entry.id = static_cast<long long>(book.entries.size());
+    entry[Field::Id] = std::to_string(entry.id);
+    if (i == kSenderEntry) entry[Field::Role] = kSenderRole;
+    if (splitEntry(entries[i], fields) != SplitOutcome::Ok) {
+      const std::u32string_view text = entries[i];
+      entry[Field::Memo] = utf8(text.substr(std::min(text.find(U','), text.size() - 1) + 1));
+      unsplit.push_back(i);
+      continue;
+    }
+    // The full-width space the list puts between the parts of a name.
+    const std::u32string_view name = fields.name1;
+    const std::size_t blankAt = name.find(U'　');
+    entry[Field::Family] = utf8(name.substr(0, blankAt));
+    if (blankAt != std::u32string_view::npos) entry[Field::Given] = utf8(name.substr(blankAt + 1));
+    entry[jointGiven(0)] = utf8(fields.name2);
+    // The five-field card gives every addressee and joint name 様.
+    if (i != kSenderEntry) {
+      entry[Field::Honorific] = "様";
+      if (!fields.name2.empty()) entry[jointHonorific(0)] = "様";
+    }
+    entry[Field::Postcode] = utf8(fields.postcode);
+    // The prefecture: 東京都, 北海道, 京都府, 大阪府 or a name of two or three characters and 県.
+    std::u32string_view address = fields.address1;
+    std::size_t prefecture = 0;
+    for (std::u32string_view whole : {U"東京都", U"北海道", U"京都府", U"大阪府"}) {
+      if (address.starts_with(whole)) prefecture = whole.size();
+    }
+    for (std::size_t at : {2u, 3u}) {
+      if (prefecture == 0 && address.size() > at && address[at] == U'県') prefecture = at + 1;
+    }
+    entry[Field::Prefecture] = utf8(address.substr(0, prefecture));
+    entry[Field::Street] = utf8(address.substr(prefecture));
+    entry[Field::Building] = utf8(fields.address2);
+  }
+  return book;
 }
 
 addressbook::ImportedList fiveFieldList(const AddressBook& book,

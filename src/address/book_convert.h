@@ -34,6 +34,16 @@ ImportedBook importIntoBook(std::string_view utf8, addressbook::BookKind kind);
 addressbook::ImportedList fiveFieldList(const AddressBook& book,
                                         const std::vector<std::size_t>& indices = {});
 
+// A five-field list (entries as the list box numbers them: heading, sender, addressees) as a
+// book, for saving it as one: the sender becomes a 差出人 entry, the name is split at its first
+// full-width space into family and given name, each addressee and joint name gets 様, the second
+// name becomes the first joint name, the
+// prefecture is taken off the first address line and the rest stands as the street, the second
+// address line as the building. Printed, each entry gives its line again. A line with too many
+// fields is kept whole in the memo of an entry of its own, its number in `unsplit`.
+AddressBook bookFromList(const std::vector<std::u32string>& entries,
+                         std::vector<std::size_t>& unsplit);
+
 // The addressees in the layout of the card-design application's CSV export (UTF-8 with a byte
 // order mark, CR LF): joint names 1 to 3 at home, 4 and 5 in the company's box. What it has no
 // column for (a memo, a mark of mourning or return) is noted per entry in `notes`.

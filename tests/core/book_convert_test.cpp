@@ -137,6 +137,34 @@ TEST(FiveFieldExport, NotesWhatTheFiveFieldsCannotHoldPerEntry) {
                    }));
 }
 
+TEST(FiveFieldExport, AListSavedAsABookPrintsItsOwnLinesAgain) {
+  const std::vector<std::u32string> list = {
+      U"-001,氏名,連名,郵便番号,住所1,住所2",
+      U"000,差出　花子,,184-0013,東京都小金井市前原町3-12-7,",
+      U"001,山田　太郎,花子,100-0001,東京都千代田区千代田1-1,メゾン東京101号室",
+      U"002,北野,,060-0001,北海道札幌市中央区北1条西2丁目,",
+      U"003,鈴木　一郎,,600-8001,京都府京都市下京区四条通1-1,",
+      U"004,佐藤　次郎,,220-0012,神奈川県横浜市西区みなとみらい2-3-1,タワー1203",
+      U"005,田中　三郎,,520-0001,滋賀県大津市1-1,",
+      U"006,a,b,c,d,e,f",
+  };
+  std::vector<std::size_t> unsplit;
+
+  const AddressBook book = address::bookFromList(list, unsplit);
+
+  EXPECT_EQ(unsplit, std::vector<std::size_t>{7});
+  EXPECT_TRUE(book.entries[0].isSender());
+  EXPECT_EQ(book.entries[2][Field::Prefecture], "北海道");
+  EXPECT_EQ(book.entries[4][Field::Prefecture], "神奈川県");
+  EXPECT_EQ(book.entries[5][Field::Prefecture], "滋賀県");
+  EXPECT_EQ(book.entries[6][Field::Memo], "a,b,c,d,e,f") << "kept whole";
+  // The line kept in a memo has no address: it is left out of the print, with a note.
+  const addressbook::ImportedList printed = address::fiveFieldList(book);
+  EXPECT_EQ(printed.report.leftOut, 1u);
+  EXPECT_EQ(std::vector<std::u32string>(printed.entries.begin() + 1, printed.entries.end()),
+            std::vector<std::u32string>(list.begin() + 1, list.end() - 1));
+}
+
 TEST(BookImport, AVCardKeepsItsNameSuffixCompanyLinesGroupsAndBuilding) {
   // N with an honorific suffix, ORG with a department, the 2024 ADR components for the building
   // and the room after the country.
