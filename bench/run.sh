@@ -23,7 +23,8 @@ gbench() {
     --benchmark_out_format=json >/dev/null 2>&1
 }
 for name in BM_RefreshCore BM_NumberAddressFile/100000 BM_NumberUtf8AddressFile \
-  BM_ImportAddressBook/0 BM_ImportAddressBook/1 BM_ImportAddressBook/2; do
+  BM_ImportAddressBook/0 BM_ImportAddressBook/1 BM_ImportAddressBook/2 BM_ReadBook BM_WriteBook \
+  BM_FilterUnsent; do
   gbench core_bench "$name"
 done
 for name in BM_RefreshAsSeen/1 BM_RefreshAsSeen/2 BM_NextOnALongList BM_OpenALongFile \
@@ -128,6 +129,10 @@ table = [
     ("import 100,000 contacts: design kit CSV (CP932)", f"{ms('BM_ImportAddressBook/0'):.0f} ms", "< 1 s", ms('BM_ImportAddressBook/0') < 1000),
     ("import 100,000 contacts: Google Contacts CSV", f"{ms('BM_ImportAddressBook/1'):.0f} ms", "< 1 s", ms('BM_ImportAddressBook/1') < 1000),
     ("import 100,000 contacts: vCard 3.0", f"{ms('BM_ImportAddressBook/2'):.0f} ms", "", None),
+    ("read a book of 10,000 entries with every field", f"{ms('BM_ReadBook'):.1f} ms", "<= 60 ms", ms('BM_ReadBook') <= 60),
+    ("  its memory per entry", f"{rows['BM_ReadBook']['bytes_per_entry']:.0f} B", "<= 2 KB", rows['BM_ReadBook']['bytes_per_entry'] <= 2048),
+    ("write the same book", f"{ms('BM_WriteBook'):.1f} ms", "<= 60 ms", ms('BM_WriteBook') <= 60),
+    ("choose its unsent addressees of a year and group", f"{ms('BM_FilterUnsent'):.3f} ms", "<= 2 ms", ms('BM_FilterUnsent') <= 2),
     ("open a 200 MB file (3.25 million lines): first card", f"{med(r[0] for r in big):.0f} ms", "<= 1000 ms", med(r[0] for r in big) <= 1000),
     ("  list complete", f"{med(r[1] for r in big):.0f} ms", "<= 4000 ms", med(r[1] for r in big) <= 4000),
     ("  longest the window went unserved", f"{med(r[2] for r in big):.0f} ms", "< 100 ms", med(r[2] for r in big) < 100),
