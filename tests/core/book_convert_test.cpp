@@ -214,19 +214,18 @@ TEST(BookImport, TheDesignKitHistoryBecomesMarksAndAnUnreadableOneStaysInTheMemo
   EXPECT_EQ(imported.report.notes[0].addressee, 2u);
 }
 
-TEST(BookImport, GoogleContactsKeepPrefixSuffixCompanyAndLabels) {
-  const std::string csv =
-      "First Name,Last Name,Name Prefix,Name Suffix,Organization Name,Organization Title,"
-      "Organization Department,Labels,Address 1 - Street,Address 1 - City,Address 1 - Region,"
-      "Address 1 - Postal Code\r\n"
-      "一郎,鈴木,Dr.,先生,鈴木医院,院長,内科,* myContacts ::: 恩師,本町1-1,横浜市,神奈川県,"
-      "2310001\r\n";
+// One contact in each of Google's header layouts.
+class GoogleLayout : public testing::TestWithParam<std::pair<std::string, std::string>> {};
 
-  const address::ImportedBook imported = address::importIntoBook(csv, BookKind::GoogleContacts);
+TEST_P(GoogleLayout, KeepsSuffixCompanyLinesReadingsAndLabels) {
+  const address::ImportedBook imported =
+      address::importIntoBook(GetParam().second, BookKind::GoogleContacts);
 
   ASSERT_EQ(imported.book.entries.size(), 1u);
   const BookEntry& suzuki = imported.book.entries[0];
   EXPECT_EQ(suzuki[Field::Family], "鈴木");
+  EXPECT_EQ(suzuki[Field::Given], "一郎");
+  EXPECT_EQ(suzuki[Field::FamilyReading], "すずき");
   EXPECT_EQ(suzuki[Field::Honorific], "先生");
   EXPECT_EQ(suzuki[Field::Company], "鈴木医院");
   EXPECT_EQ(suzuki[Field::Department], "内科");
@@ -237,5 +236,27 @@ TEST(BookImport, GoogleContactsKeepPrefixSuffixCompanyAndLabels) {
   ASSERT_EQ(imported.report.notes.size(), 1u);
   EXPECT_EQ(imported.report.notes[0].text, U"肩書「Dr.」を省きました");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    , GoogleLayout,
+    testing::Values(
+        std::pair<std::string, std::string>{
+            "Current",
+            "First Name,Last Name,Phonetic Last Name,Name Prefix,Name Suffix,Organization Name,"
+            "Organization Title,Organization Department,Labels,Address 1 - Street,"
+            "Address 1 - City,Address 1 - Region,Address 1 - Postal Code\r\n"
+            "一郎,鈴木,すずき,Dr.,先生,鈴木医院,院長,内科,* myContacts ::: 恩師,本町1-1,横浜市,"
+            "神奈川県,2310001\r\n"},
+        std::pair<std::string, std::string>{
+            "Older",
+            "Name,Given Name,Family Name,Family Name Yomi,Name Prefix,Name Suffix,"
+            "Group Membership,Address 1 - Street,Address 1 - City,Address 1 - Region,"
+            "Address 1 - Postal Code,Organization 1 - Name,Organization 1 - Title,"
+            "Organization 1 - Department\r\n"
+            "鈴木 一郎,一郎,鈴木,すずき,Dr.,先生,恩師 ::: * myContacts,本町1-1,横浜市,神奈川県,"
+            "231-0001,鈴木医院,院長,内科\r\n"}),
+    [](const testing::TestParamInfo<std::pair<std::string, std::string>>& info) {
+      return info.param.first;
+    });
 
 }  // namespace
