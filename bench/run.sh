@@ -24,7 +24,7 @@ gbench() {
 }
 for name in BM_RefreshCore BM_NumberAddressFile/100000 BM_NumberUtf8AddressFile \
   BM_ImportAddressBook/0 BM_ImportAddressBook/1 BM_ImportAddressBook/2 BM_PlanRange \
-  BM_OpenPostcodeTable BM_PostcodeToAddress BM_AddressToPostcode BM_CheckPostcodes; do
+  BM_OpenPostcodeTable BM_PostcodeToAddress BM_AddressToPostcode BM_CheckPostcodes BM_ReadBook BM_WriteBook BM_FilterUnsent; do
   gbench core_bench "$name"
 done
 for name in BM_RefreshAsSeen/1 BM_RefreshAsSeen/2 BM_NextOnALongList BM_OpenALongFile \
@@ -134,6 +134,10 @@ table = [
     ("postcode -> address", f"{ms('BM_PostcodeToAddress') * 1000:.2f} us", "<= 10 us", ms('BM_PostcodeToAddress') * 1000 <= 10),
     ("address -> postcode", f"{ms('BM_AddressToPostcode') * 1000:.2f} us", "<= 10 us", ms('BM_AddressToPostcode') * 1000 <= 10),
     ("check 10,000 postcodes", f"{ms('BM_CheckPostcodes'):.1f} ms", "<= 50 ms", ms('BM_CheckPostcodes') <= 50),
+    ("read a book of 10,000 entries with every field", f"{ms('BM_ReadBook'):.1f} ms", "<= 60 ms", ms('BM_ReadBook') <= 60),
+    ("  its memory per entry", f"{rows['BM_ReadBook']['bytes_per_entry']:.0f} B", "<= 2 KB", rows['BM_ReadBook']['bytes_per_entry'] <= 2048),
+    ("write the same book", f"{ms('BM_WriteBook'):.1f} ms", "<= 60 ms", ms('BM_WriteBook') <= 60),
+    ("choose its unsent addressees of a year and group", f"{ms('BM_FilterUnsent'):.3f} ms", "<= 2 ms", ms('BM_FilterUnsent') <= 2),
     ("open a 200 MB file (3.25 million lines): first card", f"{med(r[0] for r in big):.0f} ms", "<= 1000 ms", med(r[0] for r in big) <= 1000),
     ("  list complete", f"{med(r[1] for r in big):.0f} ms", "<= 4000 ms", med(r[1] for r in big) <= 4000),
     ("  longest the window went unserved", f"{med(r[2] for r in big):.0f} ms", "< 100 ms", med(r[2] for r in big) < 100),

@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(file.report.notes.empty());
     return 0;
   }
+  // This program's own books have their own target, which checks their sender and refusals.
+  if (file.kind == addressbook::BookKind::OwnBook) return 0;
   const auto& report = file.report;
   check(file.entries.size() == report.addressees + 2);
   check(file.entries[1] == U"000,差出人,,,,");

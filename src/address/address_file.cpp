@@ -4,6 +4,8 @@
 #include <atomic>
 #include <unordered_set>
 
+#include "address/book_convert.h"
+#include "address/book_file.h"
 #include "addressbook/import.h"
 #include "files/pending_file.h"
 #include "text/cp932.h"
@@ -165,6 +167,31 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
     return file;
   }
 
+  if (file.kind == addressbook::BookKind::OwnBook) {
+    if (body.size() > kBookFileLimit) {
+      AddressFile refused;
+      refused.error = files::FileError::TooLarge;
+      refused.kind = file.kind;
+      refused.problem = U"大きすぎます。Pomeki の住所録の上限は " +
+                        text::fromUtf8(std::to_string(kBookFileLimit >> 20)) + U" MB";
+      return refused;
+    }
+    BookRead read = bookFromBytes(body);
+    if (!read.ok()) {
+      AddressFile refused;
+      refused.error = files::FileError::Other;
+      refused.kind = file.kind;
+      refused.problem =
+          text::fromUtf8(std::to_string(read.refusal->line)) + U" 行目：" + read.refusal->text;
+      return refused;
+    }
+    addressbook::ImportedList list = fiveFieldList(read.book);
+    file.entries = std::move(list.entries);
+    file.report = std::move(list.report);
+    file.book = std::make_shared<AddressBook>(std::move(read.book));
+    return file;
+  }
+
   std::string converted;
   std::string_view utf8 = body;
   const bool utf16 = !fromUtf16.empty();
@@ -193,6 +220,7 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
 
 AddressFile readAddressFile(const std::string& path, std::u32string_view senderEntry,
                             const LoadControl* control) {
+  const files::FileStamp stamp = files::stampOf(path);
   files::FileRead read =
       files::readWholeFile(path, kAddressFileLimit, control != nullptr ? control->cancel : nullptr);
   if (read.error != files::FileError::None) {
@@ -200,7 +228,9 @@ AddressFile readAddressFile(const std::string& path, std::u32string_view senderE
     failed.error = read.error;
     return failed;
   }
-  return addressFileFromBytes(read.bytes, senderEntry, control);
+  AddressFile file = addressFileFromBytes(read.bytes, senderEntry, control);
+  file.stamp = stamp;
+  return file;
 }
 
 SaveResult writeAddressFile(const std::string& path, const std::vector<std::u32string>& entries) {

@@ -3,13 +3,16 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "address/book_entry.h"
 #include "addressbook/book_kind.h"
 #include "addressbook/list_builder.h"
 #include "files/file_reading.h"
+#include "files/saved_file.h"
 #include "text/encoding.h"
 
 namespace pomeki::address {
@@ -25,6 +28,13 @@ struct AddressFile {
   text::Encoding encoding = text::Encoding::Ascii;
   addressbook::BookKind kind = addressbook::BookKind::AddressList;
   addressbook::ImportReport report;  // empty for a five-field list
+  // This program's own address book, when the file is one: the entries are its addressees in
+  // their five-field form, its first sender as the sender line.
+  std::shared_ptr<AddressBook> book;
+  files::FileStamp stamp;  // the file as read, for a later save
+  // Why a book file was refused: what it holds, with its line ("3 行目：…", error Other), or
+  // its size (TooLarge).
+  std::u32string problem;
 };
 
 // The largest address file read: far above any real address book (a million people take some

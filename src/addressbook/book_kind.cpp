@@ -56,6 +56,7 @@ BookKind recogniseBook(std::u32string_view firstLine) {
        has(U"自宅住所（都道府県）"))) {
     return BookKind::DesignKit;
   }
+  if (has(U"姓") && has(U"郵便番号")) return BookKind::OwnBook;
   if ((has(U"Given Name") && has(U"Family Name")) || (has(U"First Name") && has(U"Last Name"))) {
     return BookKind::GoogleContacts;
   }
@@ -70,6 +71,8 @@ std::u32string_view bookName(BookKind kind) {
       return U"Google 連絡先";
     case BookKind::VCard:
       return U"vCard ファイル";
+    case BookKind::OwnBook:
+      return U"Pomeki の住所録";
     case BookKind::AddressList:
       break;
   }

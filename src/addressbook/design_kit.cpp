@@ -73,14 +73,56 @@ std::u32string jointList(const std::vector<JointName>& list) {
   return out;
 }
 
+// The year of four digits (ASCII or full-width) at `at`, or 0.
+int yearAt(std::u32string_view text, std::size_t at) {
+  int year = 0;
+  for (std::size_t i = at; i < at + 4; ++i) {
+    if (i >= text.size()) return 0;
+    char32_t c = text[i];
+    if (c >= U'０' && c <= U'９') c = U'0' + (c - U'０');
+    if (c < U'0' || c > U'9') return 0;
+    year = year * 10 + static_cast<int>(c - U'0');
+  }
+  return year;
+}
+
 }  // namespace
 
-void readDesignKit(std::string_view utf8, ListBuilder& builder) {
+bool readHistory(std::u32string_view text, std::vector<HistoryMark>& out) {
+  if (blank(text)) return true;
+  // Each year of four digits is followed by the words of its marks, up to the next year.
+  std::vector<std::pair<int, std::size_t>> years;
+  for (std::size_t i = 0; i + 4 <= text.size(); ++i) {
+    if (const int year = yearAt(text, i);
+        year != 0 && (i + 4 == text.size() || yearAt(text, i + 1) == 0)) {
+      years.emplace_back(year, i);
+      i += 3;
+    }
+  }
+  if (years.empty()) return false;
+  for (std::size_t y = 0; y < years.size(); ++y) {
+    const std::size_t from = years[y].second + 4;
+    const std::size_t to = y + 1 < years.size() ? years[y + 1].second : text.size();
+    const std::u32string_view words = text.substr(from, to - from);
+    bool any = false;
+    constexpr std::array<std::u32string_view, 4> kWords = {U"送", U"受", U"喪", U"戻"};
+    for (std::size_t m = 0; m < kWords.size(); ++m) {
+      if (words.find(kWords[m]) == std::u32string_view::npos) continue;
+      out.push_back({years[y].first, static_cast<int>(m)});
+      any = true;
+    }
+    if (!any) return false;
+  }
+  return true;
+}
+
+void readDesignKit(std::string_view utf8, ContactSink& builder) {
   std::optional<CsvColumns> columns;
   Side home{};
   Side company{};
   int family = -1, given = -1, listName = -1, honorific = -1;
   int companyName = -1, department = -1, title = -1;
+  int familyReading = -1, givenReading = -1, category = -1, history = -1;
   Contact contact;
   CsvReader reader;
   reader.onUnclosedQuote = [&](std::size_t record, std::size_t quote, bool resumed) {
@@ -99,6 +141,10 @@ void readDesignKit(std::string_view utf8, ListBuilder& builder) {
       companyName = columns->find("会社名(会社欄)");
       department = columns->find("部署名(会社欄)");
       title = columns->find("役職(会社欄)");
+      familyReading = columns->find("フリガナ(姓)");
+      givenReading = columns->find("フリガナ(名)");
+      category = columns->find("カテゴリ");
+      history = columns->find("送受履歴");
       return;
     }
     contact = Contact{};
@@ -107,6 +153,17 @@ void readDesignKit(std::string_view utf8, ListBuilder& builder) {
     contact.given = field(record, given);
     contact.full = field(record, listName);
     contact.honorific = field(record, honorific);
+    contact.familyReading = field(record, familyReading);
+    contact.givenReading = field(record, givenReading);
+    contact.company = field(record, companyName);
+    contact.department = field(record, department);
+    contact.title = field(record, title);
+    contact.groups = field(record, category);
+    const std::u32string historyText = field(record, history);
+    if (!readHistory(historyText, contact.history)) {
+      contact.memo = U"送受履歴：" + historyText;
+      contact.notes.push_back(U"送受履歴「" + historyText + U"」を年ごとの印にできませんでした");
+    }
     for (int column : {companyName, department, title}) {
       const std::u32string part = field(record, column);
       if (blank(part)) continue;

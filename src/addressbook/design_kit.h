@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "addressbook/list_builder.h"
 
@@ -10,6 +11,11 @@ namespace pomeki::addressbook {
 // one contact a record with its name, honorific, up to three joint names with honorifics for
 // the home and three for the company, and a home and a company address. The home address is
 // used; the company address only when there is no home address.
-void readDesignKit(std::string_view utf8, ListBuilder& builder);
+void readDesignKit(std::string_view utf8, ContactSink& builder);
+
+// Reads the application's sending and receiving history ("2025送受 2026送", "2026年:送信"): each
+// year of four digits with the marks its words name (送, 受, 喪, 戻). False, and nothing certain
+// in `out`, when a year names no mark or there is text but no year.
+bool readHistory(std::u32string_view text, std::vector<HistoryMark>& out);
 
 }  // namespace pomeki::addressbook

@@ -61,10 +61,11 @@ bool isJapan(std::u32string_view country) {
 
 }  // namespace
 
-void readGoogleContacts(std::string_view utf8, ListBuilder& builder) {
+void readGoogleContacts(std::string_view utf8, ContactSink& builder) {
   std::optional<CsvColumns> columns;
   int given = -1, middle = -1, family = -1, name = -1, prefix = -1, suffix = -1;
   int organisation = -1, department = -1, title = -1;
+  int familyReading = -1, givenReading = -1, groups = -1, notes = -1;
   std::vector<AddressColumns> addresses;
   Contact contact;
   CsvReader reader;
@@ -85,6 +86,10 @@ void readGoogleContacts(std::string_view utf8, ListBuilder& builder) {
       department = anyOf(*columns, {"Organization 1 - Department", "Organization Department"});
       title = anyOf(*columns, {"Organization 1 - Title", "Organization Title"});
       addresses = addressColumns(*columns);
+      familyReading = anyOf(*columns, {"Family Name Yomi", "Phonetic Last Name"});
+      givenReading = anyOf(*columns, {"Given Name Yomi", "Phonetic First Name"});
+      groups = anyOf(*columns, {"Group Membership", "Labels"});
+      notes = columns->find("Notes");
       return;
     }
     contact = Contact{};
@@ -97,6 +102,26 @@ void readGoogleContacts(std::string_view utf8, ListBuilder& builder) {
     contact.honorific = field(record, suffix);
     const std::u32string namePrefix = field(record, prefix);
     if (!blank(namePrefix)) contact.notes.push_back(U"肩書「" + namePrefix + U"」を省きました");
+    contact.company = field(record, organisation);
+    contact.department = field(record, department);
+    contact.title = field(record, title);
+    contact.familyReading = field(record, familyReading);
+    contact.givenReading = field(record, givenReading);
+    contact.memo = field(record, notes);
+    // "* myContacts ::: 親戚": the groups between ":::", without Google's own.
+    const std::u32string membership = field(record, groups);
+    std::u32string_view rest = membership;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find(U":::");
+      std::u32string_view group = rest.substr(0, end);
+      while (!group.empty() && group.front() == U' ') group.remove_prefix(1);
+      while (!group.empty() && group.back() == U' ') group.remove_suffix(1);
+      if (!group.empty() && group.front() != U'*') {
+        contact.groups += (contact.groups.empty() ? U"" : U";") + std::u32string(group);
+      }
+      if (end == std::u32string_view::npos) break;
+      rest.remove_prefix(end + 3);
+    }
     for (int column : {organisation, department, title}) {
       const std::u32string part = field(record, column);
       if (blank(part)) continue;

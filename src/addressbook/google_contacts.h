@@ -10,6 +10,6 @@ namespace pomeki::addressbook {
 // Family Name, ..., Organization 1 - Name, Address 1 - Street, ...) and the current one (First
 // Name, Middle Name, Last Name, ..., Organization Name, Address 1 - Street, ...). The first
 // address with any content is used.
-void readGoogleContacts(std::string_view utf8, ListBuilder& builder);
+void readGoogleContacts(std::string_view utf8, ContactSink& builder);
 
 }  // namespace pomeki::addressbook

@@ -22,6 +22,7 @@ ImportedList importAddressBook(std::string_view utf8, BookKind kind,
       readVCards(utf8, builder);
       break;
     case BookKind::AddressList:
+    case BookKind::OwnBook:
       break;
   }
   return std::move(builder).finish();

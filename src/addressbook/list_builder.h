@@ -48,20 +48,19 @@ inline constexpr std::u32string_view kListHeading = U"氏名,連名,郵便番号
 // Turns contacts into the lines of a five-field list. Each field loses its line breaks and has
 // its ASCII commas made full-width; whatever the fields cannot hold is noted per contact.
 // Contacts without any postal address are left out of the list, each with a note.
-class ListBuilder final {
+class ListBuilder final : public ContactSink {
  public:
   // `senderEntry` is the sender line of the list open before, with or without its list number;
   // empty when there is none.
   explicit ListBuilder(std::u32string_view senderEntry, ImportProgress progress = {});
 
-  void add(const Contact& contact);
+  void add(const Contact& contact) override;
 
   // A contact that could not be read at all, from `line` of the source: why, in a few words.
-  void refuse(std::size_t line, std::u32string why);
+  void refuse(std::size_t line, std::u32string why) override;
 
-  // Called by the readers once a line or a record, with the bytes of the text read so far;
-  // every so many calls the progress is told. False once the import is to stop.
-  bool goOn(std::size_t done) {
+  // Every so many calls the progress is told.
+  bool goOn(std::size_t done) override {
     if (list_.stopped) return false;
     if (!progress_ || ++calls_ % kCallsPerReport != 0) return true;
     list_.stopped = !progress_(done, list_.entries);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/design_kit.h"
 #include "text/cp932.h"
 #include "text/unicode.h"
 
@@ -19,7 +20,7 @@ std::string upper(std::string_view text) {
 }
 
 // The physical lines of the text, without their line ends.
-std::vector<std::string_view> physicalLines(std::string_view text, ListBuilder& builder) {
+std::vector<std::string_view> physicalLines(std::string_view text, ContactSink& builder) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -134,15 +135,16 @@ std::u32string valueText(const Property& p) {
   return text::fromUtf8(bytes);
 }
 
-// The components of a structured value, split at unescaped semicolons, escapes resolved.
-std::vector<std::u32string> components(std::u32string_view value) {
+// The components of a structured value, split at unescaped semicolons (or `separator`), escapes
+// resolved.
+std::vector<std::u32string> components(std::u32string_view value, char32_t separator = U';') {
   std::vector<std::u32string> out(1);
   for (std::size_t i = 0; i < value.size(); ++i) {
     const char32_t c = value[i];
     if (c == U'\\' && i + 1 < value.size()) {
       const char32_t next = value[++i];
       out.back().push_back(next == U'n' || next == U'N' ? U'\n' : next);
-    } else if (c == U';') {
+    } else if (c == separator) {
       out.emplace_back();
     } else {
       out.back().push_back(c);
@@ -170,7 +172,7 @@ struct Card {
   bool hasContent = false;  // a name, an address or an organisation
 };
 
-void finish(Card& card, ListBuilder& builder, bool cutOff) {
+void finish(Card& card, ContactSink& builder, bool cutOff) {
   Contact& contact = card.contact;
   if (!card.begun && !card.hasContent) {
     builder.refuse(contact.line, cutOff ? U"カードの外の行を読めませんでした"
@@ -193,9 +195,20 @@ void finish(Card& card, ListBuilder& builder, bool cutOff) {
   if (used < card.addresses.size()) {
     const auto& adr = card.addresses[used];
     contact.extended = part(adr, 1);
+    // The components added in 2024 after the country: room, apartment, floor, street number,
+    // street name, building. They stand for the extended part when that is empty.
+    if (blank(contact.extended)) {
+      std::u32string building = part(adr, 12);
+      for (const std::size_t index : {9u, 8u, 7u}) {
+        if (!blank(part(adr, index)))
+          building += (blank(building) ? U"" : U"　") + part(adr, index);
+      }
+      contact.extended = building;
+    }
     if (!blank(part(adr, 0)))
       contact.extended += (blank(contact.extended) ? U"" : U"　") + part(adr, 0);
     contact.street = part(adr, 2);
+    if (blank(contact.street)) contact.street = part(adr, 11) + part(adr, 10);
     contact.locality = part(adr, 3);
     contact.region = part(adr, 4);
     contact.postcode = part(adr, 5);
@@ -217,7 +230,7 @@ void finish(Card& card, ListBuilder& builder, bool cutOff) {
 
 }  // namespace
 
-void readVCards(std::string_view utf8, ListBuilder& builder) {
+void readVCards(std::string_view utf8, ContactSink& builder) {
   const std::vector<std::string_view> lines = physicalLines(utf8, builder);
   std::string logical;
   Property property;
@@ -282,8 +295,33 @@ void readVCards(std::string_view utf8, ListBuilder& builder) {
         card.preferred = card.addresses.size();
       }
       card.addresses.push_back(components(valueText(property)));
+    } else if (property.name == "CATEGORIES") {
+      for (const auto& group : components(valueText(property), U',')) {
+        if (blank(group)) continue;
+        card.contact.groups += (card.contact.groups.empty() ? U"" : U";") + group;
+      }
+    } else if (property.name == "X-PHONETIC-LAST-NAME") {
+      card.contact.familyReading = valueText(property);
+    } else if (property.name == "X-PHONETIC-FIRST-NAME") {
+      card.contact.givenReading = valueText(property);
+    } else if (property.name == "X-POMEKI-JOINT") {
+      const auto parts = components(valueText(property));
+      card.contact.joints.push_back({part(parts, 0), part(parts, 1), {}, part(parts, 2)});
+    } else if (property.name == "X-POMEKI-HISTORY") {
+      if (!readHistory(valueText(property), card.contact.history)) card.skippedLines = true;
+    } else if (property.name == "NOTE") {
+      card.contact.memo = part(components(valueText(property), U'\0'), 0);
     } else if (property.name == "ORG" || property.name == "TITLE") {
       card.hasContent = true;
+      const auto units = components(valueText(property));
+      if (property.name == "TITLE") {
+        card.contact.title = part(units, 0);
+      } else {
+        card.contact.company = part(units, 0);
+        for (std::size_t u = 1; u < units.size(); ++u) {
+          card.contact.department += (card.contact.department.empty() ? U"" : U"　") + units[u];
+        }
+      }
       for (const auto& unit : components(valueText(property))) {
         if (blank(unit)) continue;
         if (!card.contact.organisation.empty()) card.contact.organisation += U'　';

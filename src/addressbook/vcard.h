@@ -13,6 +13,6 @@ namespace pomeki::addressbook {
 // the first one. A card cut off before END:VCARD is still read, with a note; so are properties
 // outside any BEGIN:VCARD, as a card of their own. Lines outside a card that hold no name,
 // address or organisation are reported by line, never dropped without a note.
-void readVCards(std::string_view utf8, ListBuilder& builder);
+void readVCards(std::string_view utf8, ContactSink& builder);
 
 }  // namespace pomeki::addressbook

@@ -12,6 +12,9 @@ namespace {
 // The sizes the font dialog offers, in points.
 constexpr float kSmallestSize = 1;
 constexpr float kLargestSize = 72;
+// The card years the options take.
+constexpr long long kFirstYear = 1900;
+constexpr long long kLastYear = 2999;
 
 std::optional<long long> wholeNumber(const std::string& value) {
   long long number = 0;
@@ -62,6 +65,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       o.bold = true;
       continue;
     }
+    if (argument == "--unsent") {
+      o.selection.unsent = true;
+      continue;
+    }
     if (argument == "--") {
       files.insert(files.end(), arguments.begin() + static_cast<long>(i) + 1, arguments.end());
       break;
@@ -82,9 +89,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       name = argument.substr(0, equals);
       value = argument.substr(equals + 1);
     }
-    static const char* const kWithValue[] = {"--pdf",      "--printer", "--from", "--to",
-                                             "--settings", "--right",   "--down", "--sender",
-                                             "--convert",  "--font",    "--size"};
+    static const char* const kWithValue[] = {"--pdf",      "--printer", "--from",     "--to",
+                                             "--settings", "--right",   "--down",     "--sender",
+                                             "--convert",  "--font",    "--size",     "--year",
+                                             "--group",    "--ids",     "--mark-sent"};
     bool known = false;
     for (const char* option : kWithValue) known = known || name == option;
     if (!known) {
@@ -130,6 +138,24 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         return parsed;
       }
       (name == "--sender" ? o.sender : o.convert) = on;
+    } else if (name == "--year" || name == "--mark-sent") {
+      const std::optional<long long> year = wholeNumber(value);
+      if (!year || value.size() != 4 || *year < kFirstYear || *year > kLastYear) {
+        parsed.error =
+            badValue(name, value, "年は西暦の4桁で書いてください", "give the year as four digits");
+        return parsed;
+      }
+      (name == "--year" ? o.selection.year : o.markSent) = static_cast<int>(*year);
+    } else if (name == "--group") {
+      o.selection.group = value;
+    } else if (name == "--ids") {
+      const auto ids = address::parseIdRanges(value);
+      if (!ids) {
+        parsed.error = badValue(name, value, "番号は 3,7-9 のように書いてください",
+                                "write numbers as in 3,7-9");
+        return parsed;
+      }
+      o.selection.ids = *ids;
     } else if (name == "--font") {
       o.font = text::fromUtf8(value);
     } else if (name == "--size") {
@@ -157,6 +183,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
   if (o.check && (!o.pdf.empty() || !o.printer.empty())) {
     parsed.error = "--check は印刷しません / --check prints nothing: leave out --pdf and --printer";
   }
+  if (o.selection.unsent && !o.selection.year) {
+    parsed.error = "--unsent には --year が要ります / --unsent needs --year";
+  }
+  if (o.markSent && o.check) {
+    parsed.error =
+        "--check は印刷しないため --mark-sent は使えません / --check prints nothing "
+        "to mark";
+  }
   return parsed;
 }
 
@@ -173,6 +207,11 @@ std::string helpText() {
   --convert on|off     ハイフン・数字の変換の有無
   --font 書体 --size ポイント --bold   縦書きの書体、大きさ（10.5も可）、太字
   --check              読み込んで配置するだけで、印刷しない
+  --year 年 --unsent   その年の「送」も「喪中」もない宛名だけ（年は年賀状の年）
+  --group 名前          そのグループの宛名だけ
+  --ids 3,7-9          その番号の宛名だけ
+  --mark-sent 年       印刷し終えた宛名に、その年の「送」を付けて住所録を保存する
+  （--year から --mark-sent は Pomeki の住所録だけ）
   --help, --version
 
 終了コード: 0 すべて印刷  1 印刷しなかった宛名がある  2 使い方か入力の誤り（何も印刷していない）
@@ -194,6 +233,12 @@ third line) exactly as the window lays them out.
   --convert on|off     convert hyphens and digits to kanji numerals or not
   --font NAME --size PT --bold   the typeface, size (10.5 allowed) and weight
   --check              read and lay out every card, print nothing
+  --year YEAR --unsent only addressees without a sent or mourning mark for that card year
+  --group NAME         only addressees of that group
+  --ids 3,7-9          only the entries of those numbers
+  --mark-sent YEAR     once the job is complete, mark the printed addressees sent in that
+                       year and save the address book
+  (--year to --mark-sent take this program's own address book only)
   --help, --version
 
 Exit status: 0 all printed, 1 some addressees skipped, 2 bad usage or unreadable input

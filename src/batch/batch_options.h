@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "address/book_selection.h"
+
 namespace pomeki::batch {
 
 // What the command line of pomeki-print asks for. Texts the window would hold in its boxes
@@ -21,6 +23,9 @@ struct Options {
   std::optional<bool> convert;  // --convert on|off
   std::optional<std::u32string> font;
   std::optional<float> size;  // points
+  // --year, --unsent, --group, --ids: which addressees of an address book are printed.
+  address::Selection selection;
+  std::optional<int> markSent;  // --mark-sent: the card year the printed addressees are marked in
   bool bold = false;
   bool check = false;
   bool help = false;

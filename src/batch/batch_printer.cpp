@@ -8,6 +8,8 @@
 #include <new>
 
 #include "batch/interruption.h"
+#include "address/book_convert.h"
+#include "address/book_file.h"
 #include "card/commands.h"
 #include "card/job_title.h"
 #include "card/messages.h"
@@ -107,7 +109,40 @@ int BatchPrinter::runJob() {
   if (output == Output::Failed) status = kOutputFailed;
   if (output == Output::MayStillPrint) status = kMayStillPrint;
   std::fputs(reportText(plan_, options_.check, output).c_str(), stderr);
+  if (options_.markSent && output == Output::Delivered) {
+    if (const std::optional<int> failed = markSent()) return *failed;
+  }
   return status;
+}
+
+std::optional<int> BatchPrinter::markSent() {
+  if (!jobComplete_) {
+    say("印刷の完了を確かめられなかったため、送った印は付けていません / the job was not reported "
+        "complete: nothing marked");
+    return kOutputFailed;
+  }
+  const int year = *options_.markSent;
+  address::AddressBook& book = *file_.book;
+  std::size_t marked = 0;
+  for (const std::size_t number : plan_.numbers(card::Fate::Printed)) {
+    if (number == 0 || number > selected_.size()) continue;
+    book.setMark(book.entries[selected_[number - 1]], year, address::Mark::Sent);
+    ++marked;
+  }
+  const files::SaveOutcome saved = address::saveBook(options_.addressFile, book, &file_.stamp);
+  if (saved.changedOnDisk) {
+    say("「" + options_.addressFile +
+        "」は読み込んだ後に変更されたため、送った印を付けていません / the address book changed "
+        "on disk: nothing marked");
+    return kOutputFailed;
+  }
+  if (!saved.ok()) {
+    say(card::messages::cannotSaveList(options_.addressFile, saved.error));
+    return kOutputFailed;
+  }
+  say(std::to_string(marked) + " 件に " + std::to_string(year) + "送 の印を付けました / marked " +
+      std::to_string(marked) + " sent");
+  return std::nullopt;
 }
 
 std::optional<int> BatchPrinter::readInputs() {
@@ -115,8 +150,26 @@ std::optional<int> BatchPrinter::readInputs() {
   // A shortage of memory is reported as the window reports it, not thrown.
   file_ = card::loadAddressFile(path, {});
   if (file_.error != files::FileError::None) {
-    say(card::messages::cannotOpen(path, file_.error, address::kAddressFileLimit));
+    say(file_.problem.empty()
+            ? card::messages::cannotOpen(path, file_.error, address::kAddressFileLimit)
+            : card::messages::cannotOpenBook(path, file_.problem));
     return kBadInput;
+  }
+  if (options_.selection.any() || options_.markSent) {
+    if (!file_.book) {
+      say("--year、--unsent、--group、--ids、--mark-sent は Pomeki の住所録だけに使えます / "
+          "these options take this program's own address book only");
+      return kBadInput;
+    }
+    // The addressees chosen, in their five-field form; the report is theirs alone.
+    selected_ = address::selectAddressees(*file_.book, options_.selection);
+    addressbook::ImportedList list = address::fiveFieldList(*file_.book, selected_);
+    file_.entries = std::move(list.entries);
+    file_.report = std::move(list.report);
+    if (selected_.empty()) {
+      say("条件に合う宛名がありません / no addressee matches");
+      return kBadInput;
+    }
   }
   // What an address book of another kind had that the five fields cannot hold.
   if (file_.kind != addressbook::BookKind::AddressList) {
@@ -219,6 +272,8 @@ void BatchPrinter::printCards(print::PrinterSurface& surface) {
 Output BatchPrinter::endJob(print::PrinterSurface& surface, std::optional<int>& stopStatus) {
   surface.EndDoc();
   const print::JobOutcome outcome = surface.takeOutcome();
+  // A PDF file is whole once it is written without a problem; a CUPS job once CUPS says so.
+  jobComplete_ = outcome.jobId <= 0 && outcome.problem.empty();
   auto stopIfAsked = [&] {
     if (interruptionRequested()) stopStatus = stopped(outcome.queue, outcome.jobId);
     return stopStatus.has_value();
@@ -247,10 +302,12 @@ Output BatchPrinter::endJob(print::PrinterSurface& surface, std::optional<int>& 
     if (!print::jobProblem(outcome.queue, state).empty()) return Output::Failed;
   }
   // Followed for a short while: a job the printer holds, stops or gives up on is a failure.
-  constexpr int kFollowMs = 10000;
+  // Marks wait for the printer to finish the job.
+  const int followMs = options_.markSent ? 600000 : 10000;
   const print::cups::JobState state = print::cups::followJob(
-      queue, outcome.jobId, {.maxWaitMs = kFollowMs, .stop = &interruptionRequested()});
+      queue, outcome.jobId, {.maxWaitMs = followMs, .stop = &interruptionRequested()});
   if (stopIfAsked()) return Output::Failed;
+  jobComplete_ = state.stage == print::cups::JobState::Stage::Completed;
   const std::u32string problem = print::jobProblem(outcome.queue, state);
   if (problem.empty()) return Output::Delivered;
   say(problem);

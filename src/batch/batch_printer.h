@@ -51,6 +51,8 @@ class BatchPrinter {
   // Reports a job stopped by a signal, cancelling the print job it handed to `queue` (0: none);
   // the exit status.
   int stopped(const QString& queue, int jobId);
+  // Marks the printed addressees sent and saves the book; an exit status when that fails.
+  std::optional<int> markSent();
 
   Options options_;
   card::PrintPlan plan_;
@@ -60,6 +62,9 @@ class BatchPrinter {
   long long from_ = 1;
   long long to_ = 0;
   print::PrintDestination destination_;
+  // The entries of the book that stand as addressees 1, 2, … of the list printed.
+  std::vector<std::size_t> selected_;
+  bool jobComplete_ = false;  // the PDF is written whole, or CUPS reports the job completed
 };
 
 }  // namespace pomeki::batch

@@ -69,7 +69,9 @@ OpenedFile showAddressFile(Window& window, const std::string& path, address::Add
   OpenedFile opened;
   if (file.error != files::FileError::None) {
     // The list, the card and the preview stay as they were.
-    window.setMessage(messages::cannotOpen(path, file.error, address::kAddressFileLimit));
+    window.setMessage(file.problem.empty()
+                          ? messages::cannotOpen(path, file.error, address::kAddressFileLimit)
+                          : messages::cannotOpenBook(path, file.problem));
     return opened;
   }
   opened.opened = true;

@@ -68,6 +68,10 @@ std::u32string cannotOpen(const std::string& path, files::FileError error, std::
   return U"「" + fileName(path) + U"」を開けませんでした（" + reason(error, limitBytes) + U"）";
 }
 
+std::u32string cannotOpenBook(const std::string& path, std::u32string_view problem) {
+  return U"「" + fileName(path) + U"」を開けませんでした（" + bounded(problem) + U"）";
+}
+
 std::u32string cannotSaveList(const std::string& path, files::FileError error) {
   return U"「" + fileName(path) + U"」を保存できませんでした（" + reason(error, 0) + U"）";
 }

@@ -20,6 +20,9 @@ namespace pomeki::card::messages {
 std::u32string cannotOpen(const std::string& path, files::FileError error,
                           std::size_t limitBytes = 0);
 
+// "「name」を開けませんでした（3 行目：…）" for a book file refused for what it holds.
+std::u32string cannotOpenBook(const std::string& path, std::u32string_view problem);
+
 // The adjustments, as typed in the 右へ and 下へ boxes, that keep a card on the postcard: the
 // whole millimetres strictly inside the offsets' range.
 std::u32string offSheet(const OffsetRange& range);

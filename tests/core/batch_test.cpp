@@ -49,6 +49,19 @@ TEST(BatchOptions, EveryOptionIsRead) {
   EXPECT_FALSE(o.check);
 }
 
+TEST(BatchOptions, TheBooksSelectionAndMarkAreRead) {
+  const batch::ParsedOptions parsed = parseOptions(
+      words("--year 2027 --unsent --group 親戚 --ids 3,7-9 --mark-sent=2027 --pdf o.pdf b.csv"));
+
+  ASSERT_EQ(parsed.error, "");
+  const address::Selection& s = parsed.options.selection;
+  EXPECT_EQ(s.year, 2027);
+  EXPECT_TRUE(s.unsent);
+  EXPECT_EQ(s.group, "親戚");
+  EXPECT_EQ(s.ids, (std::vector<std::pair<long long, long long>>{{3, 3}, {7, 9}}));
+  EXPECT_EQ(parsed.options.markSent, 2027);
+}
+
 TEST(BatchOptions, BadLinesAreRefusedWithAReason) {
   struct Case {
     const char* line;
@@ -81,6 +94,13 @@ TEST(BatchOptions, BadLinesAreRefusedWithAReason) {
       {"--size 10pt a.csv", "from 1 to 72"},
       {"--pdf a.pdf --printer Q a.csv", "exclude each other"},
       {"--check --pdf a.pdf a.csv", "--check prints nothing"},
+      {"--unsent a.csv", "--unsent needs --year"},
+      {"--year 27 a.csv", "--year 27: 年は西暦の4桁"},
+      {"--mark-sent 令和9 a.csv", "four digits"},
+      {"--ids 9-7 a.csv", "--ids 9-7: 番号は"},
+      {"--ids 3,,4 a.csv", "3,7-9"},
+      {"--ids 0 a.csv", "3,7-9"},
+      {"--check --mark-sent 2027 a.csv", "nothing to mark"},
   };
   for (const Case& c : cases) {
     const std::string error = parseOptions(words(c.line)).error;
@@ -91,8 +111,9 @@ TEST(BatchOptions, BadLinesAreRefusedWithAReason) {
 // An empty value must not quietly mean "not given" (an empty --pdf would print on the default
 // printer).
 TEST(BatchOptions, AnEmptyValueIsRefusedForEveryOption) {
-  for (const char* option : {"--pdf", "--printer", "--from", "--to", "--settings", "--right",
-                             "--down", "--sender", "--convert", "--font", "--size"}) {
+  for (const char* option :
+       {"--pdf", "--printer", "--from", "--to", "--settings", "--right", "--down", "--sender",
+        "--convert", "--font", "--size", "--year", "--group", "--ids", "--mark-sent"}) {
     const std::string name = option;
     for (const std::vector<std::string>& line : {std::vector<std::string>{name, "", "a.csv"},
                                                  std::vector<std::string>{name + "=", "a.csv"}}) {

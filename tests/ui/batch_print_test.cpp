@@ -417,6 +417,46 @@ class BatchPrintTest : public QObject {
     QVERIFY(!drawn.contains(QStringLiteral(">乙</word>")));
   }
 
+  void anOwnBookPrintsTheUnsentAndMarksThemSent() {
+    // 乙 was sent a card for 2027, 丙 sent a mourning notice for it, 丁 and 戊 are still to do;
+    // 戊 is in another group.
+    const auto line = [](const char* id, const char* family, const char* sent2027,
+                         const char* mourning, const char* group) {
+      return QByteArray(id) + ",," + family + ",100-0001,東京都,千代田1-1," + group + ",○," +
+             sent2027 + "," + mourning + ",03-1234\r\n";
+    };
+    const QByteArray header =
+        "\xEF\xBB\xBF番号,区分,姓,郵便番号,都道府県,番地,グループ,2026送,2027送,2027喪中,電話\r\n"
+        "1,差出人,甲,184-0013,東京都,前原町3-12-7,,,,,\r\n";
+    const QByteArray before = header + line("2", "乙", "○", "", "親戚") +
+                              line("3", "丙", "", "祖父", "親戚") +
+                              line("4", "丁", "", "", "親戚") + line("5", "戊", "", "", "友人");
+    writeFile(file(QStringLiteral("own.csv")), before);
+
+    const Run run =
+        printBatch(folder_.path(),
+                   {QStringLiteral("--year"), QStringLiteral("2027"), QStringLiteral("--unsent"),
+                    QStringLiteral("--group"), QStringLiteral("親戚"), QStringLiteral("--pdf"),
+                    QStringLiteral("unsent.pdf"), QStringLiteral("own.csv")});
+    QCOMPARE(run.status, 0);
+    const QString drawn = drawnWords(file(QStringLiteral("unsent.pdf")));
+    QCOMPARE(drawn.count(QStringLiteral("<page ")), 1);
+    QVERIFY(drawn.contains(QStringLiteral(">丁</word>")));
+    QCOMPARE(bytesOf(file(QStringLiteral("own.csv"))), before);
+
+    const Run marked =
+        printBatch(folder_.path(),
+                   {QStringLiteral("--year"), QStringLiteral("2027"), QStringLiteral("--unsent"),
+                    QStringLiteral("--mark-sent"), QStringLiteral("2027"), QStringLiteral("--pdf"),
+                    QStringLiteral("marked.pdf"), QStringLiteral("own.csv")});
+    QCOMPARE(marked.status, 0);
+    QVERIFY2(marked.errors.contains(QStringLiteral("2 件に 2027送")), qPrintable(marked.errors));
+    QCOMPARE(bytesOf(file(QStringLiteral("own.csv"))),
+             header + line("2", "乙", "○", "", "親戚") + line("3", "丙", "", "祖父", "親戚") +
+                 line("4", "丁", "○", "", "親戚") + line("5", "戊", "○", "", "友人"));
+    QCOMPARE(bytesOf(file(QStringLiteral("own.csv.bak"))), before);
+  }
+
   void aFailedPdfKeepsTheOlderFile() {
     const QString old = file(QStringLiteral("old.pdf"));
     writeFile(old, "%PDF-1.4 the cards of last year\n%%EOF\n");

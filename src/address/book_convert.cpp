@@ -1,0 +1,401 @@
+#include "address/book_convert.h"
+
+#include "address/address_entry.h"
+#include "address/address_file.h"
+#include "addressbook/design_kit.h"
+#include "addressbook/google_contacts.h"
+#include "addressbook/vcard.h"
+#include "text/unicode.h"
+
+namespace pomeki::address {
+
+namespace {
+
+using addressbook::Contact;
+
+std::string utf8(std::u32string_view text) { return text::toUtf8(text); }
+std::u32string u32(std::string_view text) { return text::fromUtf8(text); }
+
+bool blank(std::u32string_view text) {
+  return text.find_first_not_of(U" \t　") == std::u32string_view::npos;
+}
+
+constexpr std::array<std::u32string_view, kMarkCount> kMarkWords = {U"送", U"受", U"喪中", U"戻"};
+
+// The marks of an entry in the history form the readers take: "2026送受 2027喪中".
+std::u32string historyText(const BookEntry& entry, const AddressBook& book) {
+  std::u32string out;
+  int year = 0;
+  for (std::size_t c = 0; c < book.yearColumns.size(); ++c) {
+    if (c >= entry.years.size() || blank(u32(entry.years[c]))) continue;
+    const YearColumn column = book.yearColumns[c];
+    if (column.year != year) {
+      if (!out.empty()) out += U' ';
+      out += u32(std::to_string(column.year));
+      year = column.year;
+    }
+    out += kMarkWords[static_cast<std::size_t>(column.mark)];
+  }
+  return out;
+}
+
+// Collects the entries of an import, one a contact.
+class BookImporter final : public addressbook::ContactSink {
+ public:
+  void add(const Contact& contact) override {
+    ++result_.report.contacts;
+    ++result_.report.addressees;
+    std::vector<std::u32string> notes = contact.notes;
+    BookEntry entry = entryFromContact(contact, result_.book, notes);
+    entry.id = static_cast<long long>(result_.book.entries.size() + 1);
+    entry[Field::Id] = std::to_string(entry.id);
+    const std::u32string name = u32(entry[Field::Family]) + u32(entry[Field::Given]);
+    for (auto& note : notes) {
+      result_.report.notes.push_back(
+          {result_.report.addressees, name.empty() ? contact.company : name, note, contact.line});
+    }
+    result_.book.entries.push_back(std::move(entry));
+  }
+  void refuse(std::size_t line, std::u32string why) override {
+    ++result_.report.contacts;
+    ++result_.report.unreadable;
+    result_.report.notes.push_back({0, {}, std::move(why), line});
+  }
+  ImportedBook take() && { return std::move(result_); }
+
+ private:
+  ImportedBook result_{AddressBook::withAllColumns(), {}};
+};
+
+void appendCsvCell(std::string& out, std::string_view cell) {
+  if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += cell;
+    return;
+  }
+  out += '"';
+  for (char c : cell) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  out += '"';
+}
+
+// A vCard text value with its backslashes, commas, semicolons and line breaks escaped.
+std::string vcardValue(std::string_view value) {
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\\' || c == ',' || c == ';') {
+      out += '\\';
+      out += c;
+    } else if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+      out += "\\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+BookEntry entryFromContact(const Contact& contact, AddressBook& book,
+                           std::vector<std::u32string>& notes) {
+  BookEntry entry;
+  entry.years.resize(book.yearColumns.size());
+  entry.others.resize(book.otherColumns.size());
+  auto set = [&](Field field, std::u32string_view value) { entry[field] = utf8(value); };
+  set(Field::Family, contact.family);
+  set(Field::Given, contact.given);
+  // The whole name stands in for the parts, unless it is only the organisation's name again.
+  if (blank(contact.family) && blank(contact.given) && contact.full != contact.company &&
+      contact.full != contact.organisation) {
+    set(Field::Family, contact.full);
+  }
+  set(Field::FamilyReading, contact.familyReading);
+  set(Field::GivenReading, contact.givenReading);
+  set(Field::Honorific, contact.honorific);
+  std::u32string memo = contact.memo;
+  std::size_t joint = 0;
+  for (const auto& j : contact.joints) {
+    std::u32string family = j.family == contact.family ? U"" : j.family;
+    std::u32string given = j.given;
+    if (blank(family) && blank(given)) given = j.full;
+    if (joint == kJointNames) {
+      const std::u32string whole = family + given + j.honorific;
+      notes.push_back(U"6人目からの連名「" + whole + U"」をメモに残しました");
+      memo += (memo.empty() ? U"連名：" : U"　連名：") + whole;
+      continue;
+    }
+    set(jointFamily(joint), family);
+    set(jointGiven(joint), given);
+    set(jointHonorific(joint), j.honorific);
+    ++joint;
+  }
+  const bool split = !blank(contact.company) || !blank(contact.department) || !blank(contact.title);
+  set(Field::Company, split ? contact.company : contact.organisation);
+  set(Field::Department, contact.department);
+  set(Field::Title, contact.title);
+  const bool person = !entry[Field::Family].empty() || !entry[Field::Given].empty();
+  const bool organisation = !person && !entry[Field::Company].empty();
+  set(Field::Recipient, organisation ? U"組織" : U"個人");
+  set(Field::Postcode, addressbook::normalisedPostcode(contact.postcode));
+  set(Field::Prefecture, contact.region);
+  set(Field::City, contact.locality);
+  // A line break in the street starts the building part.
+  const std::size_t lineEnd = contact.street.find_first_of(U"\r\n");
+  set(Field::Street, std::u32string_view(contact.street).substr(0, lineEnd));
+  std::u32string building = contact.extended;
+  if (lineEnd != std::u32string::npos) {
+    std::u32string_view rest = std::u32string_view(contact.street).substr(lineEnd);
+    while (!rest.empty() && (rest.front() == U'\r' || rest.front() == U'\n')) rest.remove_prefix(1);
+    building = std::u32string(rest) + (blank(building) ? U"" : U"　" + building);
+  }
+  set(Field::Building, building);
+  set(Field::Groups, contact.groups);
+  set(Field::Memo, memo);
+  for (const auto& mark : contact.history) {
+    if (mark.mark >= 0 && mark.mark < static_cast<int>(kMarkCount)) {
+      book.setMark(entry, mark.year, static_cast<Mark>(mark.mark));
+    }
+  }
+  return entry;
+}
+
+Contact contactFromEntry(const BookEntry& entry, const AddressBook& book) {
+  Contact contact;
+  auto get = [&](Field field) { return u32(entry[field]); };
+  if (!entry.toOrganisation()) {
+    contact.family = get(Field::Family);
+    contact.given = get(Field::Given);
+  }
+  contact.familyReading = get(Field::FamilyReading);
+  contact.givenReading = get(Field::GivenReading);
+  contact.honorific = get(Field::Honorific);
+  for (std::size_t j = 0; j < kJointNames; ++j) {
+    addressbook::JointName joint{
+        get(jointFamily(j)), get(jointGiven(j)), {}, get(jointHonorific(j))};
+    if (blank(joint.family) && blank(joint.given)) continue;
+    if (blank(joint.family)) joint.family = contact.family;
+    contact.joints.push_back(std::move(joint));
+  }
+  contact.company = get(Field::Company);
+  contact.department = get(Field::Department);
+  contact.title = get(Field::Title);
+  for (const auto& part : {contact.company, contact.department, contact.title}) {
+    if (blank(part)) continue;
+    contact.organisation += (contact.organisation.empty() ? U"" : U"　") + part;
+  }
+  contact.postcode = get(Field::Postcode);
+  contact.region = get(Field::Prefecture);
+  contact.locality = get(Field::City);
+  contact.street = get(Field::Street);
+  contact.extended = get(Field::Building);
+  contact.groups = get(Field::Groups);
+  contact.memo = get(Field::Memo);
+  addressbook::readHistory(historyText(entry, book), contact.history);
+  return contact;
+}
+
+ImportedBook importIntoBook(std::string_view utf8Text, addressbook::BookKind kind) {
+  BookImporter importer;
+  switch (kind) {
+    case addressbook::BookKind::DesignKit:
+      addressbook::readDesignKit(utf8Text, importer);
+      break;
+    case addressbook::BookKind::GoogleContacts:
+      addressbook::readGoogleContacts(utf8Text, importer);
+      break;
+    case addressbook::BookKind::VCard:
+      addressbook::readVCards(utf8Text, importer);
+      break;
+    default:
+      break;
+  }
+  return std::move(importer).take();
+}
+
+AddressBook bookFromList(const std::vector<std::u32string>& entries,
+                         std::vector<std::size_t>& unsplit) {
+  AddressBook book = AddressBook::withAllColumns();
+  AddressEntry fields;
+  for (std::size_t i = kSenderEntry; i < entries.size(); ++i) {
+    BookEntry& entry = book.entries.emplace_back();
+    entry.id = static_cast<long long>(book.entries.size());
+    entry[Field::Id] = std::to_string(entry.id);
+    if (i == kSenderEntry) entry[Field::Role] = kSenderRole;
+    if (splitEntry(entries[i], fields) != SplitOutcome::Ok) {
+      const std::u32string_view text = entries[i];
+      entry[Field::Memo] = utf8(text.substr(std::min(text.find(U','), text.size() - 1) + 1));
+      unsplit.push_back(i);
+      continue;
+    }
+    // The full-width space the list puts between the parts of a name.
+    const std::u32string_view name = fields.name1;
+    const std::size_t blankAt = name.find(U'　');
+    entry[Field::Family] = utf8(name.substr(0, blankAt));
+    if (blankAt != std::u32string_view::npos) entry[Field::Given] = utf8(name.substr(blankAt + 1));
+    entry[jointGiven(0)] = utf8(fields.name2);
+    // The five-field card gives every addressee and joint name 様.
+    if (i != kSenderEntry) {
+      entry[Field::Honorific] = "様";
+      if (!fields.name2.empty()) entry[jointHonorific(0)] = "様";
+    }
+    entry[Field::Postcode] = utf8(fields.postcode);
+    // The prefecture: 東京都, 北海道, 京都府, 大阪府 or a name of two or three characters and 県.
+    std::u32string_view address = fields.address1;
+    std::size_t prefecture = 0;
+    for (std::u32string_view whole : {U"東京都", U"北海道", U"京都府", U"大阪府"}) {
+      if (address.starts_with(whole)) prefecture = whole.size();
+    }
+    for (std::size_t at : {2u, 3u}) {
+      if (prefecture == 0 && address.size() > at && address[at] == U'県') prefecture = at + 1;
+    }
+    entry[Field::Prefecture] = utf8(address.substr(0, prefecture));
+    entry[Field::Street] = utf8(address.substr(prefecture));
+    entry[Field::Building] = utf8(fields.address2);
+  }
+  return book;
+}
+
+addressbook::ImportedList fiveFieldList(const AddressBook& book,
+                                        const std::vector<std::size_t>& indices) {
+  std::u32string sender;
+  if (const BookEntry* first = book.firstSender()) {
+    // The sender line as the five-field list holds it, built by the same rules.
+    addressbook::ListBuilder senderLine({});
+    senderLine.add(contactFromEntry(*first, book));
+    const addressbook::ImportedList built = std::move(senderLine).finish();
+    if (built.entries.size() > 2) sender = built.entries[2];
+  }
+  addressbook::ListBuilder builder(sender);
+  auto addOne = [&](const BookEntry& entry) {
+    addressbook::Contact contact = contactFromEntry(entry, book);
+    contact.line = static_cast<std::size_t>(entry.id);
+    builder.add(contact);
+  };
+  if (indices.empty()) {
+    for (const auto& entry : book.entries) {
+      if (!entry.isSender()) addOne(entry);
+    }
+  } else {
+    for (std::size_t i : indices) addOne(book.entries[i]);
+  }
+  return std::move(builder).finish();
+}
+
+std::string designKitCsv(const AddressBook& book, std::vector<std::u32string>& notes) {
+  static constexpr std::string_view kHeader =
+      "氏名(姓),氏名(名),フリガナ(姓),フリガナ(名),リスト表示用氏名,リスト表示用フリガナ,"
+      "郵便番号(自宅欄),自宅住所(都道府県),自宅住所(市区町村),自宅住所(番地等),自宅住所(建物名),"
+      "会社名(会社欄),部署名(会社欄),役職(会社欄),郵便番号(会社欄),会社住所(都道府県),"
+      "会社住所(市区町村),会社住所(番地等),会社住所(建物名),敬称,"
+      "連名1(姓:自宅欄),連名1(名:自宅欄),連名1(姓名:自宅欄),連名1(敬称:自宅欄),"
+      "連名2(姓:自宅欄),連名2(名:自宅欄),連名2(姓名:自宅欄),連名2(敬称:自宅欄),"
+      "連名3(姓:自宅欄),連名3(名:自宅欄),連名3(姓名:自宅欄),連名3(敬称:自宅欄),"
+      "連名4(姓:会社欄),連名4(名:会社欄),連名4(姓名:会社欄),連名4(敬称:会社欄),"
+      "連名5(姓:会社欄),連名5(名:会社欄),連名5(姓名:会社欄),連名5(敬称:会社欄),"
+      "連名6(姓:会社欄),連名6(名:会社欄),連名6(姓名:会社欄),連名6(敬称:会社欄),カテゴリ,"
+      "送受履歴\r\n";
+  std::string out = "\xEF\xBB\xBF" + std::string(kHeader);
+  for (const auto& entry : book.entries) {
+    if (entry.isSender()) continue;
+    const std::u32string who = u32(entry[Field::Family] + entry[Field::Given]);
+    std::vector<std::string> cells;
+    auto cell = [&](std::string_view value) { cells.emplace_back(value); };
+    cell(entry[Field::Family]);
+    cell(entry[Field::Given]);
+    cell(entry[Field::FamilyReading]);
+    cell(entry[Field::GivenReading]);
+    cell(entry[Field::Family].empty() || entry[Field::Given].empty()
+             ? entry[Field::Family] + entry[Field::Given]
+             : entry[Field::Family] + "　" + entry[Field::Given]);
+    cell(entry[Field::FamilyReading] + entry[Field::GivenReading]);
+    for (Field f :
+         {Field::Postcode, Field::Prefecture, Field::City, Field::Street, Field::Building}) {
+      cell(entry[f]);
+    }
+    cell(entry[Field::Company]);
+    cell(entry[Field::Department]);
+    cell(entry[Field::Title]);
+    for (int i = 0; i < 5; ++i) cell("");
+    cell(entry[Field::Honorific]);
+    // Joint names 1 to 3 in the home box, 4 and 5 in the company's; the application reads those
+    // of the box whose address it uses, the home box here.
+    for (std::size_t j = 0; j < 6; ++j) {
+      const bool there = j < kJointNames;
+      cell(there ? entry[jointFamily(j)] : "");
+      cell(there ? entry[jointGiven(j)] : "");
+      cell("");
+      cell(there ? entry[jointHonorific(j)] : "");
+      if (there && j >= 3 && !(entry[jointFamily(j)] + entry[jointGiven(j)]).empty()) {
+        notes.push_back(who + U"：連名" + u32(std::to_string(j + 1)) + U"「" +
+                        u32(entry[jointGiven(j)]) + U"」は会社欄に入れました");
+      }
+    }
+    cell(entry[Field::Groups]);
+    cell(utf8(historyText(entry, book)));
+    if (!entry[Field::Memo].empty()) notes.push_back(who + U"：メモは書き出せませんでした");
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i > 0) out += ',';
+      appendCsvCell(out, cells[i]);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string vCards(const AddressBook& book) {
+  std::string out;
+  for (const auto& entry : book.entries) {
+    if (entry.isSender()) continue;
+    auto v = [&](Field f) { return vcardValue(entry[f]); };
+    out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
+    if (entry.toOrganisation()) out += "KIND:org\r\n";
+    const std::string full = entry[Field::Family].empty() || entry[Field::Given].empty()
+                                 ? entry[Field::Family] + entry[Field::Given]
+                                 : entry[Field::Family] + " " + entry[Field::Given];
+    out += "FN:" + vcardValue(full.empty() ? entry[Field::Company] : full) + "\r\n";
+    if (!entry.toOrganisation()) {
+      out += "N:" + v(Field::Family) + ";" + v(Field::Given) + ";;;" + v(Field::Honorific) + "\r\n";
+    } else if (!entry[Field::Honorific].empty()) {
+      out += "N:;;;;" + v(Field::Honorific) + "\r\n";
+    }
+    if (!entry[Field::FamilyReading].empty()) {
+      out += "X-PHONETIC-LAST-NAME:" + v(Field::FamilyReading) + "\r\n";
+    }
+    if (!entry[Field::GivenReading].empty()) {
+      out += "X-PHONETIC-FIRST-NAME:" + v(Field::GivenReading) + "\r\n";
+    }
+    for (std::size_t j = 0; j < kJointNames; ++j) {
+      if (entry[jointFamily(j)].empty() && entry[jointGiven(j)].empty()) continue;
+      out += "X-POMEKI-JOINT:" + vcardValue(entry[jointFamily(j)]) + ";" +
+             vcardValue(entry[jointGiven(j)]) + ";" + vcardValue(entry[jointHonorific(j)]) + "\r\n";
+    }
+    if (!entry[Field::Company].empty() || !entry[Field::Department].empty()) {
+      out += "ORG:" + v(Field::Company) +
+             (entry[Field::Department].empty() ? "" : ";" + v(Field::Department)) + "\r\n";
+    }
+    if (!entry[Field::Title].empty()) out += "TITLE:" + v(Field::Title) + "\r\n";
+    out += "ADR:;" + v(Field::Building) + ";" + v(Field::Street) + ";" + v(Field::City) + ";" +
+           v(Field::Prefecture) + ";" + v(Field::Postcode) + ";\r\n";
+    if (!entry[Field::Groups].empty()) {
+      std::string groups;
+      std::string_view rest = entry[Field::Groups];
+      for (;;) {
+        const std::size_t semicolon = rest.find(';');
+        if (!groups.empty()) groups += ',';
+        groups += vcardValue(rest.substr(0, semicolon));
+        if (semicolon == std::string_view::npos) break;
+        rest.remove_prefix(semicolon + 1);
+      }
+      out += "CATEGORIES:" + groups + "\r\n";
+    }
+    if (!entry[Field::Memo].empty()) out += "NOTE:" + v(Field::Memo) + "\r\n";
+    if (const std::u32string history = historyText(entry, book); !history.empty()) {
+      out += "X-POMEKI-HISTORY:" + utf8(history) + "\r\n";
+    }
+    out += "END:VCARD\r\n";
+  }
+  return out;
+}
+
+}  // namespace pomeki::address

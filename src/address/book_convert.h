@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "address/book_entry.h"
+#include "addressbook/book_kind.h"
+#include "addressbook/contact.h"
+#include "addressbook/list_builder.h"
+
+namespace pomeki::address {
+
+// The entry a contact of another address book becomes, with its history as marks in `book`.
+// What the entry cannot hold (a sixth joint name) goes into its memo, with a line in `notes`.
+BookEntry entryFromContact(const addressbook::Contact& contact, AddressBook& book,
+                           std::vector<std::u32string>& notes);
+
+// The contact an entry is, as the other address books and the five-field list take it: joint
+// names with an empty family name get the entry's, the card history comes from the book's marks.
+addressbook::Contact contactFromEntry(const BookEntry& entry, const AddressBook& book);
+
+// An address book of another kind read into entries, numbered from 1, with a report of what
+// could not be read or placed.
+struct ImportedBook {
+  AddressBook book;
+  addressbook::ImportReport report;
+};
+ImportedBook importIntoBook(std::string_view utf8, addressbook::BookKind kind);
+
+// The addressees at `indices` of the book (all of them when empty) as a five-field list: a
+// heading, the sender (the first sender entry of the book) and one line an addressee, with a
+// note for each thing the five fields cannot hold.
+addressbook::ImportedList fiveFieldList(const AddressBook& book,
+                                        const std::vector<std::size_t>& indices = {});
+
+// A five-field list (entries as the list box numbers them: heading, sender, addressees) as a
+// book, for saving it as one: the sender becomes a 差出人 entry, the name is split at its first
+// full-width space into family and given name, each addressee and joint name gets 様, the second
+// name becomes the first joint name, the
+// prefecture is taken off the first address line and the rest stands as the street, the second
+// address line as the building. Printed, each entry gives its line again. A line with too many
+// fields is kept whole in the memo of an entry of its own, its number in `unsplit`.
+AddressBook bookFromList(const std::vector<std::u32string>& entries,
+                         std::vector<std::size_t>& unsplit);
+
+// The addressees in the layout of the card-design application's CSV export (UTF-8 with a byte
+// order mark, CR LF): joint names 1 to 3 at home, 4 and 5 in the company's box. What it has no
+// column for (a memo, a mark of mourning or return) is noted per entry in `notes`.
+std::string designKitCsv(const AddressBook& book, std::vector<std::u32string>& notes);
+
+// The addressees as vCards 4.0: N with the honorific as its suffix, X-PHONETIC-* for the
+// readings, ORG, TITLE, ADR, CATEGORIES, NOTE, and the joint names and the card history as
+// X-POMEKI-JOINT and X-POMEKI-HISTORY, which the vCard reader reads back.
+std::string vCards(const AddressBook& book);
+
+}  // namespace pomeki::address

@@ -1,0 +1,122 @@
+#include "address/book_entry.h"
+
+#include <algorithm>
+
+namespace pomeki::address {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view kIdeographicSpace = "　";
+  for (;;) {
+    const std::size_t before = text.size();
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (text.starts_with(kIdeographicSpace)) text.remove_prefix(kIdeographicSpace.size());
+    if (text.ends_with(kIdeographicSpace)) text.remove_suffix(kIdeographicSpace.size());
+    if (text.size() == before) return text;
+  }
+}
+
+constexpr std::array<std::string_view, kMarkCount> kMarkNames = {"送", "受", "喪中", "戻"};
+
+}  // namespace
+
+bool BookEntry::inGroup(std::string_view group) const {
+  group = trimmed(group);
+  std::string_view rest = (*this)[Field::Groups];
+  while (!rest.empty()) {
+    const std::size_t semicolon = rest.find(';');
+    const std::size_t comma = rest.find("、");
+    const std::size_t end = std::min(semicolon, comma);
+    if (trimmed(rest.substr(0, end)) == group) return true;
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + (end == semicolon ? 1 : std::string_view("、").size()));
+  }
+  return false;
+}
+
+std::string columnName(Field field) {
+  static constexpr std::array<std::string_view, kFieldCount> kNames = [] {
+    std::array<std::string_view, kFieldCount> names{};
+    names[static_cast<std::size_t>(Field::Id)] = "番号";
+    names[static_cast<std::size_t>(Field::Role)] = "区分";
+    names[static_cast<std::size_t>(Field::Family)] = "姓";
+    names[static_cast<std::size_t>(Field::Given)] = "名";
+    names[static_cast<std::size_t>(Field::FamilyReading)] = "姓よみ";
+    names[static_cast<std::size_t>(Field::GivenReading)] = "名よみ";
+    names[static_cast<std::size_t>(Field::Honorific)] = "敬称";
+    names[static_cast<std::size_t>(Field::Company)] = "会社";
+    names[static_cast<std::size_t>(Field::Department)] = "部署";
+    names[static_cast<std::size_t>(Field::Title)] = "役職";
+    names[static_cast<std::size_t>(Field::Recipient)] = "宛て方";
+    names[static_cast<std::size_t>(Field::Postcode)] = "郵便番号";
+    names[static_cast<std::size_t>(Field::Prefecture)] = "都道府県";
+    names[static_cast<std::size_t>(Field::City)] = "市区町村";
+    names[static_cast<std::size_t>(Field::Street)] = "番地";
+    names[static_cast<std::size_t>(Field::Building)] = "建物";
+    names[static_cast<std::size_t>(Field::Groups)] = "グループ";
+    names[static_cast<std::size_t>(Field::Memo)] = "メモ";
+    names[static_cast<std::size_t>(Field::Sender)] = "差出人番号";
+    return names;
+  }();
+  const auto f = static_cast<std::size_t>(field);
+  const auto first = static_cast<std::size_t>(Field::Joint1Family);
+  if (f >= first && f <= static_cast<std::size_t>(Field::Joint5Honorific)) {
+    static constexpr std::array<std::string_view, 3> kParts = {"姓", "名", "敬称"};
+    return "連名" + std::to_string((f - first) / 3 + 1) + std::string(kParts[(f - first) % 3]);
+  }
+  return std::string(kNames[f]);
+}
+
+std::string columnName(const YearColumn& column) {
+  return std::to_string(column.year) +
+         std::string(kMarkNames[static_cast<std::size_t>(column.mark)]);
+}
+
+AddressBook AddressBook::withAllColumns() {
+  AddressBook book;
+  for (std::uint32_t f = 0; f < kFieldCount; ++f) book.columns.push_back({Column::Kind::Field, f});
+  return book;
+}
+
+int AddressBook::yearColumn(int year, Mark mark) const {
+  const auto at = std::find(yearColumns.begin(), yearColumns.end(), YearColumn{year, mark});
+  return at == yearColumns.end() ? -1 : static_cast<int>(at - yearColumns.begin());
+}
+
+std::size_t AddressBook::addYearColumn(int year, Mark mark) {
+  if (const int at = yearColumn(year, mark); at >= 0) return static_cast<std::size_t>(at);
+  yearColumns.push_back({year, mark});
+  const auto index = static_cast<std::uint32_t>(yearColumns.size() - 1);
+  columns.push_back({Column::Kind::Year, index});
+  return index;
+}
+
+bool AddressBook::hasMark(const BookEntry& entry, int year, Mark mark) const {
+  const int at = yearColumn(year, mark);
+  return at >= 0 && static_cast<std::size_t>(at) < entry.years.size() &&
+         !trimmed(entry.years[static_cast<std::size_t>(at)]).empty();
+}
+
+void AddressBook::setMark(BookEntry& entry, int year, Mark mark, std::string_view value) {
+  const std::size_t at = addYearColumn(year, mark);
+  if (entry.years.size() <= at) entry.years.resize(at + 1);
+  if (trimmed(entry.years[at]).empty()) entry.years[at] = value;
+}
+
+const BookEntry* AddressBook::find(long long id) const {
+  for (const auto& entry : entries) {
+    if (entry.id == id) return &entry;
+  }
+  return nullptr;
+}
+
+const BookEntry* AddressBook::firstSender() const {
+  for (const auto& entry : entries) {
+    if (entry.isSender()) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace pomeki::address

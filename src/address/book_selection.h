@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "address/book_entry.h"
+
+namespace pomeki::address {
+
+// Which addressees of a book a print takes; every criterion given must hold.
+struct Selection {
+  // The card year: the New Year the cards greet.
+  std::optional<int> year;
+  // Only those without a 送 and without a 喪中 mark in `year`.
+  bool unsent = false;
+  std::optional<std::string> group;
+  // Entry numbers, as ranges from and to (both included).
+  std::vector<std::pair<long long, long long>> ids;
+
+  bool any() const { return year || unsent || group || !ids.empty(); }
+};
+
+// The places in book.entries of the addressees (not senders) the selection takes, in order.
+std::vector<std::size_t> selectAddressees(const AddressBook& book, const Selection& selection);
+
+// Reads entry numbers written as "3,7-9": numbers and ranges between commas. Nothing when the
+// text is not of that form or a range ends before it starts.
+std::optional<std::vector<std::pair<long long, long long>>> parseIdRanges(std::string_view text);
+
+}  // namespace pomeki::address
