@@ -23,6 +23,7 @@ struct Options {
   std::optional<float> size;  // points
   bool bold = false;
   bool check = false;
+  bool allowOutside = false;  // --allow-outside: print cards with some ink off the postcard
   bool help = false;
   bool version = false;
 };

@@ -11,10 +11,17 @@ namespace {
 
 std::string why(const card::Decision& decision) {
   switch (decision.fate) {
-    case card::Fate::Printed:
-      return decision.smallestSize
-                 ? "住所が長いため最も小さい文字で印刷しました（確かめてください）"
-                 : std::string();
+    case card::Fate::Printed: {
+      std::string out = decision.smallestSize
+                            ? "住所が長いため最も小さい文字で印刷しました（確かめてください）"
+                            : std::string();
+      const std::u32string outside = card::messages::outsidePrintable(decision);
+      if (!outside.empty()) {
+        out += (out.empty() ? "" : "。") + text::toUtf8(outside) +
+               "（プリンタによっては欠けて印刷されます）";
+      }
+      return out;
+    }
     case card::Fate::LineRefused:
       return "項目数が多すぎるため印刷しませんでした";
     case card::Fate::SenderRefused:
@@ -23,6 +30,8 @@ std::string why(const card::Decision& decision) {
       return "空の行のため印刷しませんでした";
     case card::Fate::OffPostcard:
       return "はがきの外に出るため印刷しませんでした";
+    case card::Fate::PartlyOff:
+      return "はがきからはみ出すため印刷しませんでした（--allow-outside で印刷します）";
     case card::Fate::InvalidBytes:
       return "読めない文字（ファイルの文字コードにないバイト）があるため印刷しませんでした";
     case card::Fate::MissingCharacters:
@@ -46,7 +55,8 @@ std::string reportText(const card::PrintPlan& plan, bool check, bool outputFaile
     const std::string line = why(decision);
     if (!line.empty()) out += std::to_string(decision.number) + ": " + line + "\n";
   }
-  if (!plan.numbers(card::Fate::OffPostcard).empty()) {
+  if (!plan.numbers(card::Fate::OffPostcard).empty() ||
+      !plan.numbers(card::Fate::PartlyOff).empty()) {
     out += text::toUtf8(card::messages::offSheet(plan.onPostcard)) + "\n";
   }
   return out;

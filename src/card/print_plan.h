@@ -12,6 +12,7 @@
 #include "layout/drawing_surface.h"
 #include "layout/font_choice.h"
 #include "layout/glyph_check.h"
+#include "layout/glyph_ink.h"
 #include "layout/recording_surface.h"
 
 namespace pomeki::card {
@@ -32,7 +33,8 @@ enum class Fate {
   LineRefused,        // the line has too many fields
   SenderRefused,      // the sender's line has too many fields: no card of the job is made
   Empty,              // a line of the list with no name, postcode or address
-  OffPostcard,        // the adjustments put the whole card off the postcard
+  OffPostcard,        // the adjustments put all of the card's ink off the postcard
+  PartlyOff,          // the adjustments put some of the card's ink off the postcard
   InvalidBytes,       // the line holds bytes the file's encoding has no character for (�)
   MissingCharacters,  // the font has no glyph for some of the card's characters
 };
@@ -42,6 +44,10 @@ struct Decision {
   Fate fate = Fate::Printed;
   std::u32string missing;     // MissingCharacters: the characters, each once
   bool smallestSize = false;  // printed, with the address at the smallest size: worth a look
+  // Printed, with ink this many millimetres past that edge of the printable area (0: none),
+  // where a printer's driver may cut it off.
+  double outsidePrintableMm = 0;
+  Edge outsideEdge = Edge::Left;
 };
 
 // Where the front ends may differ on purpose: whether a card that would go out wrong is kept
@@ -51,12 +57,16 @@ struct Decision {
 struct PlanPolicy {
   bool skipInvalidBytes = true;
   bool skipMissingCharacters = true;
+  // A card with some ink off the postcard is kept back unless the user said to print it (the
+  // window's question, pomeki-print's --allow-outside). One with none on it never prints.
+  bool printPartlyOff = false;
 };
 
 // The decisions of one print, in the order of the addressees.
 struct PrintPlan {
   std::vector<Decision> decisions;
-  // For OffPostcard: the adjustments that would put some of the last such card on the postcard.
+  // For OffPostcard and PartlyOff: the adjustments that would put all the ink of the last such
+  // card on the postcard.
   OffsetRange onPostcard;
 
   std::size_t printed() const;
@@ -65,6 +75,8 @@ struct PrintPlan {
   bool senderRefused() const;
   // True when an addressee got no page.
   bool skippedAny() const;
+  // True when a card that printed, or would print, has ink outside the printable area.
+  bool outsidePrintable() const;
 };
 
 // What one print needs besides its lines.
@@ -76,6 +88,10 @@ struct PrintJob {
   layout::DrawingSurface* printer = nullptr;
   // Called before each addressee with the count decided so far, and once at the end.
   std::function<void(std::size_t done, std::size_t total)> progress;
+  // Where the job's pages land on the sheet and what the printer can reach there.
+  PrintArea area;
+  // What tells where the characters leave ink; nullptr: their cells are taken instead.
+  layout::GlyphInk* ink = nullptr;
 };
 
 // Decides and prints the addressees `first` to `last` (addressee numbers, a range already

@@ -55,6 +55,13 @@ const FontCache::Entry& FontCache::get(const QString& name, int twips, bool bold
   return entries_.emplace(std::move(key), std::move(entry)).first->second;
 }
 
+const QRectF& FontCache::outline(const Entry& entry, quint32 glyph) {
+  const auto key = std::make_pair(&entry, glyph);
+  auto found = outlines_.find(key);
+  if (found == outlines_.end()) found = outlines_.emplace(key, entry.raw.boundingRect(glyph)).first;
+  return found->second;
+}
+
 void PainterSurface::FontName(std::u32string_view name) {
   QString qname = toQString(name);
   if (qname != name_) {
@@ -87,6 +94,27 @@ const FontCache::Entry& PainterSurface::font() {
   return *font_;
 }
 
+bool setGlyphs(const FontCache::Entry& entry, std::u32string_view text, bool vertical, QPointF cell,
+               QList<SetGlyph>& out) {
+  out.clear();
+  if (!entry.raw.isValid()) return false;
+  const QList<quint32> indexes = entry.raw.glyphIndexesForString(toQString(text));
+  if (indexes.isEmpty() || indexes.contains(0U)) return false;
+  // The top-left of the character cell is at `cell`: the baseline lies one ascent lower.
+  QPointF position(cell.x(), cell.y() + entry.ascent);
+  if (vertical && text.size() == 1 && indexes.size() == 1 && entry.vertical) {
+    // A vertical form is drawn from the same origin: it is designed for the same square.
+    out.append({entry.vertical->glyph(text.front(), indexes.front()), indexes.front(), position});
+    return true;
+  }
+  const QList<QPointF> advances = entry.raw.advancesForGlyphIndexes(indexes);
+  for (qsizetype i = 0; i < indexes.size(); ++i) {
+    out.append({indexes[i], indexes[i], position});
+    position += advances.value(i);
+  }
+  return true;
+}
+
 void PainterSurface::Print(std::u32string_view text) {
   if (points_ <= 0 || text.empty()) return;  // a size of 0 points draws nothing
   const QString qtext = toQString(text);
@@ -94,10 +122,7 @@ void PainterSurface::Print(std::u32string_view text) {
   // step counts, and the layout has already taken it.
   if (std::all_of(qtext.begin(), qtext.end(), [](QChar c) { return c.isSpace(); })) return;
   const FontCache::Entry& entry = font();
-  QList<quint32> indexes =
-      entry.raw.isValid() ? entry.raw.glyphIndexesForString(qtext) : QList<quint32>();
-  // The top-left of the character cell goes to (x, y): the baseline lies one ascent lower.
-  if (indexes.isEmpty() || indexes.contains(0U)) {
+  if (!setGlyphs(entry, text, vertical_, QPointF(x_, y_), set_)) {
     // A character the font lacks: let Qt find a font that has it.
     finish();
     painter_.setFont(entry.font);
@@ -105,23 +130,13 @@ void PainterSurface::Print(std::u32string_view text) {
     painter_.drawText(QPointF(x_, y_ + entry.ascent), qtext);
     return;
   }
-  QPointF position(x_, y_ + entry.ascent);
-  if (vertical_ && text.size() == 1 && indexes.size() == 1 && entry.vertical) {
-    // A vertical form is drawn from the same origin: it is designed for the same square.
-    const quint32 turned = entry.vertical->glyph(text.front(), indexes.front());
-    glyphs_.append(turned);
-    positions_.append(position);
-    if (searchableText_ && turned != indexes.front()) {
-      textGlyphs_.append(indexes.front());
-      textPositions_.append(position);
+  for (const SetGlyph& glyph : set_) {
+    glyphs_.append(glyph.glyph);
+    positions_.append(glyph.origin);
+    if (searchableText_ && glyph.glyph != glyph.own) {
+      textGlyphs_.append(glyph.own);
+      textPositions_.append(glyph.origin);
     }
-    return;
-  }
-  const QList<QPointF> advances = entry.raw.advancesForGlyphIndexes(indexes);
-  for (qsizetype i = 0; i < indexes.size(); ++i) {
-    glyphs_.append(indexes[i]);
-    positions_.append(position);
-    position += advances.value(i);
   }
 }
 

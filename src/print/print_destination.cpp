@@ -47,8 +47,9 @@ std::vector<Paper> papersOf(const std::vector<cups::Media>& media) {
     p.topMm = m.topMm;
     p.rightMm = m.rightMm;
     p.bottomMm = m.bottomMm;
-    p.label = p.isPostcard() ? QStringLiteral("はがき (%1)").arg(sizeText(100, 148))
-                             : QStringLiteral("%1 (%2)").arg(p.media, sizeText(m.widthMm, m.heightMm));
+    p.label = p.isPostcard()
+                  ? QStringLiteral("はがき (%1)").arg(sizeText(100, 148))
+                  : QStringLiteral("%1 (%2)").arg(p.media, sizeText(m.widthMm, m.heightMm));
     out.push_back(p);
   }
   return out;
@@ -61,6 +62,12 @@ int preferredPaper(const std::vector<Paper>& papers, const QString& defaultMedia
     if (papers[i].media == defaultMedia) fallback = static_cast<int>(i);
   }
   return fallback;
+}
+
+card::PrintArea PrintDestination::area() const {
+  if (toPdf()) return card::fileArea(paper.widthMm, paper.heightMm);
+  return card::printerArea(paper.widthMm, paper.heightMm, paper.leftMm, paper.topMm, paper.rightMm,
+                           paper.bottomMm);
 }
 
 std::string PrintDestination::pdfPath() const {

@@ -54,12 +54,13 @@ bool PrinterSurface::startJob() {
   started_ = true;
   const Paper& paper = destination_.paper;
   if (destination_.toPdf() && destination_.pdfPath().empty()) {
-    fail(U"印刷できませんでした：PDFファイルの名前がありません。「プリンタの設定」で選んでください");
+    fail(
+        U"印刷できませんでした：PDFファイルの名前がありません。「プリンタの設定」で選んでください");
     return false;
   }
   // Qt writes the job here; it reaches its destination, finished, at the end of the job.
-  rendered_ = makeTemporary(QFile::encodeName(QDir::tempPath()).toStdString() +
-                            "/pomeki-job-XXXXXX");
+  rendered_ =
+      makeTemporary(QFile::encodeName(QDir::tempPath()).toStdString() + "/pomeki-job-XXXXXX");
   if (rendered_.empty()) {
     fail(U"印刷できませんでした：一時ファイルを作れません");
     return false;
@@ -70,7 +71,7 @@ bool PrinterSurface::startJob() {
   writer_->setCreator(QStringLiteral("Pomeki " POMEKI_VERSION));
   writer_->setTitle(title_);
   // The page has no margins in Qt's terms (Qt rounds them to whole points); the painter is
-  // moved to the printable area's corner instead, exactly.
+  // moved to the job's origin instead, exactly.
   const QPageLayout layout(QPageSize(QSizeF(paper.widthMm, paper.heightMm), QPageSize::Millimeter,
                                      paper.label, QPageSize::ExactMatch),
                            QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
@@ -80,7 +81,8 @@ bool PrinterSurface::startJob() {
     return false;
   }
   constexpr double kTwipsPerMm = layout::units::kTwipsPerPaperMm;
-  painter_.translate(paper.leftMm * kTwipsPerMm, paper.topMm * kTwipsPerMm);
+  const card::PrintArea area = destination_.area();
+  painter_.translate(area.originLeft * kTwipsPerMm, area.originTop * kTwipsPerMm);
   painter_.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
   return true;
 }
@@ -129,9 +131,8 @@ void PrinterSurface::deliver() {
     const std::string target = destination_.pdfPath();
     files::PendingFile output;
     files::FileError error = output.open(target);
-    if (error == files::FileError::None &&
-        !finishPdf(rendered_, output.descriptor(), paper.widthMm, paper.heightMm,
-                   title_.toStdString(), why)) {
+    if (error == files::FileError::None && !finishPdf(rendered_, output.descriptor(), paper.widthMm,
+                                                      paper.heightMm, title_.toStdString(), why)) {
       error = files::FileError::NoSpace;  // the file Qt wrote or qpdf's was cut short
     }
     if (error == files::FileError::None) error = output.commit();
@@ -139,16 +140,16 @@ void PrinterSurface::deliver() {
     return;
   }
 
-  const std::string finished = makeTemporary(QFile::encodeName(QDir::tempPath()).toStdString() +
-                                             "/pomeki-job-XXXXXX");
-  if (finished.empty() || !finishPdf(rendered_, finished, paper.widthMm, paper.heightMm, title_.toStdString(), why)) {
+  const std::string finished =
+      makeTemporary(QFile::encodeName(QDir::tempPath()).toStdString() + "/pomeki-job-XXXXXX");
+  if (finished.empty() ||
+      !finishPdf(rendered_, finished, paper.widthMm, paper.heightMm, title_.toStdString(), why)) {
     if (!finished.empty()) std::remove(finished.c_str());
     fail(U"印刷できませんでした：印刷データを作れません");
     return;
   }
-  const cups::Submission sent =
-      cups::submitPdf(destination_.queue.toStdString(), finished, title_.toStdString(),
-                      paper.media.toStdString());
+  const cups::Submission sent = cups::submitPdf(destination_.queue.toStdString(), finished,
+                                                title_.toStdString(), paper.media.toStdString());
   std::remove(finished.c_str());
   if (sent.reach != cups::Reach::Answered) {
     fail(cupsUnreachable(sent.reach));

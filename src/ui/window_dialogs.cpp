@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 
 #include "card/commands.h"
 #include "card/messages.h"
@@ -21,6 +22,15 @@ void Form1::chooseAddressFile() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   openFile(dialog.selectedFiles().constFirst());
+}
+
+bool Form1::ask(std::u32string_view question) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("印刷"), paint::toQString(question),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setObjectName(QStringLiteral("printQuestion"));
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void Form1::chooseFont() {
@@ -53,7 +63,10 @@ void Form1::setUpPrinter() {
   chooseDefaultDestination();
   PrintSetupDialog dialog(destination_, this);
   dialog.setInputFiles(inputFiles());
-  if (dialog.exec() == QDialog::Accepted) dialog.apply();
+  if (dialog.exec() != QDialog::Accepted) return;
+  dialog.apply();
+  // Another printer may put the card elsewhere on it.
+  whenLoaded([this] { card::redrawPreview(*this); });
 }
 
 }  // namespace pomeki::ui

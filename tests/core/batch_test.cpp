@@ -196,22 +196,29 @@ TEST(JobTitle, TheFileNameAndTheNumbersPrinted) {
 TEST(BatchReport, SkippedAddresseesWithTheirReasonsAndWarningsThatDoNotCount) {
   using card::Fate;
   card::PrintPlan plan;
-  plan.decisions = {{2, Fate::Printed, {}, false},      {3, Fate::LineRefused, {}, false},
-                    {4, Fate::InvalidBytes, {}, false}, {5, Fate::MissingCharacters, U"𠮷", false},
-                    {6, Fate::Empty, {}, false},        {7, Fate::Printed, {}, true}};
+  plan.decisions = {
+      {2, Fate::Printed, {}, false},      {3, Fate::LineRefused, {}, false},
+      {4, Fate::InvalidBytes, {}, false}, {5, Fate::MissingCharacters, U"𠮷", false},
+      {6, Fate::Empty, {}, false},        {7, Fate::Printed, {}, true},
+      {8, Fate::PartlyOff, {}, false},    {9, Fate::Printed, {}, true, 1.23, card::Edge::Bottom}};
+  plan.onPostcard = {-6.5, 7.2, -12, 21.9};
 
   EXPECT_EQ(batch::reportText(plan, false, false),
-            "2枚を印刷しました\n"
+            "3枚を印刷しました\n"
             "3: 項目数が多すぎるため印刷しませんでした\n"
             "4: 読めない文字（ファイルの文字コードにないバイト）があるため印刷しませんでした\n"
             "5: 書体にない文字「𠮷」があるため印刷しませんでした\n"
             "6: 空の行のため印刷しませんでした\n"
-            "7: 住所が長いため最も小さい文字で印刷しました（確かめてください）\n");
+            "7: 住所が長いため最も小さい文字で印刷しました（確かめてください）\n"
+            "8: はがきからはみ出すため印刷しませんでした（--allow-outside で印刷します）\n"
+            "9: 住所が長いため最も小さい文字で印刷しました（確かめてください）。"
+            "印刷できる範囲から下へ 1.3 mm はみ出します（プリンタによっては欠けて印刷されます）\n"
+            "右へ -6〜7、下へ -12〜21 mm の間なら載ります\n");
   const std::string check = batch::reportText(plan, true, false);
   EXPECT_EQ(check.substr(0, check.find('\n')),
-            "2枚を印刷できます（--check のため印刷していません）");
+            "3枚を印刷できます（--check のため印刷していません）");
   const std::string failed = batch::reportText(plan, false, true);
-  EXPECT_EQ(failed.substr(0, failed.find('\n')), "2枚を配置しましたが、出力に失敗しました");
+  EXPECT_EQ(failed.substr(0, failed.find('\n')), "3枚を配置しましたが、出力に失敗しました");
 }
 
 TEST(ProgressLine, BarCountAndTimeLeft) {

@@ -26,10 +26,10 @@
 #include "ui_support.h"
 
 using namespace pomeki;
-using pomeki::uitest::child;
 using pomeki::uitest::bytesOf;
-using pomeki::uitest::writeFile;
+using pomeki::uitest::child;
 using pomeki::uitest::lastJobTitle;
+using pomeki::uitest::writeFile;
 
 namespace {
 
@@ -264,6 +264,30 @@ class BatchPrintTest : public QObject {
     QTest::newRow("a check prints nothing")
         << QStringList{QStringLiteral("--check"), QStringLiteral("short.csv")} << 0
         << QStringLiteral("1枚を印刷できます（--check のため印刷していません）\n");
+    // Right 30 moves the address column past the right edge; down 17 the sender's postcode past
+    // the test queue's printable area, which ends 5 mm above the bottom edge.
+    QTest::newRow("a card partly off the postcard")
+        << QStringList{pdf, QStringLiteral("partly.pdf"), QStringLiteral("--right"),
+                       QStringLiteral("30"), QStringLiteral("short.csv")}
+        << 1
+        << QStringLiteral(
+               "0枚を印刷しました\n1: はがきからはみ出すため印刷しませんでした（--allow-outside "
+               "で印刷します）\n右へ ");
+    QTest::newRow("a card partly off the postcard, allowed")
+        << QStringList{pdf,
+                       QStringLiteral("allowed.pdf"),
+                       QStringLiteral("--allow-outside"),
+                       QStringLiteral("--right"),
+                       QStringLiteral("30"),
+                       QStringLiteral("short.csv")}
+        << 0 << QStringLiteral("1枚を印刷しました\n");
+    QTest::newRow("ink past a queue's printable area")
+        << QStringList{QStringLiteral("--check"),   QStringLiteral("--printer"),
+                       QStringLiteral("PomekiPDF"), QStringLiteral("--down"),
+                       QStringLiteral("17"),        QStringLiteral("short.csv")}
+        << 0
+        << QStringLiteral(
+               "1枚を印刷できます（--check のため印刷していません）\n1: 印刷できる範囲から下へ ");
     QTest::newRow("a full output")
         << QStringList{pdf, QStringLiteral("/dev/full"), book} << 3
         << QStringLiteral("「full」を書き込めませんでした（ディスクがいっぱいです）");
@@ -357,10 +381,11 @@ class BatchPrintTest : public QObject {
     const QString book = file(QStringLiteral("contacts.csv"));
     QFile out(book);
     QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write("First Name,Middle Name,Last Name,Organization Name,Address 1 - Street,"
-              "Address 1 - City,Address 1 - Region,Address 1 - Postal Code,Address 1 - Country\r\n"
-              "一郎,,鈴木,架空商事,\"中町1-2, 3階\",横浜市中区,神奈川県,2310001,\r\n"
-              "花子,,佐藤,,本町1-1,仙台市,宮城県,9800001,\r\n");
+    out.write(
+        "First Name,Middle Name,Last Name,Organization Name,Address 1 - Street,"
+        "Address 1 - City,Address 1 - Region,Address 1 - Postal Code,Address 1 - Country\r\n"
+        "一郎,,鈴木,架空商事,\"中町1-2, 3階\",横浜市中区,神奈川県,2310001,\r\n"
+        "花子,,佐藤,,本町1-1,仙台市,宮城県,9800001,\r\n");
     out.close();
     ui::Form1 window;
     window.openFile(book);
@@ -368,10 +393,12 @@ class BatchPrintTest : public QObject {
     const Run run = printBatch(folder_.path(), {QStringLiteral("--check"), book});
 
     QCOMPARE(run.status, 0);
-    QCOMPARE(QString::fromStdU32String(window.card().addressee.name1), QStringLiteral("鈴木　一郎"));
+    QCOMPARE(QString::fromStdU32String(window.card().addressee.name1),
+             QStringLiteral("鈴木　一郎"));
     // The same notes as the window's report, and every card laid out.
-    QVERIFY2(run.errors.contains(QStringLiteral("001 鈴木　一郎：会社・部署「架空商事」を省きました")),
-             qPrintable(run.errors));
+    QVERIFY2(
+        run.errors.contains(QStringLiteral("001 鈴木　一郎：会社・部署「架空商事」を省きました")),
+        qPrintable(run.errors));
     QVERIFY2(run.errors.contains(QStringLiteral("2枚を印刷できます")), qPrintable(run.errors));
     QVERIFY2(
         run.errors.contains(QStringLiteral("Google 連絡先の 2 件から宛名 2 件を読み込みました")),
@@ -386,15 +413,17 @@ class BatchPrintTest : public QObject {
     const QString pdf = file(QStringLiteral("off.pdf"));
     QFile::remove(pdf);
 
-    const Run run = printBatch(folder_.path(), {QStringLiteral("--pdf"), pdf,
-                                                QStringLiteral("--right"), QStringLiteral("150"),
-                                                uitest::exampleFile()});
+    const Run run =
+        printBatch(folder_.path(), {QStringLiteral("--pdf"), pdf, QStringLiteral("--right"),
+                                    QStringLiteral("150"), uitest::exampleFile()});
 
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.errors.startsWith(QStringLiteral("0枚を印刷しました\n1: はがきの外に出るため印刷しませんでした\n")),
+    QVERIFY2(run.errors.startsWith(
+                 QStringLiteral("0枚を印刷しました\n1: はがきの外に出るため印刷しませんでした\n")),
              qPrintable(run.errors));
-    QVERIFY2(run.errors.contains(QStringLiteral("10: はがきの外に出るため印刷しませんでした\n右へ ")),
-             qPrintable(run.errors));
+    QVERIFY2(
+        run.errors.contains(QStringLiteral("10: はがきの外に出るため印刷しませんでした\n右へ ")),
+        qPrintable(run.errors));
     QVERIFY2(run.errors.contains(QStringLiteral(" mm の間なら載ります")), qPrintable(run.errors));
     QVERIFY(!QFile::exists(pdf));
   }
@@ -459,7 +488,9 @@ class BatchPrintTest : public QObject {
   // (about 40 faults a card before).
   void morePagesAddFewPageFaults() {
 #if defined(__SANITIZE_ADDRESS__)
-    QSKIP("AddressSanitizer's allocator keeps memory its own way; the count holds for the build users run");
+    QSKIP(
+        "AddressSanitizer's allocator keeps memory its own way; the count holds for the build "
+        "users run");
 #endif
     QByteArray book = cp932(U"氏名,連名,郵便番号,住所1,住所2\r\n差出,,100-0001,東京都,\r\n");
     for (int i = 0; i < 300; ++i) book += cp932(U"甲,,100-0001,東京都千代田区1-1,\r\n");
