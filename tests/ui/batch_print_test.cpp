@@ -319,7 +319,15 @@ class BatchPrintTest : public QObject {
     QCOMPARE(bytesOf(file(QStringLiteral("book.csv"))), book);
     QCOMPARE(bytesOf(file(QStringLiteral("wakuchosei.txt"))), cp932(U"ＭＳ 明朝\r\n0\r\n0\r\n"));
     QStringList after = QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden);
-    if (status != 1) QCOMPARE(after, before);  // no output, no temporary file
+    if (status != 1) {
+      // No output but the PDF file of a job that printed all, no temporary file.
+      const qsizetype output = arguments.indexOf(QStringLiteral("--pdf"));
+      if (status == 0 && output >= 0) {
+        after.removeAll(arguments.value(output + 1));
+        QFile::remove(file(arguments.value(output + 1)));
+      }
+      QCOMPARE(after, before);
+    }
     QFile::remove(file(QStringLiteral("wakuchosei.txt")));
   }
 
