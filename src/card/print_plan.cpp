@@ -144,12 +144,6 @@ bool PrintPlan::skippedAny() const {
                      [](const Decision& d) { return d.fate != Fate::Printed; });
 }
 
-bool PrintPlan::outsidePrintable() const {
-  return std::any_of(decisions.begin(), decisions.end(), [](const Decision& d) {
-    return d.fate == Fate::Printed && d.outsidePrintableMm > 0;
-  });
-}
-
 PrintPlan planRange(const std::vector<std::u32string>& entries, std::size_t first, std::size_t last,
                     const PrintJob& job) {
   PrintPlan plan;

@@ -75,8 +75,6 @@ struct PrintPlan {
   bool senderRefused() const;
   // True when an addressee got no page.
   bool skippedAny() const;
-  // True when a card that printed, or would print, has ink outside the printable area.
-  bool outsidePrintable() const;
 };
 
 // What one print needs besides its lines.
