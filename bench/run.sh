@@ -65,12 +65,13 @@ done
 rm -f "$work/big.csv"
 
 # pomeki-print, the whole process from exec to exit, for 10, 1,000 and 10,000 cards to a PDF
-# (the first two lines of an address file are the header and the sender).
+# (the first two lines of an address file are the header and the sender). The generated sender's
+# address runs past the card's bottom edge: --allow-outside prints every card all the same.
 batch=()
 if [ -x "$print_program" ]; then
   for cards in 10 1000 10000; do
     "$bin/generate_addresses" $((cards + 2)) "$work/cards$cards.csv"
-    batch+=("$(whole "$print_program" --pdf "$work/cards$cards.pdf" "$work/cards$cards.csv" |
+    batch+=("$(whole "$print_program" --allow-outside --pdf "$work/cards$cards.pdf" "$work/cards$cards.csv" |
       tr ' ' ,),$(stat -c %s "$work/cards$cards.pdf")")
   done
 fi

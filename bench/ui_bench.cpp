@@ -6,12 +6,15 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "address_generator.h"
 #include "card/commands.h"
-#include "print/process_setup.h"
 #include "paint/fonts.h"
+#include "print/process_setup.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"
 
@@ -97,6 +100,13 @@ void BM_PrintARangeToPdf(benchmark::State& state) {
   for (auto _ : state) {
     window.setText(card::TextBox::RangeStart, U"1");
     window.setText(card::TextBox::RangeEnd, U"1000");
+    // The generated sender's address runs past the card's bottom edge, so the window asks
+    // before printing: answered yes, as by a user who prints anyway.
+    QTimer::singleShot(0, &window, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        box->button(QMessageBox::Yes)->click();
+      }
+    });
     card::printRange(window);
   }
   state.counters["bytes_per_card"] = static_cast<double>(QFileInfo(pdf).size()) / 1000.0;

@@ -1,7 +1,7 @@
 // An address file from its bytes to the printed card: line splitting, CP932 decoding, the
 // numbering of the entries, the entry split and the card layout, and the check of the
-// adjustments that keep a card on the postcard. Every line becomes one numbered entry, every
-// coordinate is finite, and the adjustment range named to the user is where the card lands.
+// adjustments that keep all of a card's ink on the postcard. Every line becomes one numbered entry,
+// every coordinate is finite, and the adjustment range named to the user is where the card lands.
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -34,17 +34,24 @@ std::size_t countLines(std::string_view bytes) {
   return lines;
 }
 
-// The card lands when moved to the middle of the named range, and not beyond either end.
-void checkRange(const card::CardExtent& extent) {
-  if (extent.empty) return;
-  const card::OffsetRange range = card::offsetsOnPostcard(extent);
-  const double midX = (range.dxLow + range.dxHigh) / 2;
-  const double midY = (range.dyLow + range.dyHigh) / 2;
-  check(card::landsOnPostcard(extent, {56, midX, midY}));
-  check(!card::landsOnPostcard(extent, {56, range.dxHigh + 1e-9, midY}));
-  check(!card::landsOnPostcard(extent, {56, range.dxLow - 1e-9, midY}));
-  check(!card::landsOnPostcard(extent, {56, midX, range.dyHigh + 1e-9}));
-  check(!card::landsOnPostcard(extent, {56, midX, range.dyLow - 1e-9}));
+// All of the card's ink lands when moved to the middle of the named range, and not beyond
+// either end of it.
+void checkRange(const layout::RecordingSurface& card) {
+  const layout::InkBox ink = card::inkOf(card, nullptr);
+  if (ink.empty) return;
+  const card::PrintArea area;
+  const card::OffsetRange range = card::fitInk(ink, {56, 0, 0}, area).onPostcard;
+  if (!(range.rightLow <= range.rightHigh && range.downLow <= range.downHigh)) return;
+  auto fit = [&](double right, double down) {
+    return card::fitInk(ink, {56, right - 4, down - 4}, area).fit;
+  };
+  const double midX = (range.rightLow + range.rightHigh) / 2;
+  const double midY = (range.downLow + range.downHigh) / 2;
+  check(fit(midX, midY) == card::Fit::Inside);
+  check(fit(range.rightHigh + 0.1, midY) != card::Fit::Inside);
+  check(fit(range.rightLow - 0.1, midY) != card::Fit::Inside);
+  check(fit(midX, range.downHigh + 0.1) != card::Fit::Inside);
+  check(fit(midX, range.downLow - 0.1) != card::Fit::Inside);
 }
 
 }  // namespace
@@ -101,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     surface.clear();
     card::drawCard(surface, card, font, true, {56, 0, 0}, card::Sheet::Paper);
     check(fuzz::everyCoordinateFinite(surface));
-    checkRange(card::paperExtent(card, font, true));
+    checkRange(surface);
   }
 
   // The print plan over the same addressees: a card is kept back for unreadable bytes exactly

@@ -61,6 +61,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       o.check = true;
       continue;
     }
+    if (argument == "--allow-outside") {
+      o.allowOutside = true;
+      continue;
+    }
     if (argument == "--bold") {
       o.bold = true;
       continue;
@@ -180,8 +184,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     parsed.error = "--pdf と --printer は一緒に使えません / --pdf and --printer exclude each other";
     return parsed;
   }
-  if (o.check && (!o.pdf.empty() || !o.printer.empty())) {
-    parsed.error = "--check は印刷しません / --check prints nothing: leave out --pdf and --printer";
+  // With --printer a check measures the cards against that queue's printable area.
+  if (o.check && !o.pdf.empty()) {
+    parsed.error = "--check は印刷しません / --check prints nothing: leave out --pdf";
   }
   if (o.selection.unsent && !o.selection.year) {
     parsed.error = "--unsent には --year が要ります / --unsent needs --year";
@@ -206,7 +211,9 @@ std::string helpText() {
   --sender on|off      差出人の有無
   --convert on|off     ハイフン・数字の変換の有無
   --font 書体 --size ポイント --bold   縦書きの書体、大きさ（10.5も可）、太字
-  --check              読み込んで配置するだけで、印刷しない
+  --check              読み込んで配置するだけで、印刷しない（--printer があればその
+                       キューの印刷できる範囲と比べる）
+  --allow-outside      はがきから一部はみ出す宛名も印刷する（既定は印刷しない）
   --year 年 --unsent   その年の「送」も「喪中」もない宛名だけ（年は年賀状の年）
   --group 名前          そのグループの宛名だけ
   --ids 3,7-9          その番号の宛名だけ
@@ -232,7 +239,9 @@ third line) exactly as the window lays them out.
   --sender on|off      print the sender or not
   --convert on|off     convert hyphens and digits to kanji numerals or not
   --font NAME --size PT --bold   the typeface, size (10.5 allowed) and weight
-  --check              read and lay out every card, print nothing
+  --check              read and lay out every card, print nothing (with --printer, measure
+                       them against that queue's printable area)
+  --allow-outside      print the cards with some ink off the postcard too (default: skip them)
   --year YEAR --unsent only addressees without a sent or mourning mark for that card year
   --group NAME         only addressees of that group
   --ids 3,7-9          only the entries of those numbers

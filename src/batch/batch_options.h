@@ -28,6 +28,7 @@ struct Options {
   std::optional<int> markSent;  // --mark-sent: the card year the printed addressees are marked in
   bool bold = false;
   bool check = false;
+  bool allowOutside = false;  // --allow-outside: print cards with some ink off the postcard
   bool help = false;
   bool version = false;
 };

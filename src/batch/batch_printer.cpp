@@ -91,6 +91,8 @@ int BatchPrinter::runJob() {
   if (const std::optional<int> refused = readInputs()) return *refused;
   if (!options_.check) {
     if (const std::optional<int> failed = setUpPrinter()) return *failed;
+  } else {
+    chooseCheckedQueue();
   }
   print::PrinterSurface surface(destination_);
   surface.setTitle(paint::toQString(card::jobTitle(
@@ -243,11 +245,7 @@ std::optional<int> BatchPrinter::setUpPrinter() {
     say(problem);
     return kOutputFailed;
   }
-  // The queue's postcard, found by its size, with the printable area its driver reports.
-  const print::cups::QueueState state = print::cups::queueState(queue, true);
-  const std::vector<print::Paper> papers = print::papersOf(state.media);
-  const int chosen = print::preferredPaper(papers, QString::fromStdString(state.defaultMedia));
-  if (chosen >= 0) destination_.paper = papers[static_cast<std::size_t>(chosen)];
+  choosePaper();
   if (!destination_.paper.isPostcard()) {
     say("「" + queue +
         "」には はがき（100 × 148 mm）の用紙がありません / the printer offers no "
@@ -256,14 +254,40 @@ std::optional<int> BatchPrinter::setUpPrinter() {
   return std::nullopt;
 }
 
+void BatchPrinter::choosePaper() {
+  // The queue's postcard, found by its size, with the printable area its driver reports.
+  const print::cups::QueueState state =
+      print::cups::queueState(destination_.queue.toStdString(), true);
+  const std::vector<print::Paper> papers = print::papersOf(state.media);
+  const int chosen = print::preferredPaper(papers, QString::fromStdString(state.defaultMedia));
+  if (chosen >= 0) destination_.paper = papers[static_cast<std::size_t>(chosen)];
+}
+
+void BatchPrinter::chooseCheckedQueue() {
+  // The queue named, else the default one as a print would take; without either the cards are
+  // measured as a PDF file would hold them.
+  std::string queue = options_.printer;
+  if (queue.empty()) {
+    const print::cups::Queues queues = print::cups::listQueues();
+    if (queues.reach == print::cups::Reach::Answered) queue = queues.defaultName;
+  }
+  if (queue.empty()) return;
+  destination_.queue = QString::fromStdString(queue);
+  choosePaper();
+}
+
 void BatchPrinter::printCards(print::PrinterSurface& surface) {
   paint::FontGlyphCheck glyphs;
   Progress progress(static_cast<std::size_t>(to_ - from_ + 1));
+  card::PlanPolicy policy;
+  policy.printPartlyOff = options_.allowOutside;
   card::PrintJob job{job_,
-                     card::PlanPolicy{},
+                     policy,
                      &glyphs,
                      options_.check ? nullptr : &surface,
                      [&progress](std::size_t done, std::size_t) { progress.update(done); },
+                     destination_.area(),
+                     &glyphs,
                      &interruptionRequested()};
   plan_ = card::planRange(file_.entries, static_cast<std::size_t>(from_),
                           static_cast<std::size_t>(to_), job);

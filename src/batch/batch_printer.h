@@ -43,6 +43,10 @@ class BatchPrinter {
   std::optional<int> readInputs();
   // Sets up the printer for a PDF file or a CUPS queue; an exit status when there is none.
   std::optional<int> setUpPrinter();
+  // Takes the postcard of the destination's queue, with its printable area, when it has one.
+  void choosePaper();
+  // For a check: the queue whose printable area the cards are measured against, if any.
+  void chooseCheckedQueue();
   // Makes, checks and (unless checking) prints every card of the range.
   void printCards(print::PrinterSurface& surface);
   // Ends the job and follows a CUPS job for a while; what became of the output. A job stopped

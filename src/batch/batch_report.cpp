@@ -18,6 +18,8 @@ std::string notes(const card::Decision& decision) {
     add("住所が長いため最も小さい文字で印刷しました（確かめてください）");
   }
   if (decision.unusualPostcode) add(text::toUtf8(card::messages::kUnusualPostcode));
+  const std::u32string outside = card::messages::outsidePrintable(decision);
+  if (!outside.empty()) add(text::toUtf8(outside) + "（プリンタによっては欠けて印刷されます）");
   return out;
 }
 
@@ -34,6 +36,8 @@ std::string why(const card::Decision& decision) {
       return "空の行のため印刷しませんでした";
     case card::Fate::OffPostcard:
       return "はがきの外に出るため印刷しませんでした";
+    case card::Fate::PartlyOff:
+      return "はがきからはみ出すため印刷しませんでした（--allow-outside で印刷します）";
     case card::Fate::InvalidBytes:
       return "読めない文字（ファイルの文字コードにないバイト）があるため印刷しませんでした";
     case card::Fate::MissingCharacters:
@@ -63,7 +67,8 @@ std::string reportText(const card::PrintPlan& plan, bool check, Output output) {
       start = end + 1;
     }
   }
-  if (!plan.numbers(card::Fate::OffPostcard).empty()) {
+  if (!plan.numbers(card::Fate::OffPostcard).empty() ||
+      !plan.numbers(card::Fate::PartlyOff).empty()) {
     out += text::toUtf8(card::messages::offSheet(plan.onPostcard)) + "\n";
   }
   return out;

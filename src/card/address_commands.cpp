@@ -61,8 +61,7 @@ void previewCard(Window& window, std::u32string_view addresseeLine,
       CardOutcome::Made) {
     return;
   }
-  drawCard(preview, card, window.fontChoice(), window.option(Option::SenderOn), previewTarget(),
-           Sheet::Preview);
+  drawPreview(window, card);
 }
 
 OpenedFile showAddressFile(Window& window, const std::string& path, address::AddressFile file) {

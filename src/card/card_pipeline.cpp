@@ -34,11 +34,35 @@ CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view send
   return CardOutcome::Made;
 }
 
-layout::Target previewTarget() { return {units::kPreviewTwipsPerLayoutMm, 0, 0}; }
-
 layout::Target paperTarget(std::u32string_view right, std::u32string_view down) {
   return {units::kPrinterTwipsPerLayoutMm, text::readNumber(right) - units::kOriginAllowanceMm,
           text::readNumber(down) - units::kOriginAllowanceMm};
+}
+
+layout::Target previewTarget(std::u32string_view right, std::u32string_view down,
+                             const PrintArea& area) {
+  // Paper millimetres per millimetre of adjustment.
+  constexpr double kScale = units::kPrinterTwipsPerLayoutMm / units::kTwipsPerPaperMm;
+  return {units::kPreviewTwipsPerLayoutMm,
+          area.originLeft - kFileOriginMm + text::readNumber(right) * kScale,
+          area.originTop - kFileOriginMm + text::readNumber(down) * kScale};
+}
+
+void drawSheetEdges(layout::DrawingSurface& ob, double bai, const PrintArea& area) {
+  constexpr layout::Rgb kFaint{200, 200, 200};
+  auto rectangle = [&](const MmBox& box) {
+    ob.Line(box.left * bai, box.top * bai, box.right * bai, box.top * bai, kFaint);
+    ob.Line(box.right * bai, box.top * bai, box.right * bai, box.bottom * bai, kFaint);
+    ob.Line(box.right * bai, box.bottom * bai, box.left * bai, box.bottom * bai, kFaint);
+    ob.Line(box.left * bai, box.bottom * bai, box.left * bai, box.top * bai, kFaint);
+  };
+  const MmBox card;
+  rectangle(card);
+  const MmBox& p = area.printable;
+  if (p.left != card.left || p.top != card.top || p.right != card.right ||
+      p.bottom != card.bottom) {
+    rectangle(p);
+  }
 }
 
 double adjustmentForOffset(double offsetMm) { return offsetMm + units::kOriginAllowanceMm; }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "address/address_entry.h"
+#include "card/sheet_fit.h"
 #include "layout/drawing_surface.h"
 #include "layout/font_choice.h"
 #include "layout/target.h"
@@ -23,8 +24,16 @@ CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view send
 // frame over both; paper gets the addressee, then the sender, and never the guide frame.
 enum class Sheet { Preview, Paper };
 
-// Where a card goes on the preview: the preview's scale, no offsets.
-layout::Target previewTarget();
+// Where a card goes on the preview to show where it lands on the card: the preview's scale,
+// moved as far on the card as the adjustments (as typed) and the printer's origin move it on
+// paper, compared with a sheet whose printing origin is kFileOriginMm in (where the design puts
+// it: a PDF file at adjustments 0 and 0 is the preview).
+layout::Target previewTarget(std::u32string_view right, std::u32string_view down,
+                             const PrintArea& area);
+
+// Faintly, the postcard's outline and, where it differs from it, the printable area, at a
+// scale of bai device units per millimetre of the card. Drawn under a preview's card.
+void drawSheetEdges(layout::DrawingSurface& ob, double bai, const PrintArea& area);
 
 // Where a card goes on paper: the printer's scale, and the print adjustments (layout
 // millimetres, as typed in the right and down boxes) less the origin allowance.

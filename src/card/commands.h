@@ -24,6 +24,14 @@ inline constexpr std::u32string_view kRefusedCardNotPrinted = U"項目数が多�
 // preview. When a line has too many fields the preview stays blank and the label says which.
 CardOutcome kosin(Window& window);
 
+// Draws a card on the preview where the adjustments and the printer put it on the card, over the
+// card's outline and the printable area, drawn faintly; the guide frame stays in place.
+void drawPreview(Window& window, const address::CurrentCard& card);
+
+// Draws the card again on the preview, for adjustments or a printer that changed; a blank preview
+// (the last refresh refused its line) stays blank.
+void redrawPreview(Window& window);
+
 // What opening an address file found, for the window's import report.
 struct OpenedFile {
   bool opened = false;
@@ -73,13 +81,17 @@ std::size_t selectedAddressee(const Window& window);
 
 // Prints the card as the last refresh left it, with the controls' values now, through the
 // print plan: nothing is sent when the plan keeps it back (a refused line, unreadable bytes,
-// characters the font lacks, or adjustments that put the whole card off the postcard); the
-// label says why. Gives the plan's decision; none when the printer was not ready.
+// characters the font lacks, or adjustments that put all its ink off the postcard); the label
+// says why. A card with some ink off the postcard prints only when the user says yes to the
+// question. Ink the printer may cut off is named in the label before the job. Gives the plan's
+// decision; none when the printer was not ready.
 PrintPlan printCurrentCard(Window& window);
 
 // Prints the addressees from the range start to the range end through the print plan, one page
-// each; those it keeps back get no page and are named afterwards. The list box and the preview
-// then show the range's last addressee. Gives the plan's decisions; none when the range was
+// each; those it keeps back get no page and are named afterwards. Cards with some ink off the
+// postcard print only when the user says yes to the one question asked about them all; ink the
+// printer may cut off is named before the job. The list box and the preview then show the
+// range's last addressee. Gives the plan's decisions; none when the range was
 // refused or the printer was not ready.
 PrintPlan printRange(Window& window);
 

@@ -161,14 +161,60 @@ std::u32string importReportLine(const addressbook::ImportNote& note) {
 }
 
 std::u32string offSheet(const OffsetRange& range) {
-  auto low = [](double offset) {
-    return number(static_cast<long long>(std::floor(adjustmentForOffset(offset))) + 1);
-  };
-  auto high = [](double offset) {
-    return number(static_cast<long long>(std::ceil(adjustmentForOffset(offset))) - 1);
-  };
-  return U"右へ " + low(range.dxLow) + U"〜" + high(range.dxHigh) + U"、下へ " + low(range.dyLow) +
-         U"〜" + high(range.dyHigh) + U" mm の間なら載ります";
+  // Whole millimetres, rounded inwards: each one typed puts all the ink on the card.
+  const double rightLow = std::ceil(range.rightLow);
+  const double rightHigh = std::floor(range.rightHigh);
+  const double downLow = std::ceil(range.downLow);
+  const double downHigh = std::floor(range.downHigh);
+  if (!(rightLow <= rightHigh && downLow <= downHigh)) {
+    return U"どの調整でも はがきに収まりません";
+  }
+  auto mm = [](double value) { return number(static_cast<long long>(value)); };
+  return U"右へ " + mm(rightLow) + U"〜" + mm(rightHigh) + U"、下へ " + mm(downLow) + U"〜" +
+         mm(downHigh) + U" mm の間なら載ります";
+}
+
+std::u32string outsidePrintable(const Decision& decision) {
+  if (!(decision.outsidePrintableMm > 0)) return {};
+  static constexpr std::u32string_view kTowards[] = {U"左へ", U"上へ", U"右へ", U"下へ"};
+  // Tenths of a millimetre, rounded up: a reach too small to show still shows as 0.1.
+  const auto tenths = static_cast<long long>(std::ceil(decision.outsidePrintableMm * 10 - 1e-9));
+  return U"印刷できる範囲から" +
+         std::u32string(kTowards[static_cast<std::size_t>(decision.outsideEdge)]) + U" " +
+         number(tenths / 10) + U"." + number(tenths % 10) + U" mm はみ出します";
+}
+
+std::u32string outsidePrintableCards(const PrintPlan& plan) {
+  constexpr std::size_t kShown = 5;
+  std::u32string out;
+  std::size_t shown = 0;
+  std::size_t more = 0;
+  for (const Decision& d : plan.decisions) {
+    if (d.fate != Fate::Printed || !(d.outsidePrintableMm > 0)) continue;
+    if (shown == kShown) {
+      ++more;
+      continue;
+    }
+    ++shown;
+    out = joined(out, (d.number > 0 ? number(static_cast<long long>(d.number)) + U": " : U"") +
+                          outsidePrintable(d));
+  }
+  if (more > 0) {
+    out = joined(out, U"ほか " + number(static_cast<long long>(more)) +
+                          U" 枚も印刷できる範囲からはみ出します");
+  }
+  if (!out.empty()) out = joined(out, U"（プリンタによっては欠けて印刷されます）");
+  return out;
+}
+
+std::u32string partlyOffQuestion(const PrintPlan& plan, bool oneCard) {
+  const std::u32string range = offSheet(plan.onPostcard);
+  if (oneCard) {
+    return U"宛名が はがきからはみ出します（" + range + U"）。\nはみ出したまま印刷しますか？";
+  }
+  return U"はがきからはみ出す宛名があります: " + numberList(plan.numbers(Fate::PartlyOff)) + U"\n" +
+         range +
+         U"\nはみ出す宛名も このまま印刷しますか？（「いいえ」では それらを除いて印刷します）";
 }
 
 std::u32string numberList(const std::vector<std::size_t>& numbers) {
@@ -215,6 +261,8 @@ std::u32string cardNotPrinted(const PrintPlan& plan) {
       return U"宛名が空のため印刷しません";
     case Fate::OffPostcard:
       return joined(U"はがきの外に出るため印刷しません", offSheet(plan.onPostcard));
+    case Fate::PartlyOff:
+      return joined(U"はがきからはみ出すため印刷しません", offSheet(plan.onPostcard));
     case Fate::InvalidBytes:
       return U"読めない文字（�）があるため印刷しません";
     case Fate::MissingCharacters:
@@ -237,7 +285,11 @@ std::u32string rangeNotPrinted(const PrintPlan& plan) {
   add(Fate::InvalidBytes, U"読めない文字（�）があるため印刷しなかった宛名: ");
   add(Fate::MissingCharacters, U"書体にない文字「" + shownCharacters(missingCharacters(plan)) +
                                    U"」があるため印刷しなかった宛名: ");
-  add(Fate::OffPostcard, U"はがきの外に出るため印刷しなかった宛名: ", offSheet(plan.onPostcard));
+  add(Fate::OffPostcard, U"はがきの外に出るため印刷しなかった宛名: ");
+  add(Fate::PartlyOff, U"はがきからはみ出すため印刷しなかった宛名: ");
+  if (!plan.numbers(Fate::OffPostcard).empty() || !plan.numbers(Fate::PartlyOff).empty()) {
+    report = joined(report, offSheet(plan.onPostcard));
+  }
   return report;
 }
 

@@ -23,9 +23,21 @@ std::u32string cannotOpen(const std::string& path, files::FileError error,
 // "「name」を開けませんでした（3 行目：…）" for a book file refused for what it holds.
 std::u32string cannotOpenBook(const std::string& path, std::u32string_view problem);
 
-// The adjustments, as typed in the 右へ and 下へ boxes, that keep a card on the postcard: the
-// whole millimetres strictly inside the offsets' range.
+// The adjustments, as typed in the 右へ and 下へ boxes, that put all of a card's ink on the
+// postcard: the whole millimetres within the range, or that there are none.
 std::u32string offSheet(const OffsetRange& range);
+
+// How far a printed card's ink reaches past the printable area: "印刷できる範囲から下へ 2.4 mm
+// はみ出します"; nothing when it does not.
+std::u32string outsidePrintable(const Decision& decision);
+
+// The warnings of a plan's cards whose ink reaches past the printable area, one line per card
+// ("3: …"), the first few of them; nothing when there are none.
+std::u32string outsidePrintableCards(const PrintPlan& plan);
+
+// The question asked before a print whose plan has cards partly off the postcard; the answer
+// that prints them is yes.
+std::u32string partlyOffQuestion(const PrintPlan& plan, bool oneCard);
 
 // "「name」を保存できませんでした（reason）" for an address list that could not be written.
 std::u32string cannotSaveList(const std::string& path, files::FileError error);

@@ -51,20 +51,37 @@ std::size_t selectedAddressee(const Window& window) {
              : 0;
 }
 
+namespace {
+
+// A job with the controls' values now, for the chosen printer, drawn on it.
+PrintJob jobOf(Window& window) {
+  return {printSettings(window), PlanPolicy{},     window.glyphCheck(), &window.printer(), {},
+          window.printArea(),    window.glyphInk()};
+}
+
+}  // namespace
+
 PrintPlan printCurrentCard(Window& window) {
-  const PrintJob job{
-      printSettings(window), PlanPolicy{}, window.glyphCheck(), &window.printer(), {}};
+  PrintJob job = jobOf(window);
   // Decided before the printer is asked, so that a card that would go out wrong never waits
   // on it; drawn on the printer only when it prints.
   PrintJob decideOnly = job;
   decideOnly.printer = nullptr;
   const std::size_t number = selectedAddressee(window);
-  const PrintPlan plan = planCard(window.card(), number, decideOnly);
+  PrintPlan plan = planCard(window.card(), number, decideOnly);
+  if (!plan.numbers(Fate::PartlyOff).empty() &&
+      window.ask(messages::partlyOffQuestion(plan, true))) {
+    job.policy.printPartlyOff = decideOnly.policy.printPartlyOff = true;
+    plan = planCard(window.card(), number, decideOnly);
+  }
   if (plan.printed() == 0) {
     window.setMessage(messages::cardNotPrinted(plan));
     return plan;
   }
   if (!printerReady(window)) return {};
+  // Said before the job: ink the printer may cut off.
+  const std::u32string warning = messages::outsidePrintableCards(plan);
+  if (!warning.empty()) window.setMessage(warning);
   planCard(window.card(), number, job);
   window.printer().EndDoc();
   // A message shown before stays: a successful print clears nothing. The note of the card, said
@@ -92,17 +109,28 @@ PrintPlan printRange(Window& window) {
   if (!printerReady(window)) return {};
 
   const auto [first, last] = range.numbers();
-  const PrintJob job{
-      printSettings(window), PlanPolicy{}, window.glyphCheck(), &window.printer(), {}};
+  PrintJob job = jobOf(window);
+  // Decided first, without the printer, to ask about cards partly off the postcard and to
+  // warn of ink the printer may cut off before anything is sent.
+  PrintJob decideOnly = job;
+  decideOnly.printer = nullptr;
+  PrintPlan decided = planRange(window.listEntries(), first, last, decideOnly);
+  if (!decided.numbers(Fate::PartlyOff).empty() &&
+      window.ask(messages::partlyOffQuestion(decided, false))) {
+    job.policy.printPartlyOff = decideOnly.policy.printPartlyOff = true;
+    decided = planRange(window.listEntries(), first, last, decideOnly);
+  }
+  const std::u32string warnings = messages::outsidePrintableCards(decided);
+  window.setMessage(warnings);
   const PrintPlan plan = planRange(window.listEntries(), first, last, job);
   window.printer().EndDoc();
 
   // The list and the preview show the range's last addressee, as after stepping through it.
   window.selectEntry(address::entryOfAddressee(last));
   kosin(window);
-  window.setMessage(
-      afterJob(window, {},
-               messages::joined(messages::rangeNotPrinted(plan), messages::rangeWarnings(plan))));
+  window.setMessage(afterJob(
+      window, warnings,
+      messages::joined(messages::rangeNotPrinted(plan), messages::rangeWarnings(plan))));
   return plan;
 }
 

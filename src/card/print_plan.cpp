@@ -119,11 +119,21 @@ class CardDecider {
       decision.fate = Fate::InvalidBytes;
       return decision;
     }
-    const CardExtent extent = paperExtent(card, settings.font, settings.senderOn);
-    if (!landsOnPostcard(extent, target_)) {
-      decision.fate = Fate::OffPostcard;
-      onPostcard = offsetsOnPostcard(extent);
+    // Measured with no offsets, which the target's then move: a card moved far enough that the
+    // layouts place none of its characters still has the ink it would have had.
+    page_.clear();
+    drawCard(page_, card, settings.font, settings.senderOn, layout::Target{target_.bai, 0, 0},
+             Sheet::Paper);
+    const InkFit fit = fitInk(inkOf(page_, job_.ink), target_, job_.area);
+    if (fit.fit == Fit::WhollyOff || (fit.fit == Fit::PartlyOff && !job_.policy.printPartlyOff)) {
+      decision.fate = fit.fit == Fit::WhollyOff ? Fate::OffPostcard : Fate::PartlyOff;
+      onPostcard = fit.onPostcard;
       return decision;
+    }
+    // A card printed partly off the postcard by the user's choice is not warned of again.
+    if (fit.fit == Fit::OutsidePrintable) {
+      decision.outsidePrintableMm = fit.outsidePrintableMm;
+      decision.outsideEdge = fit.outsideEdge;
     }
     page_.clear();
     drawCard(page_, card, settings.font, settings.senderOn, target_, Sheet::Paper);

@@ -13,6 +13,7 @@
 #include "layout/drawing_surface.h"
 #include "layout/font_choice.h"
 #include "layout/glyph_check.h"
+#include "layout/glyph_ink.h"
 #include "layout/recording_surface.h"
 
 namespace pomeki::card {
@@ -33,7 +34,8 @@ enum class Fate {
   LineRefused,        // the line has too many fields
   SenderRefused,      // the sender's line has too many fields: no card of the job is made
   Empty,              // a line of the list with no name, postcode or address
-  OffPostcard,        // the adjustments put the whole card off the postcard
+  OffPostcard,        // the adjustments put all of the card's ink off the postcard
+  PartlyOff,          // the adjustments put some of the card's ink off the postcard
   InvalidBytes,       // the line holds bytes the file's encoding has no character for (�)
   MissingCharacters,  // the font has no glyph for some of the card's characters
 };
@@ -46,6 +48,10 @@ struct Decision {
   // Printed, with a postcode that is not three and four digits (isPostcode): the boxes may
   // hold the wrong digits, worth a look.
   bool unusualPostcode = false;
+  // Printed, with ink this many millimetres past that edge of the printable area (0: none),
+  // where a printer's driver may cut it off.
+  double outsidePrintableMm = 0;
+  Edge outsideEdge = Edge::Left;
 };
 
 // Where the front ends may differ on purpose: whether a card that would go out wrong is kept
@@ -55,12 +61,16 @@ struct Decision {
 struct PlanPolicy {
   bool skipInvalidBytes = true;
   bool skipMissingCharacters = true;
+  // A card with some ink off the postcard is kept back unless the user said to print it (the
+  // window's question, pomeki-print's --allow-outside). One with none on it never prints.
+  bool printPartlyOff = false;
 };
 
 // The decisions of one print, in the order of the addressees.
 struct PrintPlan {
   std::vector<Decision> decisions;
-  // For OffPostcard: the adjustments that would put some of the last such card on the postcard.
+  // For OffPostcard and PartlyOff: the adjustments that would put all the ink of the last such
+  // card on the postcard.
   OffsetRange onPostcard;
   // True when the job was asked to stop before its last addressee: the decisions end there.
   bool stopped = false;
@@ -82,6 +92,10 @@ struct PrintJob {
   layout::DrawingSurface* printer = nullptr;
   // Called before each addressee with the count decided so far, and once at the end.
   std::function<void(std::size_t done, std::size_t total)> progress;
+  // Where the job's pages land on the sheet and what the printer can reach there.
+  PrintArea area;
+  // What tells where the characters leave ink; nullptr: their cells are taken instead.
+  layout::GlyphInk* ink = nullptr;
   // Looked at before each addressee: when it turns true the job stops there (nullptr: never).
   const std::atomic<bool>* stop = nullptr;
 };

@@ -3,6 +3,22 @@
 
 namespace pomeki::card {
 
+void drawPreview(Window& window, const address::CurrentCard& card) {
+  layout::DrawingSurface& preview = window.preview();
+  const PrintArea area = window.printArea();
+  const layout::Target target =
+      previewTarget(window.text(TextBox::Right), window.text(TextBox::Down), area);
+  drawSheetEdges(preview, target.bai, area);
+  drawCard(preview, card, window.fontChoice(), window.option(Option::SenderOn), target,
+           Sheet::Preview);
+}
+
+void redrawPreview(Window& window) {
+  if (window.card().refused) return;  // the preview stays blank
+  window.preview().Cls();
+  drawPreview(window, window.card());
+}
+
 CardOutcome kosin(Window& window) {
   layout::DrawingSurface& preview = window.preview();
   preview.Cls();
@@ -10,8 +26,8 @@ CardOutcome kosin(Window& window) {
 
   const std::u32string senderLine =
       window.entryCount() >= 2 ? window.entryText(1) : std::u32string();
-  const CardOutcome outcome = makeCard(window.currentText(), senderLine,
-                                       window.option(Option::ConvertOn), window.card());
+  const CardOutcome outcome =
+      makeCard(window.currentText(), senderLine, window.option(Option::ConvertOn), window.card());
   switch (outcome) {
     case CardOutcome::AddresseeRefused:
       window.setMessage(kTooManyFields);
@@ -20,8 +36,7 @@ CardOutcome kosin(Window& window) {
       window.setMessage(kSenderTooManyFields);
       break;
     case CardOutcome::Made:
-      drawCard(preview, window.card(), window.fontChoice(), window.option(Option::SenderOn),
-               previewTarget(), Sheet::Preview);
+      drawPreview(window, window.card());
       break;
   }
   return outcome;

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "address/address_entry.h"
+#include "card/sheet_fit.h"
 #include "layout/drawing_surface.h"
 #include "layout/font_choice.h"
 #include "layout/glyph_check.h"
+#include "layout/glyph_ink.h"
 
 namespace pomeki::card {
 
@@ -99,6 +101,12 @@ class Window {
   virtual layout::DrawingSurface& printer() = 0;
   // What tells the characters a font lacks, as the printer's fonts have them.
   virtual layout::GlyphCheck* glyphCheck() = 0;
+  // What tells where the characters leave ink, as the printer's fonts draw them.
+  virtual layout::GlyphInk* glyphInk() = 0;
+  // Where the chosen printer or PDF file puts a job's pages on the sheet.
+  virtual PrintArea printArea() = 0;
+  // Asks the user a yes-or-no question before a print; true for yes. No is the default answer.
+  virtual bool ask(std::u32string_view question) = 0;
   // Why the printer cannot take a job now, or empty when it can. Asked before a job starts.
   virtual std::u32string printerProblem() = 0;
   // How the job that just ended went. Asked once after each job.

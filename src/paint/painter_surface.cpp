@@ -66,6 +66,13 @@ const FontCache::Entry& FontCache::get(const QString& name, int twips, bool bold
   return entries_.emplace(std::move(key), std::move(entry)).first->second;
 }
 
+const QRectF& FontCache::outline(const Entry& entry, quint32 glyph) {
+  const auto key = std::make_pair(&entry, glyph);
+  auto found = outlines_.find(key);
+  if (found == outlines_.end()) found = outlines_.emplace(key, entry.raw.boundingRect(glyph)).first;
+  return found->second;
+}
+
 void PainterSurface::FontName(std::u32string_view name) {
   QString qname = toQString(name);
   if (qname != name_) {
@@ -98,6 +105,41 @@ const FontCache::Entry& PainterSurface::font() {
   return *font_;
 }
 
+bool setGlyphs(const FontCache::Entry& entry, std::u32string_view text, bool vertical, QPointF cell,
+               QList<SetGlyph>& out) {
+  out.clear();
+  if (!entry.raw.isValid()) return false;
+  const QList<quint32> indexes = entry.raw.glyphIndexesForString(toQString(text));
+  if (indexes.isEmpty() || indexes.contains(0U)) return false;
+  // The top-left of the character cell is at `cell`: the baseline lies one ascent lower.
+  QPointF position(cell.x(), cell.y() + entry.ascent);
+  if (vertical && text.size() == 1 && indexes.size() == 1 && entry.vertical) {
+    const quint32 own = indexes.front();
+    const quint32 form = entry.vertical->glyph(text.front(), own);
+    const double em = entry.raw.pixelSize();
+    if (form == own && turnsInColumn(text.front())) {
+      // Set sideways in a column with no form of its own: turned about the cell's middle.
+      out.append({own, own, QPointF(cell.x() + em / 2, cell.y() + em / 2), true});
+      return true;
+    }
+    if (form == own) {
+      // Upright without a form of its own: a narrower character (half-width Latin, a
+      // proportional kana) is centred across the column, on the axis of the full-width ones.
+      const double advance = entry.raw.advancesForGlyphIndexes(indexes).value(0).x();
+      if (advance > 0 && advance < em) position.rx() += (em - advance) / 2;
+    }
+    // A vertical form is drawn from the same origin: it is designed for the same square.
+    out.append({form, own, position});
+    return true;
+  }
+  const QList<QPointF> advances = entry.raw.advancesForGlyphIndexes(indexes);
+  for (qsizetype i = 0; i < indexes.size(); ++i) {
+    out.append({indexes[i], indexes[i], position});
+    position += advances.value(i);
+  }
+  return true;
+}
+
 void PainterSurface::Print(std::u32string_view text) {
   if (points_ <= 0 || text.empty()) return;  // a size of 0 points draws nothing
   const QString qtext = toQString(text);
@@ -105,10 +147,7 @@ void PainterSurface::Print(std::u32string_view text) {
   // step counts, and the layout has already taken it.
   if (std::all_of(qtext.begin(), qtext.end(), [](QChar c) { return c.isSpace(); })) return;
   const FontCache::Entry& entry = font();
-  QList<quint32> indexes =
-      entry.raw.isValid() ? entry.raw.glyphIndexesForString(qtext) : QList<quint32>();
-  // The top-left of the character cell goes to (x, y): the baseline lies one ascent lower.
-  if (indexes.isEmpty() || indexes.contains(0U)) {
+  if (!setGlyphs(entry, text, vertical_, QPointF(x_, y_), set_)) {
     // A character the font lacks: let Qt find a font that has it.
     finish();
     painter_.setFont(entry.font);
@@ -116,48 +155,29 @@ void PainterSurface::Print(std::u32string_view text) {
     painter_.drawText(QPointF(x_, y_ + entry.ascent), qtext);
     return;
   }
-  QPointF position(x_, y_ + entry.ascent);
-  if (vertical_ && text.size() == 1 && indexes.size() == 1 && entry.vertical) {
-    const quint32 own = indexes.front();
-    const quint32 form = entry.vertical->glyph(text.front(), own);
-    if (form == own && turnsInColumn(text.front())) {
-      drawTurned(entry, own);
-      return;
+  for (const SetGlyph& glyph : set_) {
+    if (glyph.turned) {
+      drawTurned(entry, glyph);
+      continue;
     }
-    if (form == own) {
-      // Upright without a form of its own: a narrower character (half-width Latin, a
-      // proportional kana) is centred across the column, on the axis of the full-width ones.
-      const double em = points_ * kTwipsPerPoint;
-      const double advance = entry.raw.advancesForGlyphIndexes(indexes).value(0).x();
-      if (advance > 0 && advance < em) position.rx() += (em - advance) / 2;
+    glyphs_.append(glyph.glyph);
+    positions_.append(glyph.origin);
+    if (searchableText_ && glyph.glyph != glyph.own) {
+      textGlyphs_.append(glyph.own);
+      textPositions_.append(glyph.origin);
     }
-    // A vertical form is drawn from the same origin: it is designed for the same square.
-    glyphs_.append(form);
-    positions_.append(position);
-    if (searchableText_ && form != own) {
-      textGlyphs_.append(own);
-      textPositions_.append(position);
-    }
-    return;
-  }
-  const QList<QPointF> advances = entry.raw.advancesForGlyphIndexes(indexes);
-  for (qsizetype i = 0; i < indexes.size(); ++i) {
-    glyphs_.append(indexes[i]);
-    positions_.append(position);
-    position += advances.value(i);
   }
 }
 
-void PainterSurface::drawTurned(const FontCache::Entry& entry, quint32 glyph) {
+void PainterSurface::drawTurned(const FontCache::Entry& entry, const SetGlyph& glyph) {
   finish();  // what was printed before lies under it
-  const double em = points_ * kTwipsPerPoint;
-  const QPointF middle = entry.raw.boundingRect(glyph).center();
+  const QPointF middle = fonts_.outline(entry, glyph.glyph).center();
   painter_.save();
-  painter_.translate(x_ + em / 2, y_ + em / 2);
+  painter_.translate(glyph.origin);
   painter_.rotate(90);
   painter_.setPen(Qt::black);
   // The middle of the glyph's ink on the middle of the cell.
-  drawRun(entry, {glyph}, {-middle});
+  drawRun(entry, {glyph.glyph}, {-middle});
   painter_.restore();
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointF>
 #include <QRawFont>
+#include <QRectF>
 #include <QString>
 #include <map>
 #include <memory>
@@ -36,12 +37,34 @@ class FontCache {
   // cache does.
   const Entry& get(const QString& name, int twips, bool bold);
 
+  // The box of a glyph's outline of an entry's font about its origin, in twips; each glyph's is
+  // read from the font once.
+  const QRectF& outline(const Entry& entry, quint32 glyph);
+
  private:
   std::map<std::tuple<QString, int, bool>, Entry> entries_;
   // One shaper per font face, whatever the size: the vertical forms do not depend on it, and
   // each shaper copies the font's tables once (long addresses shrink through many sizes).
   std::map<std::tuple<QString, QString, int>, std::unique_ptr<VerticalShaper>> shapers_;
+  std::map<std::pair<const Entry*, quint32>, QRectF> outlines_;
 };
+
+// One glyph as the painter sets it: the glyph drawn, the character's own glyph (another for a
+// vertical form) and the origin of its baseline, in the surface's twips.
+struct SetGlyph {
+  quint32 glyph = 0;
+  quint32 own = 0;
+  QPointF origin;
+  // Turned by 90° about `origin`, the middle of its cell, where the middle of its ink lies.
+  bool turned = false;
+};
+
+// Sets a text printed with the top-left of its first character's cell at `cell`, as the painter
+// draws it: the characters of a column, one at a time, take the font's vertical forms in the same
+// cells; those of a line follow each other by their advances. False, with nothing set, when the
+// font lacks a character of it (the painter then lets Qt find a font that has it).
+bool setGlyphs(const FontCache::Entry& entry, std::u32string_view text, bool vertical, QPointF cell,
+               QList<SetGlyph>& out);
 
 // Draws the layouts' operations with a QPainter whose coordinates are twips. Serves the preview
 // (replaying its recorded operations) and the printer. Characters printed in a row with the
@@ -81,7 +104,7 @@ class PainterSurface final : public layout::DrawingSurface {
   void drawRun(const FontCache::Entry& entry, const QList<quint32>& glyphs,
                const QList<QPointF>& positions);
   // Draws the glyph a quarter turn clockwise, in the middle of the cell at (x_, y_).
-  void drawTurned(const FontCache::Entry& entry, quint32 glyph);
+  void drawTurned(const FontCache::Entry& entry, const SetGlyph& glyph);
   QPointF onPixel(QPointF point) const;
   const FontCache::Entry& font();
 
@@ -102,6 +125,7 @@ class PainterSurface final : public layout::DrawingSurface {
   bool searchableText_;
   QList<quint32> textGlyphs_;
   QList<QPointF> textPositions_;
+  QList<SetGlyph> set_;  // reused from Print to Print
 };
 
 }  // namespace pomeki::paint

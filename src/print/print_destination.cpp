@@ -107,6 +107,12 @@ int preferredPaper(const std::vector<Paper>& papers, const QString& defaultMedia
   return fallback;
 }
 
+card::PrintArea PrintDestination::area() const {
+  if (toPdf()) return card::fileArea(paper.widthMm, paper.heightMm);
+  return card::printerArea(paper.widthMm, paper.heightMm, paper.leftMm, paper.topMm, paper.rightMm,
+                           paper.bottomMm);
+}
+
 std::string PrintDestination::pdfPath() const {
   return pdfBytes.empty() ? QFile::encodeName(pdfFile).toStdString() : pdfBytes;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "card/sheet_fit.h"
 #include "print/cups_client.h"
 
 namespace pomeki::print {
@@ -45,6 +46,9 @@ struct PrintDestination {
   Paper paper = postcard();
 
   bool toPdf() const { return queue.isEmpty(); }
+  // Where a job's pages land on the sheet: from the printable area's corner on a queue's
+  // paper, from card::kFileOriginMm in a PDF file.
+  card::PrintArea area() const;
   // The path the PDF file is opened at: the bytes that were checked are the bytes written.
   std::string pdfPath() const;
 };

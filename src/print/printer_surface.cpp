@@ -92,7 +92,7 @@ bool PrinterSurface::startJob() {
   writer_->setCreator(QStringLiteral("Pomeki " POMEKI_VERSION));
   writer_->setTitle(title_);
   // The page has no margins in Qt's terms (Qt rounds them to whole points); the painter is
-  // moved to the printable area's corner instead, exactly.
+  // moved to the job's origin instead, exactly.
   const QPageLayout layout(QPageSize(QSizeF(paper.widthMm, paper.heightMm), QPageSize::Millimeter,
                                      paper.label, QPageSize::ExactMatch),
                            QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
@@ -102,7 +102,8 @@ bool PrinterSurface::startJob() {
     return false;
   }
   constexpr double kTwipsPerMm = layout::units::kTwipsPerPaperMm;
-  painter_.translate(paper.leftMm * kTwipsPerMm, paper.topMm * kTwipsPerMm);
+  const card::PrintArea area = destination_.area();
+  painter_.translate(area.originLeft * kTwipsPerMm, area.originTop * kTwipsPerMm);
   painter_.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
   return true;
 }

@@ -34,10 +34,11 @@ struct JobOutcome {
 // painter surface the preview uses, at the page break and at the end of the job; a page whose
 // recording draws nothing is not emitted, so NewPage directly followed by EndDoc adds no empty
 // page. A job starts with its first emitted page and is written as a PDF whose origin is the
-// top-left of the printable area of the destination's paper (the page corner for a PDF file),
-// in twips. At EndDoc a PDF file is put in place whole (never an empty or half file, never over
-// an older one on failure) and a queue's job is handed to CUPS. The job's own files have no
-// names: a process ended at any moment leaves none behind.
+// destination's (PrintDestination::area: the top-left of the printable area of a queue's paper,
+// 4 mm in from the top and left edges in a PDF file), in twips. At EndDoc a PDF file is put in
+// place whole (never an empty or half file, never over an older one on failure) and a queue's job
+// is handed to CUPS. The job's own files have no names: a process ended at any moment leaves
+// none behind.
 class PrinterSurface final : public layout::DrawingSurface {
  public:
   explicit PrinterSurface(const PrintDestination& destination);

@@ -91,6 +91,11 @@ void Form1::wireEvents() {
       noteSettingsChange({Change::Kind::TextSet, box, {}});
     });
   }
+  // The preview shows where the adjustments put the card.
+  for (card::TextBox box : {card::TextBox::Right, card::TextBox::Down}) {
+    connect(textBox(box), &QLineEdit::textChanged, this,
+            [this] { whenLoaded([this] { card::redrawPreview(*this); }); });
+  }
   for (card::Option option : {card::Option::SenderOn, card::Option::SenderOff,
                               card::Option::ConvertOn, card::Option::ConvertOff}) {
     connect(optionButton(option), &QAbstractButton::toggled, this, [this, option](bool selected) {

@@ -62,6 +62,9 @@ class Form1 final : public QMainWindow, public card::Window {
   layout::DrawingSurface& preview() override;
   layout::DrawingSurface& printer() override;
   layout::GlyphCheck* glyphCheck() override { return &glyphCheck_; }
+  layout::GlyphInk* glyphInk() override { return &glyphCheck_; }
+  card::PrintArea printArea() override;
+  bool ask(std::u32string_view question) override;
   std::u32string printerProblem() override;
   card::JobReport jobReport() override;
 

@@ -30,6 +30,15 @@ void Form1::chooseAddressFile() {
   openFile(path);
 }
 
+bool Form1::ask(std::u32string_view question) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("印刷"), paint::toQString(question),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setObjectName(QStringLiteral("printQuestion"));
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 void Form1::chooseFont() {
   FontSelectDialog dialog(paint::toQString(layout::kMincho), fontSize_, fontBold_, this);
   // A cancelled dialog changes nothing: not the typeface, the size or the save button.
@@ -81,7 +90,10 @@ void Form1::setUpPrinter() {
   chooseDefaultDestination();
   PrintSetupDialog dialog(destination_, this);
   dialog.setInputFiles(inputFiles());
-  if (dialog.exec() == QDialog::Accepted) dialog.apply();
+  if (dialog.exec() != QDialog::Accepted) return;
+  dialog.apply();
+  // Another printer may put the card elsewhere on it.
+  whenLoaded([this] { card::redrawPreview(*this); });
 }
 
 }  // namespace pomeki::ui

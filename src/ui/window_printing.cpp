@@ -22,6 +22,7 @@ void Form1::wirePrintButtons() {
     whenLoaded([this] {
       const std::size_t number = card::selectedAddressee(*this);
       nameJob(number, number);
+      chooseDefaultDestination();  // the plan measures the cards on its paper
       card::printCurrentCard(*this);
     });
   });
@@ -30,6 +31,7 @@ void Form1::wirePrintButtons() {
       const card::PrintRange range = card::rangeInBoxes(*this);
       nameJob(range.start >= 1 ? static_cast<std::size_t>(range.start) : 0,
               range.end >= 1 ? static_cast<std::size_t>(range.end) : 0);
+      chooseDefaultDestination();  // the plan measures the cards on its paper
       card::printRange(*this);
     });
   });
@@ -68,6 +70,8 @@ void Form1::followJob(const QString& queue, int jobId, bool unconfirmed) {
 }
 
 layout::DrawingSurface& Form1::printer() { return *printerSurface_; }
+
+card::PrintArea Form1::printArea() { return destination_.area(); }
 
 std::u32string Form1::printerProblem() {
   const std::u32string none = chooseDefaultDestination();

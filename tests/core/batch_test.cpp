@@ -217,10 +217,16 @@ TEST(JobTitle, TheFileNameAndTheNumbersPrinted) {
 TEST(BatchReport, SkippedAddresseesWithTheirReasonsAndWarningsThatDoNotCount) {
   using card::Fate;
   card::PrintPlan plan;
-  plan.decisions = {{2, Fate::Printed, {}, false},       {3, Fate::LineRefused, {}, false},
-                    {4, Fate::InvalidBytes, {}, false},  {5, Fate::MissingCharacters, U"𠮷", false},
-                    {6, Fate::Empty, {}, false},         {7, Fate::Printed, {}, true},
-                    {8, Fate::Printed, {}, false, true}, {9, Fate::Printed, {}, true, true}};
+  plan.decisions = {{2, Fate::Printed, {}, false},
+                    {3, Fate::LineRefused, {}, false},
+                    {4, Fate::InvalidBytes, {}, false},
+                    {5, Fate::MissingCharacters, U"𠮷", false},
+                    {6, Fate::Empty, {}, false},
+                    {7, Fate::Printed, {}, true},
+                    {8, Fate::PartlyOff, {}, false},
+                    {9, Fate::Printed, {}, true, true, 1.23, card::Edge::Bottom},
+                    {10, Fate::Printed, {}, false, true}};
+  plan.onPostcard = {-6.5, 7.2, -12, 21.9};
 
   EXPECT_EQ(batch::reportText(plan, false, batch::Output::Delivered),
             "4枚を印刷しました\n"
@@ -229,9 +235,12 @@ TEST(BatchReport, SkippedAddresseesWithTheirReasonsAndWarningsThatDoNotCount) {
             "5: 書体にない文字「𠮷」があるため印刷しませんでした\n"
             "6: 空の行のため印刷しませんでした\n"
             "7: 住所が長いため最も小さい文字で印刷しました（確かめてください）\n"
-            "8: 郵便番号が「123-4567」の形ではありません（印刷しました。確かめてください）\n"
+            "8: はがきからはみ出すため印刷しませんでした（--allow-outside で印刷します）\n"
             "9: 住所が長いため最も小さい文字で印刷しました（確かめてください）\n"
-            "9: 郵便番号が「123-4567」の形ではありません（印刷しました。確かめてください）\n");
+            "9: 郵便番号が「123-4567」の形ではありません（印刷しました。確かめてください）\n"
+            "9: 印刷できる範囲から下へ 1.3 mm はみ出します（プリンタによっては欠けて印刷されます）\n"
+            "10: 郵便番号が「123-4567」の形ではありません（印刷しました。確かめてください）\n"
+            "右へ -6〜7、下へ -12〜21 mm の間なら載ります\n");
   const std::string check = batch::reportText(plan, true, batch::Output::Delivered);
   EXPECT_EQ(check.substr(0, check.find('\n')),
             "4枚を印刷できます（--check のため印刷していません）");

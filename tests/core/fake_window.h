@@ -50,7 +50,10 @@ class FakeWindow final : public card::Window {
   layout::RecordingSurface previewSurface;
   layout::RecordingSurface printerSurface;
   std::u32string problem;
-  std::size_t reported = 0;  // printer operations already counted in a job report
+  card::PrintArea area;                   // the printer's
+  bool answer = false;                    // to every question
+  std::vector<std::u32string> questions;  // asked, in order
+  std::size_t reported = 0;               // printer operations already counted in a job report
 
   const std::vector<std::u32string>& listEntries() const override { return entries; }
   void replaceEntries(std::vector<std::u32string> replacement) override {
@@ -93,6 +96,12 @@ class FakeWindow final : public card::Window {
   layout::DrawingSurface& preview() override { return previewSurface; }
   layout::DrawingSurface& printer() override { return printerSurface; }
   layout::GlyphCheck* glyphCheck() override { return &glyphs; }
+  layout::GlyphInk* glyphInk() override { return nullptr; }
+  card::PrintArea printArea() override { return area; }
+  bool ask(std::u32string_view question) override {
+    questions.emplace_back(question);
+    return answer;
+  }
   std::u32string printerProblem() override { return problem; }
   // The printer's problem, and the pages drawn on the printer since the last report.
   card::JobReport jobReport() override {

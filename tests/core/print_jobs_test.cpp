@@ -267,13 +267,15 @@ TEST(Printing, APrinterProblemIsShownAndNothingIsDrawn) {
 
 }  // namespace
 
-// Adjustments, as typed in the 右へ and 下へ boxes, and whether the card still lands on the
-// postcard with them.
+// Adjustments, as typed in the 右へ and 下へ boxes, and how much of the card's ink they leave on
+// the postcard.
+enum class Lands { Wholly, Partly, Nowhere };
+
 struct Adjustment {
   const char* name;
   std::u32string right;
   std::u32string down;
-  bool lands;
+  Lands lands;
 };
 
 void PrintTo(const Adjustment& a, std::ostream* os) { *os << a.name; }
@@ -281,56 +283,118 @@ void PrintTo(const Adjustment& a, std::ostream* os) { *os << a.name; }
 class OffSheet : public ::testing::TestWithParam<Adjustment> {};
 
 const Adjustment kAdjustments[] = {
-    {"RightSevenHundred", U"700", U"0", false},
-    {"DownThousand", U"0", U"1000", false},
-    {"BothFar", U"700", U"1000", false},
-    {"LeftFar", U"-200", U"0", false},
-    {"UpFar", U"0", U"-300", false},
-    {"Design", U"0", U"0", true},
-    {"RightNinety", U"90", U"0", true},
-    {"UpHundredTwenty", U"0", U"-120", true},
+    {"RightSevenHundred", U"700", U"0", Lands::Nowhere},
+    {"DownThousand", U"0", U"1000", Lands::Nowhere},
+    {"BothFar", U"700", U"1000", Lands::Nowhere},
+    {"LeftFar", U"-200", U"0", Lands::Nowhere},
+    {"UpFar", U"0", U"-300", Lands::Nowhere},
+    {"Design", U"0", U"0", Lands::Wholly},
+    {"RightThirty", U"30", U"0", Lands::Partly},  // the address columns past the right edge
+    {"RightNinety", U"90", U"0", Lands::Partly},
+    {"UpHundredTwenty", U"0", U"-120", Lands::Partly},
 };
 
 INSTANTIATE_TEST_SUITE_P(Adjustments, OffSheet, ::testing::ValuesIn(kAdjustments),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_P(OffSheet, OneCardIsSentOnlyWhenSomeOfItLandsOnThePostcard) {
-  FakeWindow window = withFiveAddressees();
-  window.selectEntry(2);
-  card::kosin(window);
-  window.texts[1] = GetParam().right;
-  window.texts[2] = GetParam().down;
+TEST_P(OffSheet, OneCardPartlyOffIsSentOnlyWhenTheUserSaysYes) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "yes" : "no");
+    FakeWindow window = withFiveAddressees();
+    window.selectEntry(2);
+    card::kosin(window);
+    window.texts[1] = GetParam().right;
+    window.texts[2] = GetParam().down;
+    window.answer = yes;
 
-  card::printCurrentCard(window);
+    card::printCurrentCard(window);
 
-  if (GetParam().lands) {
-    EXPECT_EQ(count(window.printerSurface, Kind::EndDoc), 1U);
-    EXPECT_EQ(window.label, U"1枚を TestPrinter に送りました");
-    return;
+    switch (GetParam().lands) {
+      case Lands::Wholly:
+        EXPECT_TRUE(window.questions.empty());
+        EXPECT_EQ(count(window.printerSurface, Kind::EndDoc), 1U);
+        EXPECT_EQ(window.label, U"1枚を TestPrinter に送りました");
+        break;
+      case Lands::Partly:
+        ASSERT_EQ(window.questions.size(), 1U);
+        EXPECT_NE(window.questions[0].find(U" mm の間なら載ります"), std::u32string::npos)
+            << "names the range where all of it lands";
+        if (yes) {
+          EXPECT_EQ(count(window.printerSurface, Kind::EndDoc), 1U);
+          EXPECT_EQ(window.label, U"1枚を TestPrinter に送りました");
+        } else {
+          EXPECT_TRUE(window.printerSurface.ops().empty()) << "no job at all";
+          EXPECT_EQ(window.label.find(U"はがきからはみ出すため印刷しません\n右へ "), 0U)
+              << text::toUtf8(window.label);
+        }
+        break;
+      case Lands::Nowhere:
+        EXPECT_TRUE(window.questions.empty()) << "a blank postcard is never worth asking about";
+        EXPECT_TRUE(window.printerSurface.ops().empty()) << "no job at all";
+        EXPECT_EQ(window.label.find(U"はがきの外に出るため印刷しません\n右へ "), 0U)
+            << text::toUtf8(window.label);
+        break;
+    }
   }
-  EXPECT_TRUE(window.printerSurface.ops().empty()) << "no job at all";
-  EXPECT_NE(window.label.find(U"はがきの外に出るため印刷しません"), std::u32string::npos);
-  EXPECT_NE(window.label.find(U"右へ "), std::u32string::npos) << "names the range that lands";
 }
 
-TEST_P(OffSheet, ARangeSkipsTheCardsThatLandNowhereAndNamesThem) {
+TEST_P(OffSheet, ARangeAsksOnceAndSkipsTheCardsThatWouldNotLandWhole) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "yes" : "no");
+    FakeWindow window = withFiveAddressees();
+    window.texts[1] = GetParam().right;
+    window.texts[2] = GetParam().down;
+    window.answer = yes;
+
+    card::printRange(window);
+
+    const bool printed =
+        GetParam().lands == Lands::Wholly || (GetParam().lands == Lands::Partly && yes);
+    EXPECT_EQ(window.questions.size(), GetParam().lands == Lands::Partly ? 1U : 0U);
+    if (printed) {
+      EXPECT_EQ(count(window.printerSurface, Kind::NewPage), 5U);
+      EXPECT_EQ(window.label, U"5枚を TestPrinter に送りました");
+      continue;
+    }
+    EXPECT_EQ(count(window.printerSurface, Kind::Print), 0U) << "no page, so no job";
+    const std::u32string why =
+        GetParam().lands == Lands::Partly
+            ? U"はがきからはみ出すため印刷しなかった宛名: 1, 2, 3, 4, 5\n右へ "
+            : U"はがきの外に出るため印刷しなかった宛名: 1, 2, 3, 4, 5\n右へ ";
+    EXPECT_EQ(window.label.find(why), 0U) << text::toUtf8(window.label);
+  }
+}
+
+// Ink within the card but past the printable area of a printer whose area ends 3, 4, 3 and 5 mm
+// from the left, top, right and bottom edges: printed, with a warning per card. At 下へ 17 the
+// sender's postcode digits (9-point cells from 125 + 13 layout millimetres) end at
+// 4 + 138 × 56 / 56.69 + 3.18 = 143.49 mm, half a millimetre past the area's bottom at 143.
+TEST(OutsidePrintable, EachCardIsWarnedOfByHowFarItsInkReachesPast) {
   FakeWindow window = withFiveAddressees();
-  window.texts[1] = GetParam().right;
-  window.texts[2] = GetParam().down;
+  window.area = card::printerArea(100, 148, 3, 4, 3, 5);
+  window.texts[2] = U"17";
+  window.texts[4] = U"2";
 
   card::printRange(window);
 
-  if (GetParam().lands) {
-    EXPECT_EQ(count(window.printerSurface, Kind::NewPage), 5U);
-    EXPECT_EQ(window.label, U"5枚を TestPrinter に送りました");
-    return;
-  }
-  EXPECT_EQ(count(window.printerSurface, Kind::Print), 0U) << "no page, so no job";
-  EXPECT_NE(window.label.find(U"印刷しなかった宛名: 1, 2, 3, 4, 5"), std::u32string::npos)
-      << text::toUtf8(window.label);
+  EXPECT_TRUE(window.questions.empty());
+  EXPECT_EQ(count(window.printerSurface, Kind::NewPage), 2U);
+  EXPECT_EQ(window.label,
+            U"1: 印刷できる範囲から下へ 0.5 mm はみ出します\n"
+            U"2: 印刷できる範囲から下へ 0.5 mm はみ出します\n"
+            U"（プリンタによっては欠けて印刷されます）\n"
+            U"2枚を TestPrinter に送りました");
+
+  // On a PDF file's sheet, which takes ink everywhere, the same card says nothing.
+  FakeWindow file = withFiveAddressees();
+  file.texts[2] = U"17";
+  file.selectEntry(2);
+  card::kosin(file);
+  card::printCurrentCard(file);
+  EXPECT_EQ(file.label, U"1枚を TestPrinter に送りました");
 }
 
-TEST(OffSheetRange, TheNamedRangeIsExactlyWhereTheCardStillPrints) {
+TEST(OffSheetRange, TheNamedRangeIsExactlyWhereAllOfTheCardStillPrints) {
   FakeWindow window = withFiveAddressees();
   window.selectEntry(2);
   card::kosin(window);
@@ -344,7 +408,8 @@ TEST(OffSheetRange, TheNamedRangeIsExactlyWhereTheCardStillPrints) {
             4)
       << label;
 
-  // Each end of each range still prints; one millimetre beyond it does not.
+  // Each end of each range still prints whole; one millimetre beyond it asks, and the answer no
+  // prints nothing.
   const std::pair<std::size_t, long long> edges[] = {{1, a}, {1, b}, {2, c}, {2, d}};
   for (const auto& [box, edge] : edges) {
     for (const long long beyond : {0LL, edge == a || edge == c ? -1LL : 1LL}) {

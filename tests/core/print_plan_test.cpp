@@ -50,8 +50,8 @@ TEST(PrintPlan, DecidesEachAddresseeOfARange) {
   offRight.right = U"150";
   card::PrintSettings offTop;
   offTop.down = U"-200";
-  card::PrintSettings justOn;  // the card's right edge still inside the postcard's left edge
-  justOn.right = U"-80";
+  card::PrintSettings partlyOn;  // the card's right edge still inside the postcard's left edge
+  partlyOn.right = U"-80";
   const PlanCase cases[] = {
       {"a fine line prints", {U"001" + fine}, {}, {Fate::Printed}},
       {"six commas are refused", {U"001,a,b,c,d,e,f"}, {}, {Fate::LineRefused}},
@@ -78,7 +78,7 @@ TEST(PrintPlan, DecidesEachAddresseeOfARange) {
        {Fate::MissingCharacters, Fate::Printed}},
       {"right 150 puts the card off", {U"001" + fine}, offRight, {Fate::OffPostcard}},
       {"down -200 puts the card off", {U"001" + fine}, offTop, {Fate::OffPostcard}},
-      {"right -80 still lands", {U"001" + fine}, justOn, {Fate::Printed}},
+      {"right -80 puts some of it off", {U"001" + fine}, partlyOn, {Fate::PartlyOff}},
   };
   for (const PlanCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,7 +86,7 @@ TEST(PrintPlan, DecidesEachAddresseeOfARange) {
     glyphs.lacking = U"𠮷";
     layout::RecordingSurface printer;
     const std::vector<std::u32string> entries = listOf(c.addressees);
-    const card::PrintJob job{c.settings, {}, &glyphs, &printer, {}};
+    const card::PrintJob job{c.settings, {}, &glyphs, &printer, {}, {}, nullptr};
 
     const card::PrintPlan plan = card::planRange(entries, 1, c.addressees.size(), job);
 
@@ -103,7 +103,8 @@ TEST(PrintPlan, ARefusedSenderPrintsNoCardOfTheRange) {
                               U"000,差出人,,987-6543,大阪,北区,余分");
   layout::RecordingSurface printer;
 
-  const card::PrintPlan plan = card::planRange(entries, 1, 2, {{}, {}, nullptr, &printer, {}});
+  const card::PrintPlan plan =
+      card::planRange(entries, 1, 2, {{}, {}, nullptr, &printer, {}, {}, nullptr});
 
   EXPECT_EQ(fates(plan), (std::vector<Fate>{Fate::SenderRefused, Fate::SenderRefused}));
   EXPECT_TRUE(plan.senderRefused());
@@ -117,7 +118,8 @@ TEST(PrintPlan, TheNamedFontsMissingCharactersAndTheSmallestSizeAreReported) {
       listOf({U"001,髙橋𠮷男,,123-4567,東京,",
               U"002,戊,,100-0001,東京都千代田区丸の内一丁目九番二号グラントウキョウサウスタワー,"});
 
-  const card::PrintPlan plan = card::planRange(entries, 1, 2, {{}, {}, &glyphs, nullptr, {}});
+  const card::PrintPlan plan =
+      card::planRange(entries, 1, 2, {{}, {}, &glyphs, nullptr, {}, {}, nullptr});
 
   ASSERT_EQ(plan.decisions.size(), 2U);
   EXPECT_EQ(plan.decisions[0].missing, U"髙𠮷");
@@ -169,7 +171,7 @@ TEST(PrintPlan, APolicyMayLetThroughWhatIsOtherwiseKeptBack) {
   printAnyway.skipMissingCharacters = false;
 
   const card::PrintPlan plan =
-      card::planRange(entries, 1, 1, {{}, printAnyway, &glyphs, nullptr, {}});
+      card::planRange(entries, 1, 1, {{}, printAnyway, &glyphs, nullptr, {}, {}, nullptr});
 
   EXPECT_EQ(fates(plan), (std::vector<Fate>{Fate::Printed}));
 }
@@ -177,10 +179,16 @@ TEST(PrintPlan, APolicyMayLetThroughWhatIsOtherwiseKeptBack) {
 TEST(PrintPlan, ProgressIsToldBeforeEachCardAndAtTheEnd) {
   const auto entries = listOf({U"001,一,,1,a,", U"002,二,,1,a,", U"003,三,,1,a,"});
   std::vector<std::size_t> told;
-  card::PrintJob job{{}, {}, nullptr, nullptr, [&](std::size_t done, std::size_t total) {
+  card::PrintJob job{{},
+                     {},
+                     nullptr,
+                     nullptr,
+                     [&](std::size_t done, std::size_t total) {
                        EXPECT_EQ(total, 2U);
                        told.push_back(done);
-                     }};
+                     },
+                     {},
+                     nullptr};
 
   card::planRange(entries, 2, 3, job);
 

@@ -266,6 +266,30 @@ class BatchPrintTest : public QObject {
     QTest::newRow("a check prints nothing")
         << QStringList{QStringLiteral("--check"), QStringLiteral("short.csv")} << 0
         << QStringLiteral("1枚を印刷できます（--check のため印刷していません）\n");
+    // Right 30 moves the address column past the right edge; down 17 the sender's postcode past
+    // the test queue's printable area, which ends 5 mm above the bottom edge.
+    QTest::newRow("a card partly off the postcard")
+        << QStringList{pdf, QStringLiteral("partly.pdf"), QStringLiteral("--right"),
+                       QStringLiteral("30"), QStringLiteral("short.csv")}
+        << 1
+        << QStringLiteral(
+               "0枚を印刷しました\n1: はがきからはみ出すため印刷しませんでした（--allow-outside "
+               "で印刷します）\n右へ ");
+    QTest::newRow("a card partly off the postcard, allowed")
+        << QStringList{pdf,
+                       QStringLiteral("allowed.pdf"),
+                       QStringLiteral("--allow-outside"),
+                       QStringLiteral("--right"),
+                       QStringLiteral("30"),
+                       QStringLiteral("short.csv")}
+        << 0 << QStringLiteral("1枚を印刷しました\n");
+    QTest::newRow("ink past a queue's printable area")
+        << QStringList{QStringLiteral("--check"),   QStringLiteral("--printer"),
+                       QStringLiteral("PomekiPDF"), QStringLiteral("--down"),
+                       QStringLiteral("17"),        QStringLiteral("short.csv")}
+        << 0
+        << QStringLiteral(
+               "1枚を印刷できます（--check のため印刷していません）\n1: 印刷できる範囲から下へ ");
     QTest::newRow("a full output")
         << QStringList{pdf, QStringLiteral("/dev/full"), book} << 3
         << QStringLiteral("「full」を書き込めませんでした（ディスクがいっぱいです）");
@@ -297,7 +321,15 @@ class BatchPrintTest : public QObject {
     QCOMPARE(bytesOf(file(QStringLiteral("book.csv"))), book);
     QCOMPARE(bytesOf(file(QStringLiteral("wakuchosei.txt"))), cp932(U"ＭＳ 明朝\r\n0\r\n0\r\n"));
     QStringList after = QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden);
-    if (status != 1) QCOMPARE(after, before);  // no output, no temporary file
+    if (status != 1) {
+      // No output but the PDF file of a job that printed all, no temporary file.
+      const qsizetype output = arguments.indexOf(QStringLiteral("--pdf"));
+      if (status == 0 && output >= 0) {
+        after.removeAll(arguments.value(output + 1));
+        QFile::remove(file(arguments.value(output + 1)));
+      }
+      QCOMPARE(after, before);
+    }
     QFile::remove(file(QStringLiteral("wakuchosei.txt")));
   }
 

@@ -298,8 +298,8 @@ class CardGlyphsTest : public QObject {
     QTest::keyRelease(child<QComboBox>(&window, "Combo1")->lineEdit(), Qt::Key_End);
     QCOMPARE(QString::fromStdU32String(window.card().addressee.name1),
              QStringLiteral("ルーシー　スミス"));
-    // Adjustments of 4 mm right and down cancel the printer's 4 mm up and left: the card is
-    // printed where the panel shows it, scaled.
+    // Adjustments of 4 mm right and down cancel the printing origin's allowance: the card is
+    // printed from the PDF page's origin with no offsets, and the panel shows it moved as far.
     child<QLineEdit>(&window, "Text2")->setText(QStringLiteral("4"));
     child<QLineEdit>(&window, "Text3")->setText(QStringLiteral("4"));
     const QString pdf = folder_.filePath(QStringLiteral("card.pdf"));
@@ -316,7 +316,7 @@ class CardGlyphsTest : public QObject {
     constexpr int kDpi = 300;
     const QImage printed = renderedPage(pdf, kDpi);
     QVERIFY(!printed.isNull());
-    const QPointF originMm(0, 0);  // a PDF file counts from the page corner
+    const QPointF originMm(4, 4);  // a PDF file's pages are drawn from 4 mm in
 
     // Where the printer puts every cell: the same layouts, in the panel's order, at the
     // printer's scale.
@@ -397,7 +397,7 @@ class CardGlyphsTest : public QObject {
     for (const bool bold : {false, true}) {
       const layout::FontChoice font{typeface.toStdU32String(), 12.0F, bold};
       layout::RecordingSurface drawn;
-      card::drawCard(drawn, card, font, true, card::previewTarget(), card::Sheet::Paper);
+      card::drawCard(drawn, card, font, true, card::previewTarget(U"0", U"0", card::fileArea(100, 148)), card::Sheet::Paper);
 
       QImage panel(page, QImage::Format_RGB32);
       panel.fill(Qt::white);

@@ -226,8 +226,9 @@ class PrintTest : public QObject {
              qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
     QVERIFY(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
                 .contains(QStringLiteral("青")));
-    // A PDF file has no margins: positions count from the page corner.
-    expectFirstAddresseeOnPage(firstPage(pdf, folder_.path()), QPointF(0, 0));
+    // A PDF file's pages are drawn from 4 mm in from the top and left edges, as on a printer
+    // whose printable area starts there.
+    expectFirstAddresseeOnPage(firstPage(pdf, folder_.path()), QPointF(4, 4));
   }
 
   void thePrintSetupSaysWhenAPrinterHasNoPostcard() {
