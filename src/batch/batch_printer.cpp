@@ -142,11 +142,12 @@ int BatchPrinter::runJob() {
   }
   if (output == Output::Failed) status = kOutputFailed;
   if (output == Output::MayStillPrint) status = kMayStillPrint;
-  std::fputs(reportText(plan_, options_.check, output).c_str(), stderr);
+  // A check names the postal data before its report, which ends the output.
   if (options_.check && postcodes_.error.empty()) {
     say(card::messages::postcodeData(postcodes_.table ? postcodes_.table->date() : "",
                                      postcodes_.path, postcodes_.error));
   }
+  std::fputs(reportText(plan_, options_.check, output).c_str(), stderr);
   if (options_.markSent && output == Output::Delivered) {
     if (const std::optional<int> failed = markSent()) return *failed;
   }

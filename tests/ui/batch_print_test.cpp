@@ -648,14 +648,12 @@ class BatchPrintTest : public QObject {
 
     Run run = printBatch(folder_.path(), check, environment);
     QCOMPARE(run.status, 0);
-    QVERIFY2(run.errors.startsWith(QStringLiteral(
+    // The data's date on a line of its own, then the report.
+    QVERIFY2(run.errors.contains(QRegularExpression(QStringLiteral(
+                 "^郵便番号のデータ: [^\n]+（[^\n]*postcodes.table）\n"
                  "2枚を印刷できます（--check のため印刷していません）\n"
-                 "2: 郵便番号 100-0001 は住所（北海道札幌市中央区大通西…）と合いません"
-                 "。住所からは 060-0042")),
-             qPrintable(run.errors));
-    QVERIFY2(!run.errors.contains(QStringLiteral("1: ")), qPrintable(run.errors));
-    QVERIFY2(run.errors.contains(QRegularExpression(
-                 QStringLiteral("\n郵便番号のデータ: [^\n]+（[^\n]*postcodes.table）\n$"))),
+                 "2: 郵便番号 100-0001 は住所（北海道札幌市中央区大通西…）と合いません。"
+                 "住所からは 060-0042[^\n]*\n$"))),
              qPrintable(run.errors));
 
     // The postal service's files: the UTF-8 one, dated by its modification date.
@@ -685,8 +683,8 @@ class BatchPrintTest : public QObject {
     // The user's table is the one used now: 100-0001 is Sapporo's here.
     run = printBatch(folder_.path(), check, environment);
     QCOMPARE(run.status, 0);
-    QVERIFY2(run.errors.endsWith(QStringLiteral("\n郵便番号のデータ: 2026-11-30（") + table +
-                                 QStringLiteral("）\n")),
+    QVERIFY2(run.errors.startsWith(QStringLiteral("郵便番号のデータ: 2026-11-30（") + table +
+                                   QStringLiteral("）\n")),
              qPrintable(run.errors));
 
     // Files cut short or of another kind are refused, and the table stays as it was.
