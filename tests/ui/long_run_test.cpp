@@ -11,8 +11,8 @@
 #include <string>
 
 #include "card/commands.h"
-#include "text/cp932.h"
 #include "paint/fonts.h"
+#include "text/cp932.h"
 #include "ui/main_window.h"
 #include "ui_support.h"
 
