@@ -47,6 +47,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
   ParsedOptions parsed;
   Options& o = parsed.options;
   std::vector<std::string> files;
+  bool postcodes = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
@@ -59,6 +60,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     }
     if (argument == "--check") {
       o.check = true;
+      continue;
+    }
+    if (argument == "--postcodes") {
+      postcodes = true;
       continue;
     }
     if (argument == "--allow-outside") {
@@ -174,6 +179,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
   }
   if (o.help || o.version) return parsed;
 
+  if (postcodes) {
+    if (files.empty()) {
+      parsed.error =
+          "--postcodes には日本郵便の KEN_ALL.CSV（と JIGYOSYO.CSV）を指定してください / "
+          "--postcodes needs KEN_ALL.CSV (and optionally JIGYOSYO.CSV)";
+    }
+    o.postcodeFiles = std::move(files);
+    return parsed;
+  }
+
   if (files.size() != 1) {
     parsed.error = files.empty() ? "住所録のファイルを指定してください / no address file given"
                                  : "住所録のファイルは一つだけです / only one address file";
@@ -221,6 +236,11 @@ std::string helpText() {
   （--year から --mark-sent は Pomeki の住所録だけ）
   --help, --version
 
+pomeki-print --postcodes KEN_ALL.CSV [JIGYOSYO.CSV]
+  日本郵便の郵便番号データ（KEN_ALL.CSV か utf_ken_all.csv、あれば事業所の JIGYOSYO.CSV）
+  から郵便番号の表を作り直す（~/.local/share/pomeki/postcodes.table）。読めないファイルは
+  断り、使っている表はそのまま（終了コード 0 作り直した  2 ファイルの誤り  3 書き込めない）
+
 終了コード: 0 すべて印刷  1 印刷しなかった宛名がある  2 使い方か入力の誤り（何も印刷していない）
             3 プリンタかPDFの失敗  4 CUPSが答えず、印刷されたか分からない（ジョブは残っていて
             印刷される場合がある。もう一度印刷する前にジョブを確かめる）
@@ -249,6 +269,12 @@ third line) exactly as the window lays them out.
                        year and save the address book
   (--year to --mark-sent take this program's own address book only)
   --help, --version
+
+pomeki-print --postcodes KEN_ALL.CSV [JIGYOSYO.CSV]
+  rebuild the postcode table (~/.local/share/pomeki/postcodes.table) from Japan Post's
+  files (KEN_ALL.CSV or utf_ken_all.csv, and JIGYOSYO.CSV for businesses); a file that
+  cannot be read is refused and the table in use stays (exit status 0 rebuilt, 2 a bad
+  file, 3 the table could not be written)
 
 Exit status: 0 all printed, 1 some addressees skipped, 2 bad usage or unreadable input
 (nothing printed), 3 the printer or the PDF failed, 4 CUPS never said whether it took the

@@ -31,6 +31,8 @@ struct Options {
   bool allowOutside = false;  // --allow-outside: print cards with some ink off the postcard
   bool help = false;
   bool version = false;
+  // --postcodes: rebuild the postcode table from these postal files instead of printing.
+  std::vector<std::string> postcodeFiles;
 };
 
 // The options or, when the line cannot be used, why not (Japanese, then English).

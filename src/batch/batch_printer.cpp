@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <new>
 
-#include "batch/interruption.h"
 #include "address/book_convert.h"
 #include "address/book_file.h"
+#include "batch/interruption.h"
 #include "card/commands.h"
 #include "card/job_title.h"
 #include "card/messages.h"
@@ -19,8 +19,8 @@
 #include "paint/font_coverage.h"
 #include "paint/qt_text.h"
 #include "print/cups_client.h"
-#include "print/live_job.h"
 #include "print/cups_queue.h"
+#include "print/live_job.h"
 #include "settings/settings_file.h"
 #include "text/unicode.h"
 
@@ -77,6 +77,34 @@ class Progress {
 
 }  // namespace
 
+int rebuildPostcodes(const std::vector<std::string>& files) {
+  const std::string destination = postcode::userTablePath();
+  if (destination.empty()) {
+    say("郵便番号の表を置くフォルダが分かりません（HOME がありません） / no HOME folder");
+    return kOutputFailed;
+  }
+  const postcode::Rebuilt rebuilt = postcode::rebuildTable(files, destination);
+  if (rebuilt.readError != files::FileError::None) {
+    say(card::messages::cannotOpen(rebuilt.path, rebuilt.readError, postcode::kPostalFileLimit));
+    return kBadInput;
+  }
+  if (!rebuilt.problem.empty()) {
+    say(card::messages::cannotOpenBook(rebuilt.path, text::fromUtf8(rebuilt.problem)));
+    say("郵便番号の表は作り直していません / the postcode table was not rebuilt");
+    return kBadInput;
+  }
+  if (rebuilt.writeError != files::FileError::None) {
+    say(card::messages::cannotWrite(destination, rebuilt.writeError));
+    return kOutputFailed;
+  }
+  std::string error;
+  const std::unique_ptr<postcode::Table> table = postcode::Table::open(destination, error);
+  say("郵便番号の表を作り直しました（" + std::to_string(rebuilt.rows) + " 件、" +
+      std::string(table ? table->date() : std::string_view()) + "）: " + destination +
+      " / postcode table rebuilt");
+  return kAllPrinted;
+}
+
 int BatchPrinter::run() {
   try {
     return runJob();
@@ -89,6 +117,10 @@ int BatchPrinter::run() {
 
 int BatchPrinter::runJob() {
   if (const std::optional<int> refused = readInputs()) return *refused;
+  // A damaged table is told of before the job, which goes on without postcode checks.
+  if (!postcodes_.error.empty()) {
+    say(card::messages::postcodeData({}, postcodes_.path, postcodes_.error));
+  }
   if (!options_.check) {
     if (const std::optional<int> failed = setUpPrinter()) return *failed;
   } else {
@@ -110,6 +142,11 @@ int BatchPrinter::runJob() {
   }
   if (output == Output::Failed) status = kOutputFailed;
   if (output == Output::MayStillPrint) status = kMayStillPrint;
+  // A check names the postal data before its report, which ends the output.
+  if (options_.check && postcodes_.error.empty()) {
+    say(card::messages::postcodeData(postcodes_.table ? postcodes_.table->date() : "",
+                                     postcodes_.path, postcodes_.error));
+  }
   std::fputs(reportText(plan_, options_.check, output).c_str(), stderr);
   if (options_.markSent && output == Output::Delivered) {
     if (const std::optional<int> failed = markSent()) return *failed;
@@ -288,7 +325,8 @@ void BatchPrinter::printCards(print::PrinterSurface& surface) {
                      [&progress](std::size_t done, std::size_t) { progress.update(done); },
                      destination_.area(),
                      &glyphs,
-                     &interruptionRequested()};
+                     &interruptionRequested(),
+                     postcodes_.table.get()};
   plan_ = card::planRange(file_.entries, static_cast<std::size_t>(from_),
                           static_cast<std::size_t>(to_), job);
 }
@@ -314,12 +352,11 @@ Output BatchPrinter::endJob(print::PrinterSurface& surface, std::optional<int>& 
     // it says is told, since the job may print whatever was said before.
     say(outcome.problem);
     constexpr int kAskMs = 20000;
-    const print::cups::JobState state =
-        print::cups::followJob(queue, outcome.jobId,
-                               {.maxWaitMs = kAskMs,
-                                .throughSilence = true,
-                                .untilAnswered = true,
-                                .stop = &interruptionRequested()});
+    const print::cups::JobState state = print::cups::followJob(queue, outcome.jobId,
+                                                               {.maxWaitMs = kAskMs,
+                                                                .throughSilence = true,
+                                                                .untilAnswered = true,
+                                                                .stop = &interruptionRequested()});
     if (stopIfAsked()) return Output::Failed;
     say(print::jobStateText(outcome.queue, outcome.jobId, state));
     if (state.reach != print::cups::Reach::Answered) return Output::MayStillPrint;

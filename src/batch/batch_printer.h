@@ -3,11 +3,13 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "address/address_file.h"
 #include "batch/batch_options.h"
 #include "batch/batch_report.h"
 #include "batch/job_settings.h"
+#include "postcode/table_location.h"
 #include "print/print_destination.h"
 #include "print/printer_surface.h"
 
@@ -25,6 +27,10 @@ enum ExitStatus {
   kMayStillPrint = 4,
   kInterrupted = 128
 };
+
+// pomeki-print --postcodes: rebuilds the user's postcode table from the postal service's
+// files, reporting on standard error; the exit status.
+int rebuildPostcodes(const std::vector<std::string>& files);
 
 // One run of pomeki-print: reads the address file and the settings, makes and lays out each
 // card of the range with the window's card pipeline, prints it through the window's printer
@@ -60,6 +66,7 @@ class BatchPrinter {
 
   Options options_;
   card::PrintPlan plan_;
+  const postcode::FoundTable& postcodes_ = postcode::programTable();
   address::AddressFile file_;
   std::string settingsPath_;
   JobSettings job_;

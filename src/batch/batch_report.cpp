@@ -18,6 +18,8 @@ std::string notes(const card::Decision& decision) {
     add("住所が長いため最も小さい文字で印刷しました（確かめてください）");
   }
   if (decision.unusualPostcode) add(text::toUtf8(card::messages::kUnusualPostcode));
+  const std::u32string postcode = card::messages::postcodeWarning(decision);
+  if (!postcode.empty()) add(text::toUtf8(postcode));
   const std::u32string outside = card::messages::outsidePrintable(decision);
   if (!outside.empty()) add(text::toUtf8(outside) + "（プリンタによっては欠けて印刷されます）");
   return out;

@@ -27,6 +27,7 @@ int main(int argc, char* argv[]) {
                  parsed.error.c_str());
     return kBadInput;
   }
+  if (!parsed.options.postcodeFiles.empty()) return rebuildPostcodes(parsed.options.postcodeFiles);
   // No window is ever shown: Qt runs without a window system unless the user chose one.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Standard error carries the report: Qt's own notes (such as a missing runtime folder) stay out.

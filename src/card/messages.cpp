@@ -5,6 +5,7 @@
 
 #include "card/card_pipeline.h"
 #include "card/commands.h"
+#include "postcode/postcode_table.h"
 #include "text/numbers.h"
 #include "text/unicode.h"
 
@@ -305,14 +306,71 @@ std::vector<std::size_t> withUnusualPostcode(const PrintPlan& plan) {
 
 }  // namespace
 
+std::u32string postcodeWarning(const Decision& decision) {
+  if (decision.fate != Fate::Printed || !decision.postcodeWarning) return {};
+  const postcode::PostcodeWarning& warning = *decision.postcodeWarning;
+  const std::u32string code = text::fromUtf8(postcode::formatPostcode(warning.postcode));
+  std::u32string out;
+  if (warning.kind == postcode::PostcodeWarning::Kind::Unknown) {
+    out = U"郵便番号 " + code + U" はありません";
+  } else {
+    constexpr std::size_t kAddressShown = 12;
+    const std::u32string_view address = decision.checkedAddress;
+    out = U"郵便番号 " + code + U" は住所（" + std::u32string(address.substr(0, kAddressShown)) +
+          (address.size() > kAddressShown ? U"…" : U"") + U"）と合いません";
+  }
+  if (!warning.suggested.empty()) {
+    out += U"。住所からは ";
+    for (std::size_t i = 0; i < warning.suggested.size(); ++i) {
+      if (i > 0) out += U"、";
+      out += text::fromUtf8(postcode::formatPostcode(warning.suggested[i]));
+    }
+  }
+  return out;
+}
+
+std::u32string postcodeData(std::string_view date, const std::string& path,
+                            const std::string& error) {
+  if (!error.empty()) {
+    return U"郵便番号のデータ「" + bounded(text::fromUtf8(path)) + U"」を読めません（" +
+           bounded(text::fromUtf8(error)) + U"）。郵便番号は確かめていません";
+  }
+  if (path.empty()) return U"郵便番号のデータがないため、郵便番号は確かめていません";
+  return U"郵便番号のデータ: " + bounded(text::fromUtf8(date)) + U"（" +
+         bounded(text::fromUtf8(path)) + U"）";
+}
+
 std::u32string cardWarnings(const PrintPlan& plan) {
-  return withUnusualPostcode(plan).empty() ? std::u32string() : std::u32string(kUnusualPostcode);
+  std::u32string out =
+      withUnusualPostcode(plan).empty() ? std::u32string() : std::u32string(kUnusualPostcode);
+  for (const Decision& d : plan.decisions) out = joined(out, postcodeWarning(d));
+  return out;
 }
 
 std::u32string rangeWarnings(const PrintPlan& plan) {
   const std::vector<std::size_t> numbers = withUnusualPostcode(plan);
-  if (numbers.empty()) return {};
-  return U"郵便番号が「123-4567」の形でないまま印刷した宛名: " + numberList(numbers);
+  std::u32string out;
+  if (!numbers.empty()) {
+    out = U"郵便番号が「123-4567」の形でないまま印刷した宛名: " + numberList(numbers);
+  }
+  constexpr std::size_t kShown = 3;
+  std::size_t shown = 0;
+  std::size_t more = 0;
+  for (const Decision& d : plan.decisions) {
+    const std::u32string warning = postcodeWarning(d);
+    if (warning.empty()) continue;
+    if (shown == kShown) {
+      ++more;
+      continue;
+    }
+    ++shown;
+    out = joined(out, number(static_cast<long long>(d.number)) + U": " + warning);
+  }
+  if (more > 0) {
+    out = joined(out, U"ほか " + number(static_cast<long long>(more)) +
+                          U" 枚も郵便番号が住所と合いません（印刷しました）");
+  }
+  return out;
 }
 
 std::u32string sent(const JobReport& job) {

@@ -95,8 +95,19 @@ std::u32string rangeNotPrinted(const PrintPlan& plan);
 inline constexpr std::u32string_view kUnusualPostcode =
     U"郵便番号が「123-4567」の形ではありません（印刷しました。確かめてください）";
 
+// What the postal data says of a printed card's postcode: "郵便番号 100-0001 は住所（北海道札幌市
+// 中央区…）と合いません。住所からは 060-0042" or "郵便番号 999-9999 はありません。住所からは …";
+// nothing for a card whose postcode was not found wrong.
+std::u32string postcodeWarning(const Decision& decision);
+
+// Where the postcodes are checked against, for pomeki-print --check: the data's date, or that
+// there is none (`error` empty) or that it could not be read; one line.
+std::u32string postcodeData(std::string_view date, const std::string& path,
+                            const std::string& error);
+
 // The cards of a print that printed but deserve a look, or nothing: for one card the note
-// itself, for a range the addressees' numbers.
+// itself, for a range the addressees' numbers (and for postcodes the postal data disagrees
+// with, the first few cards' warnings).
 std::u32string cardWarnings(const PrintPlan& plan);
 std::u32string rangeWarnings(const PrintPlan& plan);
 

@@ -55,8 +55,9 @@ namespace {
 
 // A job with the controls' values now, for the chosen printer, drawn on it.
 PrintJob jobOf(Window& window) {
-  return {printSettings(window), PlanPolicy{},     window.glyphCheck(), &window.printer(), {},
-          window.printArea(),    window.glyphInk()};
+  return {printSettings(window), PlanPolicy{}, window.glyphCheck(),
+          &window.printer(),     {},           window.printArea(),
+          window.glyphInk(),     nullptr,      window.postcodes()};
 }
 
 }  // namespace
@@ -128,9 +129,9 @@ PrintPlan printRange(Window& window) {
   // The list and the preview show the range's last addressee, as after stepping through it.
   window.selectEntry(address::entryOfAddressee(last));
   kosin(window);
-  window.setMessage(afterJob(
-      window, warnings,
-      messages::joined(messages::rangeNotPrinted(plan), messages::rangeWarnings(plan))));
+  window.setMessage(
+      afterJob(window, warnings,
+               messages::joined(messages::rangeNotPrinted(plan), messages::rangeWarnings(plan))));
   return plan;
 }
 

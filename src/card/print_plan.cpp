@@ -146,6 +146,7 @@ class CardDecider {
     }
     decision.smallestSize = atSmallestSize(card.addressee);
     decision.unusualPostcode = !layout::isPostcode(card.addressee.postcode);
+    if (job_.postcodes != nullptr) checkPostcode(card.addressee, decision);
     if (job_.printer != nullptr) {
       page_.replay(*job_.printer);
       // Each card of a list ends its page; the job's end ends the page of a single card.
@@ -155,6 +156,17 @@ class CardDecider {
   }
 
  private:
+  // The address is both its lines, as the card prints them one after the other.
+  void checkPostcode(const address::AddressEntry& addressee, Decision& decision) const {
+    const std::u32string address = addressee.address1 + addressee.address2;
+    decision.postcodeWarning =
+        postcode::checkPostcode(*job_.postcodes, addressee.postcode, address);
+    if (decision.postcodeWarning) {
+      constexpr std::size_t kAddressShown = 40;
+      decision.checkedAddress = address.substr(0, kAddressShown);
+    }
+  }
+
   const PrintJob& job_;
   const layout::Target target_;
   const bool pagePerCard_;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "layout/glyph_check.h"
 #include "layout/glyph_ink.h"
 #include "layout/recording_surface.h"
+#include "postcode/postcode_check.h"
 
 namespace pomeki::card {
 
@@ -52,6 +54,10 @@ struct Decision {
   // where a printer's driver may cut it off.
   double outsidePrintableMm = 0;
   Edge outsideEdge = Edge::Left;
+  // Printed, with a postcode the postal data does not give for the address (the check never
+  // keeps a card back), and the start of the address it was checked against.
+  std::optional<postcode::PostcodeWarning> postcodeWarning{};
+  std::u32string checkedAddress{};
 };
 
 // Where the front ends may differ on purpose: whether a card that would go out wrong is kept
@@ -98,6 +104,8 @@ struct PrintJob {
   layout::GlyphInk* ink = nullptr;
   // Looked at before each addressee: when it turns true the job stops there (nullptr: never).
   const std::atomic<bool>* stop = nullptr;
+  // The postal data the printed cards' postcodes are checked against (nullptr: not checked).
+  const postcode::Table* postcodes = nullptr;
 };
 
 // Decides and prints the addressees `first` to `last` (addressee numbers, a range already

@@ -12,6 +12,7 @@
 #include "layout/font_choice.h"
 #include "layout/glyph_check.h"
 #include "layout/glyph_ink.h"
+#include "postcode/postcode_table.h"
 
 namespace pomeki::card {
 
@@ -105,6 +106,8 @@ class Window {
   virtual layout::GlyphInk* glyphInk() = 0;
   // Where the chosen printer or PDF file puts a job's pages on the sheet.
   virtual PrintArea printArea() = 0;
+  // The postal data the printed cards' postcodes are checked against; nullptr: none.
+  virtual const postcode::Table* postcodes() = 0;
   // Asks the user a yes-or-no question before a print; true for yes. No is the default answer.
   virtual bool ask(std::u32string_view question) = 0;
   // Why the printer cannot take a job now, or empty when it can. Asked before a job starts.

@@ -11,6 +11,7 @@
 #include "card/save_button.h"
 #include "card/window.h"
 #include "paint/font_coverage.h"
+#include "postcode/table_location.h"
 #include "print/print_destination.h"
 #include "ui/window_design.h"
 
@@ -64,6 +65,7 @@ class Form1 final : public QMainWindow, public card::Window {
   layout::GlyphCheck* glyphCheck() override { return &glyphCheck_; }
   layout::GlyphInk* glyphInk() override { return &glyphCheck_; }
   card::PrintArea printArea() override;
+  const postcode::Table* postcodes() override { return postcode::programTable().table.get(); }
   bool ask(std::u32string_view question) override;
   std::u32string printerProblem() override;
   card::JobReport jobReport() override;

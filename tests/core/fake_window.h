@@ -50,10 +50,11 @@ class FakeWindow final : public card::Window {
   layout::RecordingSurface previewSurface;
   layout::RecordingSurface printerSurface;
   std::u32string problem;
-  card::PrintArea area;                   // the printer's
-  bool answer = false;                    // to every question
-  std::vector<std::u32string> questions;  // asked, in order
-  std::size_t reported = 0;               // printer operations already counted in a job report
+  card::PrintArea area;                            // the printer's
+  const postcode::Table* postcodeTable = nullptr;  // the postal data, if the test gives one
+  bool answer = false;                             // to every question
+  std::vector<std::u32string> questions;           // asked, in order
+  std::size_t reported = 0;  // printer operations already counted in a job report
 
   const std::vector<std::u32string>& listEntries() const override { return entries; }
   void replaceEntries(std::vector<std::u32string> replacement) override {
@@ -98,6 +99,7 @@ class FakeWindow final : public card::Window {
   layout::GlyphCheck* glyphCheck() override { return &glyphs; }
   layout::GlyphInk* glyphInk() override { return nullptr; }
   card::PrintArea printArea() override { return area; }
+  const postcode::Table* postcodes() override { return postcodeTable; }
   bool ask(std::u32string_view question) override {
     questions.emplace_back(question);
     return answer;

@@ -7,6 +7,7 @@
 #include "postcode/postcode_check.h"
 #include "postcode/postcode_table.h"
 #include "postcode/table_builder.h"
+#include "postcode/table_location.h"
 #include "test_files.h"
 #include "text/cp932.h"
 #include "text/unicode.h"
@@ -260,6 +261,78 @@ TEST(PostcodeTable, RefusesADamagedTableAndSurvivesACorruptedOne) {
     (void)table->lookup(600042);
     (void)table->find(U"北海道札幌市中央区大通西8-2");
     (void)postcode::checkPostcode(*table, U"064-0820", U"札幌市中央区円山西町");
+  }
+}
+
+TEST(PostcodeTable, TheFirstPlaceWithAFileIsUsedAndADamagedOneIsNotPassedOver) {
+  fixtures::TemporaryFolder folder;
+  postcode::TableBuilder builder;
+  ASSERT_EQ(postcode::readAreaCsv(sampleAreaCsv(), builder), "");
+  const std::string bytes = builder.bytes();
+  fixtures::writeBytes(folder.file("good.table"), bytes);
+  fixtures::writeBytes(folder.file("cut.table"), bytes.substr(0, bytes.size() / 2));
+  const std::string none = folder.file("none.table");
+
+  const postcode::FoundTable found =
+      postcode::findTable({none, folder.file("good.table"), POMEKI_POSTCODE_TABLE});
+  EXPECT_TRUE(found.table);
+  EXPECT_EQ(found.path, folder.file("good.table"));
+  const postcode::FoundTable damaged =
+      postcode::findTable({folder.file("cut.table"), POMEKI_POSTCODE_TABLE});
+  EXPECT_FALSE(damaged.table);
+  EXPECT_EQ(damaged.path, folder.file("cut.table"));
+  EXPECT_FALSE(damaged.error.empty());
+  const postcode::FoundTable nowhere = postcode::findTable({none});
+  EXPECT_FALSE(nowhere.table);
+  EXPECT_EQ(nowhere.path, "");
+  EXPECT_EQ(nowhere.error, "");
+
+  EXPECT_EQ(postcode::installedTablePath("/opt/pomeki/bin"),
+            "/opt/pomeki/share/pomeki/postcodes.table");
+}
+
+TEST(PostcodeData, ARebuildTellsTheFilesApartAndKeepsTheTableOnAnError) {
+  fixtures::TemporaryFolder folder;
+  const std::string destination = folder.file("data/pomeki/postcodes.table");
+  const std::string areas = folder.file("KEN_ALL.CSV");
+  const std::string businesses = folder.file("JIGYOSYO.CSV");
+  fixtures::writeBytes(areas, *text::encodeCp932(text::fromUtf8(sampleAreaCsv())));
+  // JIGYOSYO.CSV: JIS code, reading, name, prefecture, city, town, street, postcode, old
+  // postcode, office, flags.
+  fixtures::writeBytes(businesses,
+                       "\"01101\",\"ｻｯﾎﾟﾛｼﾔｸｼﾖ\",\"札幌市役所\",\"北海道\",\"札幌市中央区\","
+                       "\"北一条西\",\"２丁目\",\"0608611\",\"060  \",\"中央\",0,0,0\r\n");
+
+  // Either order: the business file is known by its columns.
+  const postcode::Rebuilt rebuilt = postcode::rebuildTable({businesses, areas}, destination);
+  ASSERT_TRUE(rebuilt.ok()) << rebuilt.problem;
+  EXPECT_EQ(rebuilt.rows, 4u);
+  std::string error;
+  const auto table = postcode::Table::open(destination, error);
+  ASSERT_TRUE(table) << error;
+  EXPECT_EQ(table->lookup(608611).at(0).office, "札幌市役所");
+  EXPECT_EQ(table->date().size(), 10u);  // the files' modification date, YYYY-MM-DD
+  const std::string before = fixtures::readBytes(destination);
+
+  fixtures::writeBytes(folder.file("cut.csv"), sampleAreaCsv().substr(0, 100));
+  fixtures::writeBytes(folder.file("other.csv"), "a,b,c\r\n");
+  struct Case {
+    std::vector<std::string> files;
+    std::string atFault;
+    bool readError;
+  };
+  const Case cases[] = {
+      {{areas, folder.file("cut.csv")}, folder.file("cut.csv"), false},
+      {{folder.file("other.csv")}, folder.file("other.csv"), false},
+      {{businesses}, businesses, false},  // no areas
+      {{folder.file("none.csv")}, folder.file("none.csv"), true},
+  };
+  for (const Case& c : cases) {
+    const postcode::Rebuilt refused = postcode::rebuildTable(c.files, destination);
+    EXPECT_FALSE(refused.ok()) << c.atFault;
+    EXPECT_EQ(refused.path, c.atFault);
+    EXPECT_EQ(refused.readError != files::FileError::None, c.readError) << c.atFault;
+    EXPECT_EQ(fixtures::readBytes(destination), before) << c.atFault;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "card/commands.h"
 #include "card/messages.h"
 #include "fake_window.h"
+#include "postcode/table_builder.h"
 #include "text/unicode.h"
 
 using namespace pomeki;
@@ -217,6 +218,28 @@ TEST(Printing, APostcodeOfAnotherShapeIsSaidAfterTheJobAndTheCardPrints) {
   EXPECT_EQ(window.label,
             U"3 行目に読めない文字（�）があります\n1枚を TestPrinter に送りました\n"
             U"郵便番号が「123-4567」の形ではありません（印刷しました。確かめてください）");
+}
+
+TEST(Printing, APostcodeTheAddressDoesNotHaveIsSaidAfterTheJobAndTheCardPrints) {
+  postcode::TableBuilder builder;
+  builder.add({1060032, 13, "港区", "六本木", ""});
+  std::string error;
+  const auto table = postcode::Table::fromBytes(builder.bytes(), error);
+  ASSERT_TRUE(table) << error;
+  FakeWindow window = withFiveAddressees();
+  window.postcodeTable = table.get();
+  window.entries[2] = U"001,一郎,,123-4567,東京都港区六本木6-10-1,";
+
+  window.selectEntry(2);
+  card::kosin(window);
+  card::printCurrentCard(window);
+  card::printCurrentCard(window);
+
+  // Printed both times, and said once.
+  EXPECT_EQ(count(window.printerSurface, Kind::EndDoc), 2U);
+  EXPECT_EQ(window.label,
+            U"1枚を TestPrinter に送りました\n"
+            U"郵便番号 123-4567 はありません。住所からは 106-0032");
 }
 
 // News of a job takes the place of the line it answers, wherever that line is; other news, or

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_report.h"
+#include "card/messages.h"
 #include "card/range_check.h"
 #include "card/window.h"
 #include "fake_window.h"
 #include "layout/recording_surface.h"
+#include "postcode/table_builder.h"
 #include "text/unicode.h"
 
 using namespace pomeki;
@@ -193,6 +196,68 @@ TEST(PrintPlan, ProgressIsToldBeforeEachCardAndAtTheEnd) {
   card::planRange(entries, 2, 3, job);
 
   EXPECT_EQ(told, (std::vector<std::size_t>{0, 1, 2}));
+}
+
+// Two areas of the postal data.
+std::unique_ptr<postcode::Table> twoAreas() {
+  postcode::TableBuilder builder;
+  builder.add({600042, 1, "札幌市中央区", "大通西", ""});
+  builder.add({1000001, 13, "千代田区", "千代田", ""});
+  std::string error;
+  return postcode::Table::fromBytes(builder.bytes(), error);
+}
+
+TEST(PrintPlan, PostcodesAreCheckedOnPrintedCardsWithoutChangingWhatPrints) {
+  const auto table = twoAreas();
+  ASSERT_TRUE(table);
+  const auto entries = listOf({
+      U"001,一,,060-0042,北海道札幌市中央区大通西5,",        // right
+      U"002,二,,100-0001,北海道札幌市中央区大通西5,",        // another area's
+      U"003,三,,999-9999,東京都千代田区千代田1-1,",          // none such
+      U"004,,,,,",                                           // no card
+      U"005,五,,0600,東京都千代田区千代田1-1,",              // not 3 + 4 digits: not checked
+      U"006,六,,１００－０００１,東京都千代田区,千代田1-1",  // right, across both lines
+  });
+  layout::RecordingSurface unchecked;
+  layout::RecordingSurface checked;
+  card::PrintJob job{{}, {}, nullptr, &unchecked, {}, {}, nullptr};
+  const card::PrintPlan without = card::planRange(entries, 1, 6, job);
+  job.printer = &checked;
+  job.postcodes = table.get();
+  const card::PrintPlan plan = card::planRange(entries, 1, 6, job);
+
+  EXPECT_EQ(fates(plan), fates(without));
+  EXPECT_EQ(pagesOf(checked), pagesOf(unchecked));
+  std::vector<std::u32string> warnings;
+  for (const card::Decision& d : plan.decisions) {
+    warnings.push_back(card::messages::postcodeWarning(d));
+  }
+  EXPECT_EQ(warnings, (std::vector<std::u32string>{
+                          U"",
+                          U"郵便番号 100-0001 は住所（北海道札幌市中央区大通西…）と合いません。"
+                          U"住所からは 060-0042",
+                          U"郵便番号 999-9999 はありません。住所からは 100-0001",
+                          U"",
+                          U"",
+                          U"",
+                      }));
+
+  // Both front ends say it: pomeki-print's report by the card's number, the window's message
+  // after a range, and after one card the warning itself.
+  const std::string report = batch::reportText(plan, true, batch::Output::Delivered);
+  EXPECT_NE(report.find("\n2: 郵便番号 100-0001 は住所（北海道札幌市中央区大通西…）と合いません。"
+                        "住所からは 060-0042\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\n3: 郵便番号 999-9999 はありません。住所からは 100-0001\n"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("\n1: "), std::string::npos) << report;
+  EXPECT_EQ(card::messages::rangeWarnings(plan),
+            U"郵便番号が「123-4567」の形でないまま印刷した宛名: 5\n"
+            U"2: 郵便番号 100-0001 は住所（北海道札幌市中央区大通西…）と合いません。住所からは "
+            U"060-0042\n"
+            U"3: 郵便番号 999-9999 はありません。住所からは 100-0001");
 }
 
 TEST(PrintRange, TheBoxesAreReadOnceIntoAddresseeNumbers) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -631,6 +632,84 @@ class BatchPrintTest : public QObject {
       QCOMPARE(object.getKey("/Resources").getObjGen(), first);
       QVERIFY(!object.hasKey("/Annots"));
     }
+  }
+
+  // The postcodes of a check, against the table built with the program (no table of the
+  // user's), then against one rebuilt from the postal service's files.
+  void postcodesAreCheckedAndTheirTableRebuilt() {
+    const QString data = file(QStringLiteral("data"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    writeFile(file(QStringLiteral("postcodes.csv")),
+              cp932(U"h\r\ns,,1,a,\r\n"
+                    U"甲,,060-0042,北海道札幌市中央区大通西5丁目,\r\n"
+                    U"乙,,100-0001,北海道札幌市中央区大通西5丁目,\r\n"));
+    const QStringList check{QStringLiteral("--check"), QStringLiteral("postcodes.csv")};
+
+    Run run = printBatch(folder_.path(), check, environment);
+    QCOMPARE(run.status, 0);
+    // The data's date on a line of its own, then the report.
+    QVERIFY2(run.errors.contains(QRegularExpression(QStringLiteral(
+                 "^郵便番号のデータ: [^\n]+（[^\n]*postcodes.table）\n"
+                 "2枚を印刷できます（--check のため印刷していません）\n"
+                 "2: 郵便番号 100-0001 は住所（北海道札幌市中央区大通西…）と合いません。"
+                 "住所からは 060-0042[^\n]*\n$"))),
+             qPrintable(run.errors));
+
+    // The postal service's files: the UTF-8 one, dated by its modification date.
+    auto row = [](const char* code, const char* town) {
+      return QByteArray("\"01101\",\"060  \",\"") + code +
+             QByteArray("\",\"ﾎｯｶｲﾄﾞｳ\",\"ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ\",\"ﾁｮｳ\",\"北海道\",\"札幌市中央区\",\"") +
+             town + QByteArray("\",0,0,1,0,0,0\r\n");
+    };
+    const QByteArray areas = row("0600042", "大通西（１～１９丁目）") + row("1000001", "千代田");
+    const QString csv = file(QStringLiteral("utf_ken_all.csv"));
+    writeFile(csv, areas);
+    QFile dated(csv);
+    QVERIFY(dated.open(QIODevice::ReadWrite));
+    QVERIFY(dated.setFileTime(QDateTime(QDate(2026, 11, 30), QTime(12, 0)),
+                              QFileDevice::FileModificationTime));
+    dated.close();
+    const QStringList rebuild{QStringLiteral("--postcodes"), csv};
+    run = printBatch(folder_.path(), rebuild, environment);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(
+        run.errors.contains(QStringLiteral("郵便番号の表を作り直しました（2 件、2026-11-30）")),
+        qPrintable(run.errors));
+    const QString table = data + QStringLiteral("/pomeki/postcodes.table");
+    const QByteArray rebuilt = bytesOf(table);
+    QVERIFY(!rebuilt.isEmpty());
+
+    // The user's table is the one used now: 100-0001 is Sapporo's here.
+    run = printBatch(folder_.path(), check, environment);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.errors.startsWith(QStringLiteral("郵便番号のデータ: 2026-11-30（") + table +
+                                   QStringLiteral("）\n")),
+             qPrintable(run.errors));
+
+    // Files cut short or of another kind are refused, and the table stays as it was.
+    writeFile(file(QStringLiteral("cut.csv")), areas.left(areas.size() - 10));
+    writeFile(file(QStringLiteral("other.csv")), QByteArray("a,b,c\r\n"));
+    for (const QString& bad :
+         {QStringLiteral("cut.csv"), QStringLiteral("other.csv"), QStringLiteral("none.csv")}) {
+      run = printBatch(folder_.path(), {QStringLiteral("--postcodes"), bad}, environment);
+      QCOMPARE(run.status, 2);
+      QVERIFY2(run.errors.startsWith(QStringLiteral("「") + bad +
+                                     QStringLiteral("」を開けませんでした（")),
+               qPrintable(run.errors));
+      QCOMPARE(bytesOf(table), rebuilt);
+    }
+
+    // A damaged table is said once, and the cards print without postcode checks.
+    writeFile(table, rebuilt.left(rebuilt.size() / 2));
+    run = printBatch(folder_.path(), check, environment);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.errors.startsWith(QStringLiteral("郵便番号のデータ「") + table +
+                                   QStringLiteral("」を読めません（")),
+             qPrintable(run.errors));
+    QVERIFY2(run.errors.endsWith(
+                 QStringLiteral("2枚を印刷できます（--check のため印刷していません）\n")),
+             qPrintable(run.errors));
   }
 
   void helpAndVersion() {

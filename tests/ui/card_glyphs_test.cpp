@@ -305,7 +305,8 @@ class CardGlyphsTest : public QObject {
     const QString pdf = folder_.filePath(QStringLiteral("card.pdf"));
     window.destination().pdfFile = pdf;
     QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
-    QCOMPARE(child<QLabel>(&window, "Label4")->text(),
+    // The job's line, then what the postal data says of the made-up address.
+    QCOMPARE(child<QLabel>(&window, "Label4")->text().section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("1枚を card.pdf に書き出しました"));
 
     auto* panel = child<ui::PreviewPanel>(&window, "Picture1");

@@ -132,10 +132,15 @@ class FrontEndsTest : public QObject {
       // The window names the same cards in its message.
       const QString said = child<QLabel>(&window, "Label4")->text();
       QVERIFY2(said.contains(QStringLiteral("空の行のため印刷しなかった宛名: 4, 7")) &&
-                   said.endsWith(QStringLiteral("の形でないまま印刷した宛名: 8")),
+                   said.endsWith(QStringLiteral(
+                       "の形でないまま印刷した宛名: 8\n"
+                       "5: 郵便番号 100-0001 は住所（東京都千代田区丸の内一丁…）と合いません。"
+                       "住所からは 100-0005")),
                qPrintable(said));
       QVERIFY2(batch.contains(QStringLiteral("8: 郵便番号が「123-4567」の形ではありません")),
                qPrintable(batch));
+      // The postal data, the table built with the program, puts 丸の内一丁目 at 100-0005.
+      QVERIFY2(batch.contains(QStringLiteral("\n5: 郵便番号 100-0001 は住所")), qPrintable(batch));
     }
   }
 };

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "card/commands.h"
-#include "text/cp932.h"
 #include "paint/fonts.h"
+#include "text/cp932.h"
 #include "ui/main_window.h"
 #include "ui_support.h"
 
@@ -91,7 +91,9 @@ class LongRunTest : public QObject {
     evening(9000, 90);
     const long end = residentKilobytes();
 
-    QCOMPARE(child<QLabel>(&window, "Label4")->text(), QStringLiteral("10枚を range.pdf に書き出しました"));
+    // The job's line, then what the postal data says of the made-up postcodes.
+    QCOMPARE(child<QLabel>(&window, "Label4")->text().section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("10枚を range.pdf に書き出しました"));
     QVERIFY(QFileInfo(folder_.filePath(QStringLiteral("range.pdf"))).size() > 0);
     qInfo("resident after warm-up %ld kB, after 10,000 steps and 100 range prints %ld kB", warm,
           end);
