@@ -31,6 +31,8 @@ struct AddressFile {
   // This program's own address book, when the file is one: the entries are its addressees in
   // their five-field form, its first sender as the sender line.
   std::shared_ptr<AddressBook> book;
+  // Per addressee of a book: the line of a sender of its own, or empty (ImportedList::senders).
+  std::vector<std::u32string> senders;
   files::FileStamp stamp;  // the file as read, for a later save
   // Why a book file was refused: what it holds, with its line ("3 行目：…", error Other), or
   // its size (TooLarge).

@@ -34,6 +34,9 @@ struct ImportReport {
 struct ImportedList {
   std::vector<std::u32string> entries;
   ImportReport report;
+  // Per addressee (from entry 2 on): the line of a sender of its own, or empty for the sender
+  // line. Empty when every addressee has the sender line.
+  std::vector<std::u32string> senders;
   bool stopped = false;  // the import was stopped before the end of the text: the list is part
 };
 
@@ -68,6 +71,9 @@ class ListBuilder final : public ContactSink {
   }
 
   ImportedList finish() &&;
+
+  // The entries made so far.
+  std::size_t size() const { return list_.entries.size(); }
 
  private:
   // Lines or records between two reports: a few microseconds of reading, so that a stop is

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <new>
 
-#include "batch/interruption.h"
 #include "address/book_convert.h"
 #include "address/book_file.h"
+#include "batch/interruption.h"
 #include "card/commands.h"
 #include "card/job_title.h"
 #include "card/messages.h"
@@ -19,8 +19,8 @@
 #include "paint/font_coverage.h"
 #include "paint/qt_text.h"
 #include "print/cups_client.h"
-#include "print/live_job.h"
 #include "print/cups_queue.h"
+#include "print/live_job.h"
 #include "settings/settings_file.h"
 #include "text/unicode.h"
 
@@ -168,6 +168,7 @@ std::optional<int> BatchPrinter::readInputs() {
     addressbook::ImportedList list = address::fiveFieldList(*file_.book, selected_);
     file_.entries = std::move(list.entries);
     file_.report = std::move(list.report);
+    file_.senders = std::move(list.senders);
     if (selected_.empty()) {
       say("条件に合う宛名がありません / no addressee matches");
       return kBadInput;
@@ -288,7 +289,8 @@ void BatchPrinter::printCards(print::PrinterSurface& surface) {
                      [&progress](std::size_t done, std::size_t) { progress.update(done); },
                      destination_.area(),
                      &glyphs,
-                     &interruptionRequested()};
+                     &interruptionRequested(),
+                     &file_.senders};
   plan_ = card::planRange(file_.entries, static_cast<std::size_t>(from_),
                           static_cast<std::size_t>(to_), job);
 }
@@ -314,12 +316,11 @@ Output BatchPrinter::endJob(print::PrinterSurface& surface, std::optional<int>& 
     // it says is told, since the job may print whatever was said before.
     say(outcome.problem);
     constexpr int kAskMs = 20000;
-    const print::cups::JobState state =
-        print::cups::followJob(queue, outcome.jobId,
-                               {.maxWaitMs = kAskMs,
-                                .throughSilence = true,
-                                .untilAnswered = true,
-                                .stop = &interruptionRequested()});
+    const print::cups::JobState state = print::cups::followJob(queue, outcome.jobId,
+                                                               {.maxWaitMs = kAskMs,
+                                                                .throughSilence = true,
+                                                                .untilAnswered = true,
+                                                                .stop = &interruptionRequested()});
     if (stopIfAsked()) return Output::Failed;
     say(print::jobStateText(outcome.queue, outcome.jobId, state));
     if (state.reach != print::cups::Reach::Answered) return Output::MayStillPrint;

@@ -77,9 +77,10 @@ OpenedFile showAddressFile(Window& window, const std::string& path, address::Add
     return opened;
   }
   opened.opened = true;
-  window.setOpenBook(
-      file.book ? std::make_unique<OpenBook>(OpenBook{path, std::move(*file.book), file.stamp})
-                : nullptr);
+  window.setOpenBook(file.book
+                         ? std::make_unique<OpenBook>(OpenBook{path, std::move(*file.book),
+                                                               file.stamp, std::move(file.senders)})
+                         : nullptr);
   opened.encoding = file.encoding;
   opened.kind = file.kind;
 
@@ -203,6 +204,16 @@ bool saveAddressBook(Window& window, const std::string& path) {
   }
   window.setMessage(message);
   return true;
+}
+
+std::u32string senderLineOf(Window& window, std::size_t number) {
+  if (const OpenBook* book = window.openBook(); book != nullptr && number >= 1 &&
+                                                number <= book->senders.size() &&
+                                                !book->senders[number - 1].empty()) {
+    return book->senders[number - 1];
+  }
+  return window.entryCount() > address::kSenderEntry ? window.entryText(address::kSenderEntry)
+                                                     : std::u32string();
 }
 
 void showNext(Window& window) {

@@ -80,6 +80,10 @@ OpenedFile showAddressFile(Window& window, const std::string& path, address::Add
 // loads, leaving the window's card and list as they are.
 void previewCard(Window& window, std::u32string_view addresseeLine, std::u32string_view senderLine);
 
+// The sender line of addressee `number` (0 for none): the line of its own sender in an open
+// book whose addressee names one, else the list's sender line (empty when there is none).
+std::u32string senderLineOf(Window& window, std::size_t number);
+
 // Selects the next entry, from the last addressee back to the first, and refreshes.
 void showNext(Window& window);
 

@@ -65,8 +65,10 @@ namespace {
 
 // A job with the controls' values now, for the chosen printer, drawn on it.
 PrintJob jobOf(Window& window) {
-  return {printSettings(window), PlanPolicy{},     window.glyphCheck(), &window.printer(), {},
-          window.printArea(),    window.glyphInk()};
+  PrintJob job{printSettings(window), PlanPolicy{},     window.glyphCheck(), &window.printer(), {},
+               window.printArea(),    window.glyphInk()};
+  if (const OpenBook* book = window.openBook()) job.senders = &book->senders;
+  return job;
 }
 
 }  // namespace

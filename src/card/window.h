@@ -69,6 +69,8 @@ struct OpenBook {
   std::string path;
   address::AddressBook book;
   files::FileStamp stamp;  // the file as it was read or last saved
+  // Per addressee: the line of a sender of its own, or empty (address::AddressFile::senders).
+  std::vector<std::u32string> senders;
 };
 
 // The controls of the main window as the commands see them. Every value is read at the moment

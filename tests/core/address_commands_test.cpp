@@ -446,6 +446,23 @@ TEST_F(SentMarkTest, AnotherFileOpenedBeforeTheJobEndsIsNotAsked) {
   EXPECT_EQ(fixtures::readBytes(folder.file("other.csv")), kBookToPrint);
 }
 
+TEST_F(OpenTest, TheCardOfAnAddresseeShowsItsOwnSender) {
+  card::openAddressFile(window,
+                        write("book.csv",
+                              "番号,区分,姓,名,郵便番号,都道府県,市区町村,番地,差出人番号\r\n"
+                              "1,差出人,差出,花子,184-0013,東京都,小金井市,前原町3-12-7,\r\n"
+                              "2,差出人,会社,太郎,530-0001,大阪府,大阪市北区,梅田1-1,\r\n"
+                              "3,,山田,一郎,100-0001,東京都,千代田区,千代田1-1,2\r\n"
+                              "5,,鈴木,次郎,100-0002,東京都,千代田区,千代田2-2,\r\n"));
+  EXPECT_EQ(window.currentCard.sender.name1, U"会社　太郎");
+  window.selectEntry(3);
+  card::kosin(window);
+  EXPECT_EQ(window.currentCard.sender.name1, U"差出　花子");
+  window.setCurrentText(U"9,手入力,,100-0009,東京,");
+  card::kosin(window);
+  EXPECT_EQ(window.currentCard.sender.name1, U"差出　花子") << "a typed line has the list's";
+}
+
 TEST(Next, WithoutDataAsksForAFile) {
   FakeWindow window;
   card::showNext(window);
