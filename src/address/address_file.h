@@ -33,7 +33,8 @@ struct AddressFile {
   std::shared_ptr<AddressBook> book;
   // Per addressee of a book: the line of a sender of its own, or empty (ImportedList::senders).
   std::vector<std::u32string> senders;
-  files::FileStamp stamp;  // the file as read, for a later save
+  std::vector<std::size_t> places;  // per addressee of a book: its place in book->entries
+  files::FileStamp stamp;           // the file as read, for a later save
   // Why a book file was refused: what it holds, with its line ("3 行目：…", error Other), or
   // its size (TooLarge).
   std::u32string problem;

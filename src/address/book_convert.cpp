@@ -288,12 +288,14 @@ addressbook::ImportedList fiveFieldList(const AddressBook& book,
     }
     return ownSenders.emplace_back(own, senderLineOf(*own)).second;
   };
+  std::vector<std::size_t> places;
   auto addOne = [&](const BookEntry& entry) {
     addressbook::Contact contact = contactFromEntry(entry, book);
     contact.line = static_cast<std::size_t>(entry.id);
     const std::size_t before = builder.size();
     builder.add(contact);
     if (builder.size() == before) return;  // left out: it has no address
+    places.push_back(static_cast<std::size_t>(&entry - book.entries.data()));
     senders.push_back(ownSender(entry));
     anyOwn = anyOwn || !senders.back().empty();
   };
@@ -306,6 +308,7 @@ addressbook::ImportedList fiveFieldList(const AddressBook& book,
   }
   addressbook::ImportedList list = std::move(builder).finish();
   if (anyOwn) list.senders = std::move(senders);
+  list.places = std::move(places);
   return list;
 }
 

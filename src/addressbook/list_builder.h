@@ -37,6 +37,9 @@ struct ImportedList {
   // Per addressee (from entry 2 on): the line of a sender of its own, or empty for the sender
   // line. Empty when every addressee has the sender line.
   std::vector<std::u32string> senders;
+  // Per addressee of a list made from an address book of this program: the place of its entry
+  // in the book. An addressee without an address is left out of the list, so the numbers differ.
+  std::vector<std::size_t> places;
   bool stopped = false;  // the import was stopped before the end of the text: the list is part
 };
 

@@ -127,8 +127,8 @@ std::optional<int> BatchPrinter::markSent() {
   address::AddressBook& book = *file_.book;
   std::size_t marked = 0;
   for (const std::size_t number : plan_.numbers(card::Fate::Printed)) {
-    if (number == 0 || number > selected_.size()) continue;
-    book.setMark(book.entries[selected_[number - 1]], year, address::Mark::Sent);
+    if (number == 0 || number > file_.places.size()) continue;
+    book.setMark(book.entries[file_.places[number - 1]], year, address::Mark::Sent);
     ++marked;
   }
   const files::SaveOutcome saved = address::saveBook(options_.addressFile, book, &file_.stamp);
@@ -169,6 +169,7 @@ std::optional<int> BatchPrinter::readInputs() {
     file_.entries = std::move(list.entries);
     file_.report = std::move(list.report);
     file_.senders = std::move(list.senders);
+    file_.places = std::move(list.places);
     if (selected_.empty()) {
       say("条件に合う宛名がありません / no addressee matches");
       return kBadInput;

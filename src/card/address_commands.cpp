@@ -4,7 +4,6 @@
 #include "address/address_file.h"
 #include "address/book_convert.h"
 #include "address/book_file.h"
-#include "address/book_selection.h"
 #include "card/commands.h"
 #include "card/messages.h"
 #include "files/file_reading.h"
@@ -77,10 +76,10 @@ OpenedFile showAddressFile(Window& window, const std::string& path, address::Add
     return opened;
   }
   opened.opened = true;
-  window.setOpenBook(file.book
-                         ? std::make_unique<OpenBook>(OpenBook{path, std::move(*file.book),
-                                                               file.stamp, std::move(file.senders)})
-                         : nullptr);
+  window.setOpenBook(file.book ? std::make_unique<OpenBook>(
+                                     OpenBook{path, std::move(*file.book), file.stamp,
+                                              std::move(file.senders), std::move(file.places)})
+                               : nullptr);
   opened.encoding = file.encoding;
   opened.kind = file.kind;
 
@@ -152,12 +151,10 @@ void offerSentMarks(Window& window, const OpenBook* printedFrom,
   const int year = address::cardYearToday();
   if (!window.ask(messages::markSentQuestion(numbers.size(), year))) return;
   address::AddressBook marked = open->book;
-  // The addressees in the order the list numbers them.
-  const std::vector<std::size_t> addressees = address::selectAddressees(marked, {});
   std::size_t count = 0;
   for (const std::size_t number : numbers) {
-    if (number == 0 || number > addressees.size()) continue;
-    marked.setMark(marked.entries[addressees[number - 1]], year, address::Mark::Sent);
+    if (number == 0 || number > open->places.size()) continue;
+    marked.setMark(marked.entries[open->places[number - 1]], year, address::Mark::Sent);
     ++count;
   }
   if (!saveOverOpenBook(window, *open, marked)) return;

@@ -71,6 +71,7 @@ struct OpenBook {
   files::FileStamp stamp;  // the file as it was read or last saved
   // Per addressee: the line of a sender of its own, or empty (address::AddressFile::senders).
   std::vector<std::u32string> senders;
+  std::vector<std::size_t> places;  // per addressee: the place of its entry in the book
 };
 
 // The controls of the main window as the commands see them. Every value is read at the moment

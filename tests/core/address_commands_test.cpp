@@ -345,11 +345,13 @@ TEST_F(OpenTest, AListSavedAsABookPrintsTheSameLinesAndStaysAsItWas) {
   EXPECT_EQ(window.label, U"「folder.csv」を保存できませんでした（フォルダです）");
 }
 
-// A sender between the addressees: the list numbers the addressees 1 (番号 1), 2 (3) and 3 (4).
+// A sender and an addressee without an address (left out of the list) between the addressees:
+// the list numbers the addressees 1 (番号 1), 2 (3) and 3 (4).
 const std::string kBookToPrint =
     "\xEF\xBB\xBF"
     "番号,区分,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
     "1,,山田,太郎,100-0001,東京都,千代田区,千代田1-1\r\n"
+    "9,,住所,なし,,,,\r\n"
     "2,差出人,差出,花子,184-0013,東京都,小金井市,前原町3-12-7\r\n"
     "3,,鈴木,一郎,100-0002,東京都,千代田区,千代田2-2\r\n"
     "4,,佐藤,次郎,100-0003,東京都,千代田区,千代田3-3\r\n";

@@ -278,6 +278,7 @@ TEST(BookConvert, AnAddresseeNamingAnotherSenderCarriesThatSendersLine) {
   EXPECT_EQ(list.senders,
             (std::vector<std::u32string>{U"001,会社　太郎,,530-0001,大阪府大阪市北区梅田1-1,", U"",
                                          U"", U""}));
+  EXPECT_EQ(list.places, (std::vector<std::size_t>{2, 4, 5, 6})) << "the fourth has no address";
 
   // Chosen addressees carry theirs; a book whose addressees name none carries nothing.
   EXPECT_EQ(
