@@ -188,6 +188,8 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
     addressbook::ImportedList list = fiveFieldList(read.book);
     file.entries = std::move(list.entries);
     file.report = std::move(list.report);
+    file.senders = std::move(list.senders);
+    file.places = std::move(list.places);
     file.book = std::make_shared<AddressBook>(std::move(read.book));
     return file;
   }

@@ -31,7 +31,10 @@ struct AddressFile {
   // This program's own address book, when the file is one: the entries are its addressees in
   // their five-field form, its first sender as the sender line.
   std::shared_ptr<AddressBook> book;
-  files::FileStamp stamp;  // the file as read, for a later save
+  // Per addressee of a book: the line of a sender of its own, or empty (ImportedList::senders).
+  std::vector<std::u32string> senders;
+  std::vector<std::size_t> places;  // per addressee of a book: its place in book->entries
+  files::FileStamp stamp;           // the file as read, for a later save
   // Why a book file was refused: what it holds, with its line ("3 行目：…", error Other), or
   // its size (TooLarge).
   std::u32string problem;

@@ -1,5 +1,8 @@
 #include "address/book_convert.h"
 
+#include <charconv>
+#include <utility>
+
 #include "address/address_entry.h"
 #include "address/address_file.h"
 #include "addressbook/design_kit.h"
@@ -258,19 +261,43 @@ AddressBook bookFromList(const std::vector<std::u32string>& entries,
 
 addressbook::ImportedList fiveFieldList(const AddressBook& book,
                                         const std::vector<std::size_t>& indices) {
-  std::u32string sender;
-  if (const BookEntry* first = book.firstSender()) {
-    // The sender line as the five-field list holds it, built by the same rules.
+  // A sender's line as the five-field list holds it, built by the same rules.
+  auto senderLineOf = [&](const BookEntry& sender) {
     addressbook::ListBuilder senderLine({});
-    senderLine.add(contactFromEntry(*first, book));
+    senderLine.add(contactFromEntry(sender, book));
     const addressbook::ImportedList built = std::move(senderLine).finish();
-    if (built.entries.size() > 2) sender = built.entries[2];
-  }
+    return built.entries.size() > 2 ? built.entries[2] : std::u32string();
+  };
+  const BookEntry* first = book.firstSender();
+  const std::u32string sender = first != nullptr ? senderLineOf(*first) : std::u32string();
   addressbook::ListBuilder builder(sender);
+  // The lines of the senders the addressees name, each made once.
+  std::vector<std::pair<const BookEntry*, std::u32string>> ownSenders;
+  std::vector<std::u32string> senders;
+  bool anyOwn = false;
+  auto ownSender = [&](const BookEntry& entry) -> std::u32string {
+    const std::string& named = entry[Field::Sender];
+    long long id = 0;
+    const auto [end, error] = std::from_chars(named.data(), named.data() + named.size(), id);
+    if (named.empty() || error != std::errc() || end != named.data() + named.size()) return {};
+    const BookEntry* own = book.find(id);
+    // A number of no sender, or of the first, gives the sender line.
+    if (own == nullptr || !own->isSender() || own == first) return {};
+    for (const auto& [known, line] : ownSenders) {
+      if (known == own) return line;
+    }
+    return ownSenders.emplace_back(own, senderLineOf(*own)).second;
+  };
+  std::vector<std::size_t> places;
   auto addOne = [&](const BookEntry& entry) {
     addressbook::Contact contact = contactFromEntry(entry, book);
     contact.line = static_cast<std::size_t>(entry.id);
+    const std::size_t before = builder.size();
     builder.add(contact);
+    if (builder.size() == before) return;  // left out: it has no address
+    places.push_back(static_cast<std::size_t>(&entry - book.entries.data()));
+    senders.push_back(ownSender(entry));
+    anyOwn = anyOwn || !senders.back().empty();
   };
   if (indices.empty()) {
     for (const auto& entry : book.entries) {
@@ -279,7 +306,10 @@ addressbook::ImportedList fiveFieldList(const AddressBook& book,
   } else {
     for (std::size_t i : indices) addOne(book.entries[i]);
   }
-  return std::move(builder).finish();
+  addressbook::ImportedList list = std::move(builder).finish();
+  if (anyOwn) list.senders = std::move(senders);
+  list.places = std::move(places);
+  return list;
 }
 
 std::string designKitCsv(const AddressBook& book, std::vector<std::u32string>& notes) {

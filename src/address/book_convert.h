@@ -30,7 +30,8 @@ ImportedBook importIntoBook(std::string_view utf8, addressbook::BookKind kind);
 
 // The addressees at `indices` of the book (all of them when empty) as a five-field list: a
 // heading, the sender (the first sender entry of the book) and one line an addressee, with a
-// note for each thing the five fields cannot hold.
+// note for each thing the five fields cannot hold. An addressee whose 差出人番号 names another
+// sender entry has that sender's line in `senders`; `places` tells each addressee's entry.
 addressbook::ImportedList fiveFieldList(const AddressBook& book,
                                         const std::vector<std::size_t>& indices = {});
 

@@ -1,6 +1,7 @@
 #include "address/book_entry.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace pomeki::address {
 
@@ -21,6 +22,13 @@ std::string_view trimmed(std::string_view text) {
 constexpr std::array<std::string_view, kMarkCount> kMarkNames = {"送", "受", "喪中", "戻"};
 
 }  // namespace
+
+int cardYearToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return cardYear(local.tm_year + 1900, local.tm_mon + 1);
+}
 
 bool BookEntry::inGroup(std::string_view group) const {
   group = trimmed(group);

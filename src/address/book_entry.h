@@ -56,6 +56,13 @@ constexpr Field jointHonorific(std::size_t index) {
 enum class Mark : std::uint8_t { Sent, Received, Mourning, Returned };
 inline constexpr std::size_t kMarkCount = 4;
 
+// The card year on a day of `year` and `month` (1 to 12): from November, when the cards are
+// written and the mourning notices come, the coming New Year; before, the one just begun (cards
+// answered in January).
+constexpr int cardYear(int year, int month) { return month >= 11 ? year + 1 : year; }
+// The card year today, by the local clock.
+int cardYearToday();
+
 // The words of the book file: 宛先, 差出人, 組織 and the column of a mark.
 inline constexpr std::string_view kSenderRole = "差出人";
 inline constexpr std::string_view kAddresseeRole = "宛先";

@@ -34,6 +34,12 @@ struct ImportReport {
 struct ImportedList {
   std::vector<std::u32string> entries;
   ImportReport report;
+  // Per addressee (from entry 2 on): the line of a sender of its own, or empty for the sender
+  // line. Empty when every addressee has the sender line.
+  std::vector<std::u32string> senders;
+  // Per addressee of a list made from an address book of this program: the place of its entry
+  // in the book. An addressee without an address is left out of the list, so the numbers differ.
+  std::vector<std::size_t> places;
   bool stopped = false;  // the import was stopped before the end of the text: the list is part
 };
 
@@ -68,6 +74,9 @@ class ListBuilder final : public ContactSink {
   }
 
   ImportedList finish() &&;
+
+  // The entries made so far.
+  std::size_t size() const { return list_.entries.size(); }
 
  private:
   // Lines or records between two reports: a few microseconds of reading, so that a stop is

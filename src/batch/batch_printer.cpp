@@ -164,8 +164,8 @@ std::optional<int> BatchPrinter::markSent() {
   address::AddressBook& book = *file_.book;
   std::size_t marked = 0;
   for (const std::size_t number : plan_.numbers(card::Fate::Printed)) {
-    if (number == 0 || number > selected_.size()) continue;
-    book.setMark(book.entries[selected_[number - 1]], year, address::Mark::Sent);
+    if (number == 0 || number > file_.places.size()) continue;
+    book.setMark(book.entries[file_.places[number - 1]], year, address::Mark::Sent);
     ++marked;
   }
   const files::SaveOutcome saved = address::saveBook(options_.addressFile, book, &file_.stamp);
@@ -205,6 +205,8 @@ std::optional<int> BatchPrinter::readInputs() {
     addressbook::ImportedList list = address::fiveFieldList(*file_.book, selected_);
     file_.entries = std::move(list.entries);
     file_.report = std::move(list.report);
+    file_.senders = std::move(list.senders);
+    file_.places = std::move(list.places);
     if (selected_.empty()) {
       say("条件に合う宛名がありません / no addressee matches");
       return kBadInput;
@@ -326,7 +328,8 @@ void BatchPrinter::printCards(print::PrinterSurface& surface) {
                      destination_.area(),
                      &glyphs,
                      &interruptionRequested(),
-                     postcodes_.table.get()};
+                     postcodes_.table.get(),
+                     &file_.senders};
   plan_ = card::planRange(file_.entries, static_cast<std::size_t>(from_),
                           static_cast<std::size_t>(to_), job);
 }

@@ -2,6 +2,8 @@
 #include <stdexcept>
 
 #include "address/address_file.h"
+#include "address/book_convert.h"
+#include "address/book_file.h"
 #include "card/commands.h"
 #include "card/messages.h"
 #include "files/file_reading.h"
@@ -74,6 +76,10 @@ OpenedFile showAddressFile(Window& window, const std::string& path, address::Add
     return opened;
   }
   opened.opened = true;
+  window.setOpenBook(file.book ? std::make_unique<OpenBook>(
+                                     OpenBook{path, std::move(*file.book), file.stamp,
+                                              std::move(file.senders), std::move(file.places)})
+                               : nullptr);
   opened.encoding = file.encoding;
   opened.kind = file.kind;
 
@@ -112,6 +118,99 @@ bool saveAddressList(Window& window, const std::string& path) {
   }
   window.setMessage(messages::saved(path));
   return true;
+}
+
+namespace {
+
+// Saves the book over the file of the open book, asking before a file changed on disk since
+// is written over; the label says why when nothing was written.
+bool saveOverOpenBook(Window& window, OpenBook& open, const address::AddressBook& book) {
+  files::SaveOutcome saved = address::saveBook(open.path, book, &open.stamp);
+  if (saved.changedOnDisk) {
+    if (!window.ask(messages::changedSinceRead(open.path))) {
+      window.setMessage(messages::joined(window.message(), messages::notSavedChanged(open.path)));
+      return false;
+    }
+    saved = address::saveBook(open.path, book, nullptr);
+  }
+  if (!saved.ok()) {
+    window.setMessage(
+        messages::joined(window.message(), messages::cannotSaveList(open.path, saved.error)));
+    return false;
+  }
+  open.stamp = saved.stamp;
+  return true;
+}
+
+}  // namespace
+
+void offerSentMarks(Window& window, const OpenBook* printedFrom,
+                    const std::vector<std::size_t>& numbers) {
+  OpenBook* open = window.openBook();
+  if (open == nullptr || open != printedFrom || numbers.empty()) return;
+  const int year = address::cardYearToday();
+  if (!window.ask(messages::markSentQuestion(numbers.size(), year))) return;
+  address::AddressBook marked = open->book;
+  std::size_t count = 0;
+  for (const std::size_t number : numbers) {
+    if (number == 0 || number > open->places.size()) continue;
+    marked.setMark(marked.entries[open->places[number - 1]], year, address::Mark::Sent);
+    ++count;
+  }
+  if (!saveOverOpenBook(window, *open, marked)) return;
+  open->book = std::move(marked);
+  window.setMessage(
+      messages::joined(window.message(), messages::markedSent(count, year, open->path)));
+}
+
+bool saveAddressBook(Window& window, const std::string& path) {
+  OpenBook* open = window.openBook();
+  std::vector<std::size_t> unsplit;
+  address::AddressBook book;
+  if (open != nullptr) {
+    book = open->book;
+  } else {
+    std::vector<std::u32string> entries(window.listEntries());
+    book = address::bookFromList(entries, unsplit);
+  }
+  // Over the book itself only as it was read: a change on disk since is not overwritten unasked.
+  const bool itself = open != nullptr && open->path == path;
+  files::SaveOutcome saved = address::saveBook(path, book, itself ? &open->stamp : nullptr);
+  if (saved.changedOnDisk) {
+    if (!window.ask(messages::changedSinceRead(path))) {
+      window.setMessage(messages::notSavedChanged(path));
+      return false;
+    }
+    saved = address::saveBook(path, book, nullptr);
+  }
+  if (!saved.ok()) {
+    window.setMessage(messages::cannotSaveList(path, saved.error));
+    return false;
+  }
+  if (open != nullptr) {
+    // The open book is now the file saved.
+    open->path = path;
+    open->stamp = saved.stamp;
+  }
+  std::u32string message = messages::saved(path);
+  if (!unsplit.empty()) {
+    std::vector<std::size_t> lines;
+    for (const std::size_t entry : unsplit) lines.push_back(address::lineOfEntry(entry));
+    message = messages::joined(message, messages::numberList(lines) +
+                                            U" 行目は項目が多すぎるため、メモにそのまま残しました");
+  }
+  window.setMessage(message);
+  return true;
+}
+
+std::u32string senderLineOf(Window& window, std::size_t number) {
+  if (const OpenBook* book = window.openBook(); book != nullptr && number >= 1 &&
+                                                number <= book->senders.size() &&
+                                                !book->senders[number - 1].empty()) {
+    return book->senders[number - 1];
+  }
+  return window.entryCount() > address::kSenderEntry ? window.entryText(address::kSenderEntry)
+                                                     : std::u32string();
 }
 
 void showNext(Window& window) {

@@ -50,6 +50,20 @@ OpenedFile openAddressFile(Window& window, const std::string& path);
 // cannot hold, or why the file could not be written; true when it was written.
 bool saveAddressList(Window& window, const std::string& path);
 
+// After a job of the open book `printedFrom` went out whole: asks once whether to mark the
+// addressees printed (their numbers) sent in the card year, and on yes saves the book with its
+// previous version as the backup. A book changed on disk since it was read is written over only
+// when the user says so; a save that fails says why and leaves the file and the open book as
+// they were. Nothing is asked when another file is open by then.
+void offerSentMarks(Window& window, const OpenBook* printedFrom,
+                    const std::vector<std::size_t>& numbers);
+
+// Writes the list as this program's address book (the other format of "名前を付けて保存"): an
+// open book as it is, every byte of what it had kept, or a five-field list made into a book
+// (address::bookFromList). The previous file becomes its backup. Over the open book's own file
+// changed on disk since it was read, asks first. True when it was written.
+bool saveAddressBook(Window& window, const std::string& path);
+
 // The two halves of openAddressFile, for a load on another thread. readAddressFile with a
 // shortage of memory reported as FileError::NoMemory instead of thrown; it touches no window.
 // `senderEntry` is the sender line of the list open before, for another kind of address book.
@@ -65,6 +79,10 @@ OpenedFile showAddressFile(Window& window, const std::string& path, address::Add
 // Draws the card of an addressee and sender line on the preview while their file still
 // loads, leaving the window's card and list as they are.
 void previewCard(Window& window, std::u32string_view addresseeLine, std::u32string_view senderLine);
+
+// The sender line of addressee `number` (0 for none): the line of its own sender in an open
+// book whose addressee names one, else the list's sender line (empty when there is none).
+std::u32string senderLineOf(Window& window, std::size_t number);
 
 // Selects the next entry, from the last addressee back to the first, and refreshes.
 void showNext(Window& window);

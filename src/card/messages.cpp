@@ -413,6 +413,24 @@ std::u32string saved(const std::string& path) {
   return U"「" + fileName(path) + U"」を " + bounded(text::fromUtf8Escaped(folder)) + kSaved;
 }
 
+std::u32string changedSinceRead(const std::string& path) {
+  return U"「" + fileName(path) + U"」は読み込んだ後にほかで変更されています。上書きしますか？";
+}
+
+std::u32string notSavedChanged(const std::string& path) {
+  return U"「" + fileName(path) + U"」はほかで変更されているため、保存しませんでした";
+}
+
+std::u32string markSentQuestion(std::size_t count, int year) {
+  return U"印刷した " + text::fromUtf8(std::to_string(count)) + U" 件に " +
+         text::fromUtf8(std::to_string(year)) + U"送 の印を付けて住所録を保存しますか？";
+}
+
+std::u32string markedSent(std::size_t count, int year, const std::string& path) {
+  return text::fromUtf8(std::to_string(count)) + U" 件に " + text::fromUtf8(std::to_string(year)) +
+         U"送 の印を付けて" + saved(path);
+}
+
 bool confirms(std::u32string_view line) {
   if (line == kLoading) return true;
   for (std::u32string_view ending :

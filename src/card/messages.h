@@ -125,6 +125,16 @@ std::u32string replacedLine(std::u32string_view message, std::u32string_view rep
 // "「name」を folder に保存しました" after an address list was saved.
 std::u32string saved(const std::string& path);
 
+// The question before a file that changed on disk since it was read is written over, and what
+// the label says when the answer is no.
+std::u32string changedSinceRead(const std::string& path);
+std::u32string notSavedChanged(const std::string& path);
+
+// The question after a print of a book whether to mark its printed addressees sent in `year`,
+// and what the label says once they are marked and the book saved.
+std::u32string markSentQuestion(std::size_t count, int year);
+std::u32string markedSent(std::size_t count, int year, const std::string& path);
+
 // "読み込み中…" while an address file loads in the background.
 inline constexpr std::u32string_view kLoading = U"読み込み中…";
 

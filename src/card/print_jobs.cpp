@@ -27,6 +27,16 @@ std::u32string afterJob(Window& window, std::u32string_view before, std::u32stri
   return messages::joined(messages::withSent(before, messages::sent(job)), notes);
 }
 
+// Offers to mark the printed addressees of an open book sent once the job went out whole.
+void markWhenComplete(Window& window, const PrintPlan& plan) {
+  const OpenBook* book = window.openBook();
+  if (book == nullptr) return;
+  std::vector<std::size_t> numbers = plan.numbers(Fate::Printed);
+  std::erase(numbers, 0);  // an edited text is no addressee of the book
+  if (numbers.empty()) return;
+  window.whenJobComplete([&window, book, numbers] { offerSentMarks(window, book, numbers); });
+}
+
 }  // namespace
 
 PrintSettings printSettings(const Window& window) {
@@ -55,9 +65,11 @@ namespace {
 
 // A job with the controls' values now, for the chosen printer, drawn on it.
 PrintJob jobOf(Window& window) {
-  return {printSettings(window), PlanPolicy{}, window.glyphCheck(),
-          &window.printer(),     {},           window.printArea(),
-          window.glyphInk(),     nullptr,      window.postcodes()};
+  PrintJob job{printSettings(window), PlanPolicy{}, window.glyphCheck(),
+               &window.printer(),     {},           window.printArea(),
+               window.glyphInk(),     nullptr,      window.postcodes()};
+  if (const OpenBook* book = window.openBook()) job.senders = &book->senders;
+  return job;
 }
 
 }  // namespace
@@ -85,6 +97,7 @@ PrintPlan printCurrentCard(Window& window) {
   if (!warning.empty()) window.setMessage(warning);
   planCard(window.card(), number, job);
   window.printer().EndDoc();
+  markWhenComplete(window, plan);
   // A message shown before stays: a successful print clears nothing. The note of the card, said
   // last, replaces the same note of an earlier print of it.
   const std::u32string note = messages::cardWarnings(plan);
@@ -125,6 +138,7 @@ PrintPlan printRange(Window& window) {
   window.setMessage(warnings);
   const PrintPlan plan = planRange(window.listEntries(), first, last, job);
   window.printer().EndDoc();
+  markWhenComplete(window, plan);
 
   // The list and the preview show the range's last addressee, as after stepping through it.
   window.selectEntry(address::entryOfAddressee(last));

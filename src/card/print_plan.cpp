@@ -216,9 +216,14 @@ PrintPlan planRange(const std::vector<std::u32string>& entries, std::size_t firs
       return plan;
     }
     progress(job, number - first, total);
+    const std::u32string* own = job.senders != nullptr && number <= job.senders->size()
+                                    ? &(*job.senders)[number - 1]
+                                    : nullptr;
+    const bool ownSender = own != nullptr && !own->empty();
     plan.decisions.push_back(decider.decide(entries.at(address::entryOfAddressee(number)),
-                                            senderLine, number, plan.onPostcard));
-    if (plan.decisions.back().fate == Fate::SenderRefused) {
+                                            ownSender ? *own : senderLine, number,
+                                            plan.onPostcard));
+    if (plan.decisions.back().fate == Fate::SenderRefused && !ownSender) {
       // The sender is on every card: none of them can be made.
       plan.decisions.clear();
       for (std::size_t n = first; n <= last; ++n) {

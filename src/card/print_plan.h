@@ -106,11 +106,15 @@ struct PrintJob {
   const std::atomic<bool>* stop = nullptr;
   // The postal data the printed cards' postcodes are checked against (nullptr: not checked).
   const postcode::Table* postcodes = nullptr;
+  // Per addressee (number - 1) of a book: the line of a sender of its own, or empty for the
+  // list's sender line (nullptr: every card has the list's).
+  const std::vector<std::u32string>* senders = nullptr;
 };
 
 // Decides and prints the addressees `first` to `last` (addressee numbers, a range already
-// checked against the list) of a list's entries. A refused sender line decides every addressee
-// at once and prints nothing.
+// checked against the list) of a list's entries, each with its own sender's line when the job
+// names one. A refused sender line of the list decides every addressee at once and prints
+// nothing; a refused sender of an addressee's own keeps back that card alone.
 PrintPlan planRange(const std::vector<std::u32string>& entries, std::size_t first, std::size_t last,
                     const PrintJob& job);
 

@@ -24,8 +24,7 @@ CardOutcome kosin(Window& window) {
   preview.Cls();
   window.setMessage(U"");
 
-  const std::u32string senderLine =
-      window.entryCount() >= 2 ? window.entryText(1) : std::u32string();
+  const std::u32string senderLine = senderLineOf(window, selectedAddressee(window));
   const CardOutcome outcome =
       makeCard(window.currentText(), senderLine, window.option(Option::ConvertOn), window.card());
   switch (outcome) {

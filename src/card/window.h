@@ -2,12 +2,16 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "address/address_entry.h"
+#include "address/book_entry.h"
 #include "card/sheet_fit.h"
+#include "files/saved_file.h"
 #include "layout/drawing_surface.h"
 #include "layout/font_choice.h"
 #include "layout/glyph_check.h"
@@ -61,6 +65,16 @@ struct JobReport {
   bool toFile = false;         // a PDF file rather than a printer
 };
 
+// The open file when it is this program's own address book: the book whole, for a save.
+struct OpenBook {
+  std::string path;
+  address::AddressBook book;
+  files::FileStamp stamp;  // the file as it was read or last saved
+  // Per addressee: the line of a sender of its own, or empty (address::AddressFile::senders).
+  std::vector<std::u32string> senders;
+  std::vector<std::size_t> places;  // per addressee: the place of its entry in the book
+};
+
 // The controls of the main window as the commands see them. Every value is read at the moment
 // a command needs it; nothing is kept between commands.
 class Window {
@@ -77,6 +91,10 @@ class Window {
   virtual void selectEntry(std::size_t index) = 0;
   virtual std::u32string currentText() const = 0;
   virtual void setCurrentText(std::u32string_view text) = 0;
+
+  // The open file's own address book; nullptr when the open file is a list or another kind.
+  virtual OpenBook* openBook() = 0;
+  virtual void setOpenBook(std::unique_ptr<OpenBook> book) = 0;
 
   // The red message label.
   virtual std::u32string message() const = 0;
@@ -108,12 +126,17 @@ class Window {
   virtual PrintArea printArea() = 0;
   // The postal data the printed cards' postcodes are checked against; nullptr: none.
   virtual const postcode::Table* postcodes() = 0;
-  // Asks the user a yes-or-no question before a print; true for yes. No is the default answer.
+  // Asks the user a yes-or-no question about a print or a save; true for yes. No is the default
+  // answer.
   virtual bool ask(std::u32string_view question) = 0;
   // Why the printer cannot take a job now, or empty when it can. Asked before a job starts.
   virtual std::u32string printerProblem() = 0;
   // How the job that just ended went. Asked once after each job.
   virtual JobReport jobReport() = 0;
+  // Calls `then` once the job reported next (jobReport) went out whole: at once for a PDF file
+  // written whole, when CUPS reports it complete for a printer's job, never for a job that
+  // failed or whose end is not known. Called before that job's jobReport.
+  virtual void whenJobComplete(std::function<void()> then) = 0;
 };
 
 }  // namespace pomeki::card

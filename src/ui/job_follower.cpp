@@ -16,8 +16,9 @@ JobFollower::~JobFollower() {
   }
 }
 
-void JobFollower::follow(const QString& queue, int jobId, bool unconfirmed) {
-  QThread* follower = QThread::create([this, queue, jobId, unconfirmed] {
+void JobFollower::follow(const QString& queue, int jobId, bool unconfirmed,
+                         std::function<void()> complete) {
+  QThread* follower = QThread::create([this, queue, jobId, unconfirmed, complete] {
     // Back on the GUI thread; the follower waits for its workers before it goes.
     auto tell = [this](const std::u32string& replaced, const std::u32string& news) {
       if (news.empty() || closing_) return;
@@ -39,10 +40,14 @@ void JobFollower::follow(const QString& queue, int jobId, bool unconfirmed) {
       if (state.reach != print::cups::Reach::Answered || !print::jobProblem(queue, state).empty())
         return;
     }
-    constexpr int kFollowMs = 20000;
+    // Ten minutes when something waits for the job's end, as pomeki-print waits for its marks.
+    const int followMs = complete ? 600000 : 20000;
     const print::cups::JobState state =
-        print::cups::followJob(name, jobId, {.maxWaitMs = kFollowMs, .stop = &closing_});
+        print::cups::followJob(name, jobId, {.maxWaitMs = followMs, .stop = &closing_});
     tell({}, print::jobProblem(queue, state));
+    if (complete && !closing_ && state.stage == print::cups::JobState::Stage::Completed) {
+      QMetaObject::invokeMethod(this, complete, Qt::QueuedConnection);
+    }
   });
   followers_.push_back(follower);
   connect(follower, &QThread::finished, this, [this, follower] {

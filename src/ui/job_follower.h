@@ -24,7 +24,10 @@ class JobFollower final : public QObject {
   using QObject::QObject;
   ~JobFollower() override;
 
-  void follow(const QString& queue, int jobId, bool unconfirmed);
+  // `complete`, when given, is called on the GUI thread when CUPS reports the job complete; the
+  // job is then followed for longer, as a printer may take minutes over it.
+  void follow(const QString& queue, int jobId, bool unconfirmed,
+              std::function<void()> complete = nullptr);
 
  private:
   std::vector<QThread*> followers_;

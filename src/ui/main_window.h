@@ -50,6 +50,8 @@ class Form1 final : public QMainWindow, public card::Window {
   void selectEntry(std::size_t index) override;
   std::u32string currentText() const override;
   void setCurrentText(std::u32string_view text) override;
+  card::OpenBook* openBook() override { return openBook_.get(); }
+  void setOpenBook(std::unique_ptr<card::OpenBook> book) override { openBook_ = std::move(book); }
   std::u32string message() const override;
   void setMessage(std::u32string_view text) override;
   bool option(card::Option option) const override;
@@ -69,6 +71,7 @@ class Form1 final : public QMainWindow, public card::Window {
   bool ask(std::u32string_view question) override;
   std::u32string printerProblem() override;
   card::JobReport jobReport() override;
+  void whenJobComplete(std::function<void()> then) override { jobComplete_ = std::move(then); }
 
   // Loads an address file by name, as the open dialog, a drop or the recent files do. A file
   // larger than kBackgroundLoadBytes loads on a worker thread: the window keeps its list and
@@ -127,13 +130,16 @@ class Form1 final : public QMainWindow, public card::Window {
   std::u32string chooseDefaultDestination();
   // Follows a job CUPS took, off the GUI thread, and says in the message label when it is held,
   // stopped, cancelled or aborted, or, for a job CUPS never confirmed, what became of it.
-  void followJob(const QString& queue, int jobId, bool unconfirmed);
+  void followJob(const QString& queue, int jobId, bool unconfirmed,
+                 std::function<void()> complete = nullptr);
 
   // window_adapter.cpp
   OptionButton* optionButton(card::Option option) const;
   QLineEdit* textBox(card::TextBox box) const;
 
   address::CurrentCard card_;
+  std::unique_ptr<card::OpenBook> openBook_;
+  std::function<void()> jobComplete_;  // for the job reported next
   // The font dialog's size and bold flag: the size and weight of the vertical text.
   float fontSize_ = layout::FontChoice{}.size;
   bool fontBold_ = layout::FontChoice{}.bold;

@@ -57,12 +57,16 @@ void Form1::saveAddressListAs() {
     setMessage(card::kLoadDataFirst);
     return;
   }
+  const QString listFormat = QStringLiteral("五項目の住所録 (*.csv)");
+  const QString bookFormat = QStringLiteral("Pomeki の住所録 (*.csv)");
   QFileDialog dialog(this, QStringLiteral("名前を付けて保存"), recentFiles_->folder());
   dialog.setObjectName(QStringLiteral("saveDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters({QStringLiteral("CSV形式 (*.csv)"), QStringLiteral("すべて (*)")});
+  dialog.setNameFilters({listFormat, bookFormat, QStringLiteral("すべて (*)")});
+  // The format of the open file is offered first: a five-field list stays one unless the user
+  // picks the book.
+  dialog.selectNameFilter(openBook_ ? bookFormat : listFormat);
   dialog.setDefaultSuffix(QStringLiteral("csv"));
-  // The list is saved as a five-field CSV list: the open file's name says which list it is.
   if (!openedFiles_.isEmpty()) {
     dialog.selectFile(QFileInfo(openedFiles_.constLast()).completeBaseName() +
                       QStringLiteral(".csv"));
@@ -83,7 +87,12 @@ void Form1::saveAddressListAs() {
     }
   }
   recentFiles_->rememberFolderOf(path);
-  card::saveAddressList(*this, QFile::encodeName(path).toStdString());
+  const std::string target = QFile::encodeName(path).toStdString();
+  if (dialog.selectedNameFilter() == bookFormat) {
+    card::saveAddressBook(*this, target);
+  } else {
+    card::saveAddressList(*this, target);
+  }
 }
 
 void Form1::setUpPrinter() {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <utility>
 
 #include "card/commands.h"
 #include "card/job_title.h"
@@ -65,8 +66,9 @@ std::u32string Form1::chooseDefaultDestination() {
   return {};
 }
 
-void Form1::followJob(const QString& queue, int jobId, bool unconfirmed) {
-  jobFollower_->follow(queue, jobId, unconfirmed);
+void Form1::followJob(const QString& queue, int jobId, bool unconfirmed,
+                      std::function<void()> complete) {
+  jobFollower_->follow(queue, jobId, unconfirmed, std::move(complete));
 }
 
 layout::DrawingSurface& Form1::printer() { return *printerSurface_; }
@@ -91,7 +93,14 @@ card::JobReport Form1::jobReport() {
   report.toFile = destination_.toPdf();
   report.destination = paint::fromQString(report.toFile ? QFileInfo(destination_.pdfFile).fileName()
                                                         : destination_.queue);
-  if (outcome.jobId > 0) followJob(outcome.queue, outcome.jobId, outcome.unconfirmed);
+  std::function<void()> complete = std::exchange(jobComplete_, nullptr);
+  if (!outcome.problem.empty() || outcome.pages == 0) complete = nullptr;
+  if (outcome.jobId > 0) {
+    followJob(outcome.queue, outcome.jobId, outcome.unconfirmed, std::move(complete));
+  } else if (complete && report.toFile) {
+    // The PDF file is whole: asked once the label tells of the job.
+    QMetaObject::invokeMethod(this, std::move(complete), Qt::QueuedConnection);
+  }
   return report;
 }
 

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "address/book_entry.h"
+#include "address/book_file.h"
 #include "card/commands.h"
 #include "card/messages.h"
 #include "fake_window.h"
@@ -278,6 +280,189 @@ TEST_F(OpenTest, SaveAsWritesTheListAndRefusesWhatCp932CannotHold) {
   std::filesystem::create_directory(folder.file("folder.csv"));
   EXPECT_FALSE(card::saveAddressList(window, folder.file("folder.csv")));
   EXPECT_EQ(window.label, U"「folder.csv」を保存できませんでした（フォルダです）");
+}
+
+// A book with its columns in an order of its own, a column of another program, a year column
+// and a quoted cell: none of it survives a five-field list.
+const std::string kOwnBook =
+    "\xEF\xBB\xBF"
+    "番号,区分,姓,名,郵便番号,都道府県,市区町村,番地,電話,2026送,メモ\r\n"
+    "1,差出人,差出,花子,184-0013,東京都,小金井市,前原町3-12-7,042-000,,\r\n"
+    "7,,山田,太郎,100-0001,東京都,千代田区,千代田1-1,03-1111,○,\"memo, with \"\"quotes\"\"\"\r\n";
+
+TEST_F(OpenTest, SaveAsBookKeepsEveryByteAndAsksBeforeWritingOverAChangedFile) {
+  card::openAddressFile(window, write("book.csv", kOwnBook));
+  ASSERT_NE(window.book, nullptr);
+
+  ASSERT_TRUE(card::saveAddressBook(window, folder.file("copy.csv")));
+  EXPECT_EQ(fixtures::readBytes(folder.file("copy.csv")), kOwnBook);
+  EXPECT_TRUE(card::messages::confirms(window.label));
+  EXPECT_EQ(window.book->path, folder.file("copy.csv")) << "the open book is the copy now";
+  EXPECT_TRUE(window.questions.empty());
+
+  // Someone else changes the copy: saving over it asks, and no keeps their version.
+  const std::string theirs = kOwnBook + "8,,鈴木,一郎,,,,,,,\r\n";
+  write("copy.csv", theirs);
+  window.answer = false;
+  EXPECT_FALSE(card::saveAddressBook(window, folder.file("copy.csv")));
+  ASSERT_EQ(window.questions.size(), 1u);
+  EXPECT_EQ(window.questions[0],
+            U"「copy.csv」は読み込んだ後にほかで変更されています。上書きしますか？");
+  EXPECT_EQ(window.label, U"「copy.csv」はほかで変更されているため、保存しませんでした");
+  EXPECT_EQ(fixtures::readBytes(folder.file("copy.csv")), theirs);
+
+  window.answer = true;
+  EXPECT_TRUE(card::saveAddressBook(window, folder.file("copy.csv")));
+  EXPECT_EQ(fixtures::readBytes(folder.file("copy.csv")), kOwnBook);
+  EXPECT_EQ(fixtures::readBytes(folder.file("copy.csv.bak")), theirs) << "their version is kept";
+
+  // A five-field list opened after the book: the book is no longer open.
+  card::openAddressFile(window, write("a.csv", fixtures::cp932(kFiveLines)));
+  EXPECT_EQ(window.book, nullptr);
+}
+
+TEST_F(OpenTest, AListSavedAsABookPrintsTheSameLinesAndStaysAsItWas) {
+  const std::string list = write("a.csv", fixtures::cp932(kFiveLines + U"長い,,,,,,多すぎ\r\n"));
+  card::openAddressFile(window, list);
+  const std::vector<std::u32string> listEntries = window.entries;
+
+  ASSERT_TRUE(card::saveAddressBook(window, folder.file("book.csv")));
+  EXPECT_EQ(window.book, nullptr) << "the open file is still the list";
+  EXPECT_EQ(fixtures::readBytes(list), fixtures::cp932(kFiveLines + U"長い,,,,,,多すぎ\r\n"));
+  EXPECT_NE(window.label.find(U"6 行目は項目が多すぎるため"), std::u32string::npos)
+      << text::toUtf8(window.label);
+
+  card::openAddressFile(window, folder.file("book.csv"));
+  ASSERT_NE(window.book, nullptr);
+  // The line kept whole in a memo has no address: the book's cards leave it out.
+  ASSERT_EQ(window.entries.size(), listEntries.size() - 1);
+  for (std::size_t i = 1; i < window.entries.size(); ++i) {
+    EXPECT_EQ(window.entries[i], listEntries[i]);
+  }
+
+  std::filesystem::create_directory(folder.file("folder.csv"));
+  EXPECT_FALSE(card::saveAddressBook(window, folder.file("folder.csv")));
+  EXPECT_EQ(window.label, U"「folder.csv」を保存できませんでした（フォルダです）");
+}
+
+// A sender and an addressee without an address (left out of the list) between the addressees:
+// the list numbers the addressees 1 (番号 1), 2 (3) and 3 (4).
+const std::string kBookToPrint =
+    "\xEF\xBB\xBF"
+    "番号,区分,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
+    "1,,山田,太郎,100-0001,東京都,千代田区,千代田1-1\r\n"
+    "9,,住所,なし,,,,\r\n"
+    "2,差出人,差出,花子,184-0013,東京都,小金井市,前原町3-12-7\r\n"
+    "3,,鈴木,一郎,100-0002,東京都,千代田区,千代田2-2\r\n"
+    "4,,佐藤,次郎,100-0003,東京都,千代田区,千代田3-3\r\n";
+
+class SentMarkTest : public OpenTest {
+ protected:
+  std::string path;
+  const int year = address::cardYearToday();
+
+  // Opens the book and prints addressees 2 and 3 of it.
+  void printTwo() {
+    window.completions.clear();
+    path = write("book.csv", kBookToPrint);
+    card::openAddressFile(window, path);
+    ASSERT_NE(window.book, nullptr);
+    window.texts[3] = U"2";
+    window.texts[4] = U"3";
+    ASSERT_EQ(card::printRange(window).printed(), 2u);
+    ASSERT_EQ(window.completions.size(), 1u);
+    window.questions.clear();
+  }
+
+  std::vector<long long> markedIds() {
+    const address::BookRead read = address::readBookFile(path);
+    std::vector<long long> ids;
+    for (const auto& entry : read.book.entries) {
+      if (read.book.hasMark(entry, year, address::Mark::Sent)) ids.push_back(entry.id);
+    }
+    return ids;
+  }
+};
+
+TEST(CardYear, IsTheNewYearTheCardsGreet) {
+  EXPECT_EQ(address::cardYear(2026, 12), 2027);
+  EXPECT_EQ(address::cardYear(2026, 11), 2027);
+  EXPECT_EQ(address::cardYear(2027, 1), 2027);
+  EXPECT_EQ(address::cardYear(2027, 10), 2027);
+}
+
+TEST_F(SentMarkTest, AJobThatWentOutMarksThePrintedAddresseesOnYes) {
+  printTwo();
+  window.answer = true;
+  window.completions[0]();
+
+  ASSERT_EQ(window.questions.size(), 1u) << "asked once for the job";
+  EXPECT_EQ(window.questions[0], U"印刷した 2 件に " + text::fromUtf8(std::to_string(year)) +
+                                     U"送 の印を付けて住所録を保存しますか？");
+  EXPECT_EQ(markedIds(), (std::vector<long long>{3, 4}));
+  EXPECT_EQ(fixtures::readBytes(path + ".bak"), kBookToPrint);
+  EXPECT_TRUE(card::messages::confirms(window.label.substr(window.label.rfind(U'\n') + 1)))
+      << text::toUtf8(window.label);
+
+  // No leaves the book as it is; so does a list, which is never asked about.
+  printTwo();
+  window.answer = false;
+  window.completions[0]();
+  EXPECT_EQ(fixtures::readBytes(path), kBookToPrint);
+  card::openAddressFile(window, write("a.csv", fixtures::cp932(kFiveLines)));
+  window.completions.clear();
+  card::printRange(window);
+  EXPECT_TRUE(window.completions.empty());
+}
+
+TEST_F(SentMarkTest, AChangedFileIsWrittenOverOnlyOnYesAndAFailedSaveKeepsTheBook) {
+  printTwo();
+  const std::string theirs = kBookToPrint + "5,,高橋,三郎,,,,\r\n";
+  write("book.csv", theirs);
+  window.answers = {true, false};
+  window.completions[0]();
+  ASSERT_EQ(window.questions.size(), 2u);
+  EXPECT_EQ(window.questions[1],
+            U"「book.csv」は読み込んだ後にほかで変更されています。上書きしますか？");
+  EXPECT_EQ(fixtures::readBytes(path), theirs);
+  EXPECT_NE(window.label.find(U"「book.csv」はほかで変更されているため、保存しませんでした"),
+            std::u32string::npos);
+
+  printTwo();
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  window.answer = true;
+  window.completions[0]();
+  EXPECT_NE(window.label.find(U"「book.csv」を保存できませんでした（フォルダです）"),
+            std::u32string::npos)
+      << text::toUtf8(window.label);
+  EXPECT_EQ(window.book->book.yearColumn(year, address::Mark::Sent), -1) << "nothing marked";
+}
+
+TEST_F(SentMarkTest, AnotherFileOpenedBeforeTheJobEndsIsNotAsked) {
+  printTwo();
+  card::openAddressFile(window, write("other.csv", kBookToPrint));
+  window.answer = true;
+  window.completions[0]();
+  EXPECT_TRUE(window.questions.empty());
+  EXPECT_EQ(fixtures::readBytes(folder.file("other.csv")), kBookToPrint);
+}
+
+TEST_F(OpenTest, TheCardOfAnAddresseeShowsItsOwnSender) {
+  card::openAddressFile(window,
+                        write("book.csv",
+                              "番号,区分,姓,名,郵便番号,都道府県,市区町村,番地,差出人番号\r\n"
+                              "1,差出人,差出,花子,184-0013,東京都,小金井市,前原町3-12-7,\r\n"
+                              "2,差出人,会社,太郎,530-0001,大阪府,大阪市北区,梅田1-1,\r\n"
+                              "3,,山田,一郎,100-0001,東京都,千代田区,千代田1-1,2\r\n"
+                              "5,,鈴木,次郎,100-0002,東京都,千代田区,千代田2-2,\r\n"));
+  EXPECT_EQ(window.currentCard.sender.name1, U"会社　太郎");
+  window.selectEntry(3);
+  card::kosin(window);
+  EXPECT_EQ(window.currentCard.sender.name1, U"差出　花子");
+  window.setCurrentText(U"9,手入力,,100-0009,東京,");
+  card::kosin(window);
+  EXPECT_EQ(window.currentCard.sender.name1, U"差出　花子") << "a typed line has the list's";
 }
 
 TEST(Next, WithoutDataAsksForAFile) {

@@ -259,4 +259,32 @@ INSTANTIATE_TEST_SUITE_P(
       return info.param.first;
     });
 
+TEST(BookConvert, AnAddresseeNamingAnotherSenderCarriesThatSendersLine) {
+  const address::BookRead read = address::bookFromBytes(
+      "番号,区分,姓,名,郵便番号,都道府県,市区町村,番地,差出人番号\r\n"
+      "1,差出人,差出,花子,184-0013,東京都,小金井市,前原町3-12-7,\r\n"
+      "2,差出人,会社,太郎,530-0001,大阪府,大阪市北区,梅田1-1,\r\n"
+      "3,,山田,一郎,100-0001,東京都,千代田区,千代田1-1,2\r\n"
+      "4,,住所,なし,,,,,2\r\n"
+      "5,,鈴木,次郎,100-0002,東京都,千代田区,千代田2-2,\r\n"
+      "6,,佐藤,三郎,100-0003,東京都,千代田区,千代田3-3,1\r\n"
+      "7,,高橋,四郎,100-0004,東京都,千代田区,千代田4-4,9\r\n");
+  ASSERT_TRUE(read.ok());
+
+  const addressbook::ImportedList list = address::fiveFieldList(read.book);
+  ASSERT_EQ(list.entries.size(), 6u) << "the addressee without an address is left out";
+  EXPECT_EQ(list.entries[1], U"000,差出　花子,,184-0013,東京都小金井市前原町3-12-7,");
+  // Its own sender for 山田; the list's for the one naming none, the first or no sender.
+  EXPECT_EQ(list.senders,
+            (std::vector<std::u32string>{U"001,会社　太郎,,530-0001,大阪府大阪市北区梅田1-1,", U"",
+                                         U"", U""}));
+  EXPECT_EQ(list.places, (std::vector<std::size_t>{2, 4, 5, 6})) << "the fourth has no address";
+
+  // Chosen addressees carry theirs; a book whose addressees name none carries nothing.
+  EXPECT_EQ(
+      address::fiveFieldList(read.book, {4, 2}).senders,
+      (std::vector<std::u32string>{U"", U"001,会社　太郎,,530-0001,大阪府大阪市北区梅田1-1,"}));
+  EXPECT_TRUE(address::fiveFieldList(read.book, {4, 5}).senders.empty());
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,9 +54,12 @@ class FakeWindow final : public card::Window {
   std::u32string problem;
   card::PrintArea area;                            // the printer's
   const postcode::Table* postcodeTable = nullptr;  // the postal data, if the test gives one
-  bool answer = false;                             // to every question
-  std::vector<std::u32string> questions;           // asked, in order
-  std::size_t reported = 0;  // printer operations already counted in a job report
+  bool answer = false;                    // to every question after those in `answers`
+  std::vector<bool> answers;              // to the next questions, in turn
+  std::vector<std::u32string> questions;  // asked, in order
+  std::size_t reported = 0;               // printer operations already counted in a job report
+  std::unique_ptr<card::OpenBook> book;
+  std::vector<std::function<void()>> completions;  // to call as the jobs complete, in order
 
   const std::vector<std::u32string>& listEntries() const override { return entries; }
   void replaceEntries(std::vector<std::u32string> replacement) override {
@@ -72,6 +77,8 @@ class FakeWindow final : public card::Window {
     current = text;
     selected = -1;  // an edited text matches no entry
   }
+  card::OpenBook* openBook() override { return book.get(); }
+  void setOpenBook(std::unique_ptr<card::OpenBook> opened) override { book = std::move(opened); }
   std::u32string message() const override { return label; }
   void setMessage(std::u32string_view text) override { label = text; }
   bool option(card::Option option) const override { return options.at(index(option)); }
@@ -102,9 +109,15 @@ class FakeWindow final : public card::Window {
   const postcode::Table* postcodes() override { return postcodeTable; }
   bool ask(std::u32string_view question) override {
     questions.emplace_back(question);
-    return answer;
+    if (answers.empty()) return answer;
+    const bool next = answers.front();
+    answers.erase(answers.begin());
+    return next;
   }
   std::u32string printerProblem() override { return problem; }
+  void whenJobComplete(std::function<void()> then) override {
+    completions.push_back(std::move(then));
+  }
   // The printer's problem, and the pages drawn on the printer since the last report.
   card::JobReport jobReport() override {
     card::JobReport report{problem, 0, U"TestPrinter", false};

@@ -297,4 +297,55 @@ TEST(OptionRule, SelectingClearsThePartnerAndClearingLeavesIt) {
   }
 }
 
+// What each page draws: its texts and fonts with the positions they are drawn at.
+std::vector<std::string> pageDrawings(const layout::RecordingSurface& printer) {
+  using Kind = layout::RecordingSurface::Kind;
+  std::vector<std::string> pages(1);
+  for (const auto& op : printer.ops()) {
+    if (op.kind() == Kind::NewPage) pages.emplace_back();
+    if (op.kind() == Kind::Print || op.kind() == Kind::FontName) {
+      pages.back() += text::toUtf8(printer.text(op)) + "|";
+    }
+    if (op.kind() == Kind::CurrentX) {
+      pages.back() += std::to_string(op.as<layout::recorded::CurrentX>().twips) + "|";
+    }
+    if (op.kind() == Kind::CurrentY) {
+      pages.back() += std::to_string(op.as<layout::recorded::CurrentY>().twips) + "|";
+    }
+  }
+  while (!pages.empty() && pages.back().empty()) pages.pop_back();
+  return pages;
+}
+
+TEST(PrintPlan, EachCardHasItsOwnSenderWhenTheJobNamesOne) {
+  const std::u32string own = U"001,会社　太郎,,530-0001,大阪府大阪市北区梅田1-1,";
+  const std::vector<std::u32string> entries =
+      listOf({U"001,一郎,,123-4567,東京都港区,", U"002,二郎,,123-4567,東京都港区,",
+              U"003,三郎,,123-4567,東京都港区,", U"004,四郎,,123-4567,東京都港区,"});
+  // The third names a sender whose line is refused: that card alone is kept back.
+  const std::vector<std::u32string> senders{own, U"", U"001,a,b,c,d,e,f"};
+  layout::RecordingSurface mixed;
+  card::PrintJob job;
+  job.printer = &mixed;
+  job.senders = &senders;
+  const card::PrintPlan plan = card::planRange(entries, 1, 4, job);
+  EXPECT_EQ(fates(plan),
+            (std::vector<Fate>{Fate::Printed, Fate::Printed, Fate::SenderRefused, Fate::Printed}));
+
+  layout::RecordingSurface plain;
+  job.printer = &plain;
+  job.senders = nullptr;
+  card::planRange(entries, 1, 4, job);
+  layout::RecordingSurface alone;
+  job.printer = &alone;
+  card::planRange(listOf({entries[2]}, own), 1, 1, job);
+
+  const std::vector<std::string> pages = pageDrawings(mixed);
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(pages[0], pageDrawings(alone)[0]) << "the first card has its own sender";
+  EXPECT_NE(pages[0], pageDrawings(plain)[0]);
+  EXPECT_EQ(pages[1], pageDrawings(plain)[1]) << "the second has the list's";
+  EXPECT_EQ(pages[2], pageDrawings(plain)[3]) << "past the third, the fourth has the list's";
+}
+
 }  // namespace

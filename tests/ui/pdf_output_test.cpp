@@ -1,6 +1,6 @@
-#include <sys/stat.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -16,13 +16,14 @@
 #include <functional>
 #include <optional>
 
+#include "address/book_entry.h"
 #include "ui/main_window.h"
 #include "ui/print_setup_dialog.h"
 #include "ui_support.h"
 
 using namespace pomeki;
-using pomeki::uitest::child;
 using pomeki::uitest::bytesOf;
+using pomeki::uitest::child;
 using pomeki::uitest::writeFile;
 
 namespace {
@@ -179,7 +180,8 @@ class PdfOutputTest : public QObject {
       QString refusal;
       choosePdf(window, pdf, QMessageBox::NoButton,
                 [&](QDialog* dialog) { refusal = child<QLabel>(dialog, "refusal")->text(); });
-      QVERIFY2(refusal.contains(QStringLiteral("は通常のファイルではありません")), qPrintable(refusal));
+      QVERIFY2(refusal.contains(QStringLiteral("は通常のファイルではありません")),
+               qPrintable(refusal));
       QVERIFY(window.destination().pdfFile.isEmpty());
     }
     QFile::remove(pipe);
@@ -225,6 +227,49 @@ class PdfOutputTest : public QObject {
     window.destination().pdfFile = file(QStringLiteral("next.pdf"));
     QCOMPARE(printRange(window), QStringLiteral("3枚を next.pdf に書き出しました"));
     QVERIFY(bytesOf(file(QStringLiteral("next.pdf"))).startsWith("%PDF"));
+  }
+  void aWholePdfOfABookOffersToMarkTheCardsSent() {
+    const QString own = file(QStringLiteral("own.csv"));
+    const QByteArray ownBytes =
+        "\xEF\xBB\xBF"
+        "番号,区分,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
+        "1,差出人,差出,花子,184-0013,東京都,小金井市,前原町3-12-7\r\n"
+        "2,,山田,太郎,100-0001,東京都,千代田区,千代田1-1\r\n"
+        "3,,鈴木,一郎,100-0002,東京都,千代田区,千代田2-2\r\n"
+        "4,,佐藤,次郎,100-0003,東京都,千代田区,千代田3-3\r\n";
+    writeFile(own, ownBytes);
+    ui::Form1 window;
+    window.openFile(own);
+    window.destination().pdfFile = file(QStringLiteral("own.pdf"));
+    QStringList asked;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&asked] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked << box->text();
+        box->button(QMessageBox::Yes)->click();
+      }
+    });
+    answerer.start(10);
+
+    QVERIFY(printRange(window).contains(QStringLiteral("3枚を own.pdf に書き出しました")));
+    QTRY_COMPARE(asked.size(), 1);
+    const QString year = QString::number(address::cardYearToday());
+    QCOMPARE(asked[0],
+             QStringLiteral("印刷した 3 件に %1送 の印を付けて住所録を保存しますか？").arg(year));
+    QTRY_VERIFY(bytesOf(own) != ownBytes);
+    QVERIFY(QString::fromUtf8(bytesOf(own)).contains(year + QStringLiteral("送")));
+    QCOMPARE(bytesOf(own + QStringLiteral(".bak")), ownBytes);
+    QVERIFY(child<QLabel>(&window, "Label4")->text().endsWith(QStringLiteral(" に保存しました")));
+
+    // A job that fails asks nothing.
+    const QByteArray marked = bytesOf(own);
+    {
+      FileSizeLimit limit;
+      QVERIFY(printRange(window).contains(QStringLiteral("を書き込めませんでした（")));
+    }
+    QTest::qWait(100);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(bytesOf(own), marked);
   }
 };
 
