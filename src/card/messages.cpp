@@ -434,7 +434,8 @@ std::u32string markedSent(std::size_t count, int year, const std::string& path) 
 bool confirms(std::u32string_view line) {
   if (line == kLoading) return true;
   for (std::u32string_view ending :
-       {kReadAs, kImported, kLeftOut, kChanged, kSentToQueue, kWrittenToFile, kSaved, kCancelled}) {
+       {kReadAs, kImported, kLeftOut, kChanged, kSentToQueue, kWrittenToFile, kSaved, kCancelled,
+        kJobWaiting, kJobPrinting, kJobDone}) {
     if (line.ends_with(ending)) return true;
   }
   return false;

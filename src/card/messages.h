@@ -138,6 +138,11 @@ std::u32string markedSent(std::size_t count, int year, const std::string& path);
 // "読み込み中…" while an address file loads in the background.
 inline constexpr std::u32string_view kLoading = U"読み込み中…";
 
+// The endings of the lines that tell where a job sent to a queue stands when all is well.
+inline constexpr std::u32string_view kJobWaiting = U" は印刷待ちです";
+inline constexpr std::u32string_view kJobPrinting = U" は印刷中です";
+inline constexpr std::u32string_view kJobDone = U" は印刷を終えました";
+
 // Whether a line of a message tells what was done (a file read or saved, cards sent, a load
 // under way) rather than what failed or needs the user: the window shows the first kind in its
 // text colour and the failures in the message label's red.

@@ -1,5 +1,6 @@
 #include "print/cups_queue.h"
 
+#include "card/messages.h"
 #include "paint/qt_text.h"
 
 namespace pomeki::print {
@@ -37,11 +38,11 @@ std::u32string jobStateText(const QString& queue, int jobId, const cups::JobStat
   const std::u32string job = jobName(queue, jobId);
   switch (state.stage) {
     case Stage::Pending:
-      return job + U" は印刷待ちです";
+      return job + std::u32string(card::messages::kJobWaiting);
     case Stage::Processing:
-      return job + U" は印刷中です";
+      return job + std::u32string(card::messages::kJobPrinting);
     case Stage::Completed:
-      return job + U" は印刷を終えました";
+      return job + std::u32string(card::messages::kJobDone);
     case Stage::Held:
       return job + U" は保留されています" + said(state.message);
     case Stage::Stopped:

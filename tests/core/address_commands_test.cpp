@@ -245,6 +245,7 @@ TEST(Messages, TellWhatWasDoneApartFromWhatFailed) {
       card::messages::saved("/home/u/list.csv"),
       card::messages::cannotOpen("/home/u/big.vcf", files::FileError::Cancelled),
       std::u32string(card::messages::kLoading),
+      U"「PomekiPDF」のジョブ 12" + std::u32string(card::messages::kJobDone),
   };
   for (const auto& line : done) EXPECT_TRUE(card::messages::confirms(line)) << text::toUtf8(line);
   const std::u32string failed[] = {
@@ -255,6 +256,7 @@ TEST(Messages, TellWhatWasDoneApartFromWhatFailed) {
       card::messages::cannotSaveList("/home/u/list.csv", files::FileError::NoSpace),
       U"「PomekiPDF」で印刷が中止されました",
       U"3 行目に読めない文字（�）があります",
+      U"「PomekiPDF」のジョブ 12 は保留されています",
   };
   for (const auto& line : failed)
     EXPECT_FALSE(card::messages::confirms(line)) << text::toUtf8(line);
