@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -278,12 +279,57 @@ std::string readSkkDictionary(std::string_view bytes, bool businesses, TableBuil
   return {};
 }
 
-std::string readAreaCsv(std::string_view bytes, TableBuilder& builder) {
+namespace {
+
+// One record of a postal CSV file that passed the checks every such file shares.
+struct PostalRecord {
+  const addressbook::CsvRecord& fields;
+  std::size_t line;
+  std::uint32_t postcode;
+  int prefecture;
+};
+
+// Reads a postal CSV file (CP932 or UTF-8) whose records have `fieldCount` fields, the postcode
+// and the prefecture in the columns given, and hands each record to `take`, which returns an
+// error text or nothing. A file cut short, in another encoding or with a record out of shape is
+// refused: the error names the line.
+std::string readPostalCsv(std::string_view bytes, std::size_t fieldCount,
+                          std::size_t postcodeColumn, std::size_t prefectureColumn,
+                          const std::function<std::string(const PostalRecord&)>& take) {
   if (!bytes.empty() && bytes.back() != '\n') return kCutShort;
   std::string error;
   const std::string text = decodePostalCsv(bytes, error);
   if (!error.empty()) return error;
+  addressbook::CsvReader reader;
+  reader.onRecord = [&](const addressbook::CsvRecord& record, std::size_t line) {
+    if (!error.empty()) return;
+    if (record.size() != fieldCount) {
+      error = rowError(line, "項目が " + std::to_string(fieldCount) + " 個ではありません（" +
+                                 std::to_string(record.size()) + " 個）");
+      return;
+    }
+    const long code = sevenDigits(record[postcodeColumn]);
+    std::size_t length = 0;
+    const int prefecture = prefectureAt(record[prefectureColumn], length);
+    if (code < 0) {
+      error = rowError(line, "郵便番号が 7 桁の数字ではありません");
+    } else if (prefecture == 0 || length != record[prefectureColumn].size()) {
+      error = rowError(line, "都道府県名が読めません（文字コードが違うか、壊れています）");
+    } else {
+      error = take({record, line, static_cast<std::uint32_t>(code), prefecture});
+    }
+  };
+  reader.onUnclosedQuote = [&](std::size_t record, std::size_t, bool) {
+    if (error.empty()) error = rowError(record, "「\"」が閉じていません");
+  };
+  addressbook::readCsvRecords(text, reader);
+  return error;
+}
 
+}  // namespace
+
+std::string readAreaCsv(std::string_view bytes, TableBuilder& builder) {
+  // KEN_ALL.CSV: 2 the postcode, 6 the prefecture, 7 the city, 8 the town.
   struct Open {
     Row row;
     std::string town;
@@ -291,52 +337,29 @@ std::string readAreaCsv(std::string_view bytes, TableBuilder& builder) {
   };
   std::optional<Open> open;
   std::vector<Row> rows;
-  addressbook::CsvReader reader;
-  reader.onRecord = [&](const addressbook::CsvRecord& record, std::size_t line) {
-    if (!error.empty()) return;
-    if (record.size() != 15) {
-      error =
-          rowError(line, "項目が 15 個ではありません（" + std::to_string(record.size()) + " 個）");
-      return;
-    }
-    const long code = sevenDigits(record[2]);
-    std::size_t length = 0;
-    const int prefecture = prefectureAt(record[6], length);
-    if (code < 0) {
-      error = rowError(line, "郵便番号が 7 桁の数字ではありません");
-      return;
-    }
-    if (prefecture == 0 || length != record[6].size()) {
-      error = rowError(line, "都道府県名が読めません（文字コードが違うか、壊れています）");
-      return;
-    }
+  std::string error = readPostalCsv(bytes, 15, 2, 6, [&](const PostalRecord& r) -> std::string {
     if (open) {
-      if (open->row.postcode != static_cast<std::uint32_t>(code)) {
-        error = rowError(open->line, "町域名の「（」が閉じていません");
-        return;
-      }
-      open->town += record[8];
+      if (open->row.postcode != r.postcode)
+        return rowError(open->line, "町域名の「（」が閉じていません");
+      open->town += r.fields[8];
     } else {
-      open = Open{Row{static_cast<std::uint32_t>(code), prefecture, record[7], {}, {}}, record[8],
-                  line};
+      open = Open{Row{r.postcode, r.prefecture, r.fields[7], {}, {}}, r.fields[8], r.line};
     }
     const std::u32string town = text::fromUtf8(open->town);
     const auto opened = std::count(town.begin(), town.end(), U'（');
     const auto closed = std::count(town.begin(), town.end(), U'）');
-    if (opened > closed) return;  // the name goes on in the next row
+    if (opened > closed) return {};  // the name goes on in the next row
     Row row = std::move(open->row);
     std::u32string plain = townWithoutNotes(town);
     if (plain == text::fromUtf8(row.city) + U"一円") plain.clear();
     row.town = text::toUtf8(plain);
     rows.push_back(std::move(row));
     open.reset();
-  };
-  reader.onUnclosedQuote = [&](std::size_t record, std::size_t, bool) {
-    if (error.empty()) error = rowError(record, "「\"」が閉じていません");
-  };
-  addressbook::readCsvRecords(text, reader);
-  if (error.empty() && open)
+    return {};
+  });
+  if (error.empty() && open) {
     error = rowError(open->line, "町域名の「（」が閉じないままファイルが終わっています");
+  }
   if (error.empty() && rows.empty()) error = "郵便番号のデータがありません";
   if (!error.empty()) return error;
   for (Row& row : rows) builder.add(std::move(row));
@@ -344,37 +367,14 @@ std::string readAreaCsv(std::string_view bytes, TableBuilder& builder) {
 }
 
 std::string readBusinessCsv(std::string_view bytes, TableBuilder& builder) {
-  if (!bytes.empty() && bytes.back() != '\n') return kCutShort;
-  std::string error;
-  const std::string text = decodePostalCsv(bytes, error);
-  if (!error.empty()) return error;
+  // JIGYOSYO.CSV: 2 the name, 3 the prefecture, 4 the city, 5 the town, 6 the street and number,
+  // 7 the postcode.
   std::vector<Row> rows;
-  addressbook::CsvReader reader;
-  reader.onRecord = [&](const addressbook::CsvRecord& record, std::size_t line) {
-    if (!error.empty()) return;
-    if (record.size() != 13) {
-      error =
-          rowError(line, "項目が 13 個ではありません（" + std::to_string(record.size()) + " 個）");
-      return;
-    }
-    const long code = sevenDigits(record[7]);
-    std::size_t length = 0;
-    const int prefecture = prefectureAt(record[3], length);
-    if (code < 0) {
-      error = rowError(line, "郵便番号が 7 桁の数字ではありません");
-      return;
-    }
-    if (prefecture == 0 || length != record[3].size()) {
-      error = rowError(line, "都道府県名が読めません（文字コードが違うか、壊れています）");
-      return;
-    }
-    rows.push_back(Row{static_cast<std::uint32_t>(code), prefecture, record[4],
-                       record[5] + record[6], record[2]});
-  };
-  reader.onUnclosedQuote = [&](std::size_t record, std::size_t, bool) {
-    if (error.empty()) error = rowError(record, "「\"」が閉じていません");
-  };
-  addressbook::readCsvRecords(text, reader);
+  std::string error = readPostalCsv(bytes, 13, 7, 3, [&](const PostalRecord& r) -> std::string {
+    rows.push_back(
+        Row{r.postcode, r.prefecture, r.fields[4], r.fields[5] + r.fields[6], r.fields[2]});
+    return {};
+  });
   if (error.empty() && rows.empty()) error = "事業所の郵便番号のデータがありません";
   if (!error.empty()) return error;
   for (Row& row : rows) builder.add(std::move(row));
