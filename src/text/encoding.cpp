@@ -14,31 +14,6 @@ namespace {
 constexpr std::size_t kValidPerInvalid = 8;
 constexpr std::size_t kLinesPerInvalidLine = 4;
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The length of the well-formed multi-byte sequence at p, or 0.
-std::size_t sequenceLength(const unsigned char* p, const unsigned char* end) {
-  std::size_t length = 0;
-  char32_t cp = 0;
-  char32_t minimum = 0;
-  if ((*p & 0xE0) == 0xC0) {
-    length = 2, cp = *p & 0x1F, minimum = 0x80;
-  } else if ((*p & 0xF0) == 0xE0) {
-    length = 3, cp = *p & 0x0F, minimum = 0x800;
-  } else if ((*p & 0xF8) == 0xF0) {
-    length = 4, cp = *p & 0x07, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (static_cast<std::size_t>(end - p) < length) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if (!isContinuation(p[k])) return 0;
-    cp = (cp << 6) | (p[k] & 0x3F);
-  }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return length;
-}
-
 }  // namespace
 
 bool Utf8Evidence::isUtf8() const {
@@ -65,7 +40,7 @@ Utf8Evidence weighUtf8(std::string_view bytes) {
       continue;
     }
     lineNonAscii = true;
-    const std::size_t length = sequenceLength(p, end);
+    const std::size_t length = utf8SequenceLength(p, end);
     if (length == 0) {
       ++evidence.invalidBytes;
       lineInvalid = true;

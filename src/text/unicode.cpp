@@ -58,6 +58,28 @@ bool appendFromUtf8(std::string_view utf8, std::u32string& out) {
   return malformed;
 }
 
+std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
+  std::size_t length = 0;
+  char32_t cp = 0;
+  char32_t minimum = 0;
+  if ((*p & 0xE0) == 0xC0) {
+    length = 2, cp = *p & 0x1F, minimum = 0x80;
+  } else if ((*p & 0xF0) == 0xE0) {
+    length = 3, cp = *p & 0x0F, minimum = 0x800;
+  } else if ((*p & 0xF8) == 0xF0) {
+    length = 4, cp = *p & 0x07, minimum = 0x10000;
+  } else {
+    return 0;
+  }
+  if (static_cast<std::size_t>(end - p) < length) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if (!isContinuation(p[k])) return 0;
+    cp = (cp << 6) | (p[k] & 0x3F);
+  }
+  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return length;
+}
+
 bool isValidUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
@@ -66,24 +88,8 @@ bool isValidUtf8(std::string_view bytes) {
       ++p;
       continue;
     }
-    int length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if ((*p & 0xE0) == 0xC0) {
-      length = 2, cp = *p & 0x1F, minimum = 0x80;
-    } else if ((*p & 0xF0) == 0xE0) {
-      length = 3, cp = *p & 0x0F, minimum = 0x800;
-    } else if ((*p & 0xF8) == 0xF0) {
-      length = 4, cp = *p & 0x07, minimum = 0x10000;
-    } else {
-      return false;
-    }
-    if (end - p < length) return false;
-    for (int k = 1; k < length; ++k) {
-      if (!isContinuation(p[k])) return false;
-      cp = (cp << 6) | (p[k] & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    const std::size_t length = utf8SequenceLength(p, end);
+    if (length == 0) return false;
     p += length;
   }
   return true;

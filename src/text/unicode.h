@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ bool appendFromUtf8(std::string_view utf8, std::u32string& out);
 // for a file name, which must show as the bytes it is and never as another file's name (U+FFFD
 // is a name too).
 std::u32string fromUtf8Escaped(std::string_view bytes);
+
+// The length of the well-formed multi-byte UTF-8 sequence that starts at p (before end), or 0.
+std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end);
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
