@@ -71,6 +71,9 @@ Pass parseFrom(std::string_view utf8, std::size_t offset, std::size_t first, Rea
   // Strict, so that the parser stops at every quote out of place; one inside a field that began
   // in the same line is then kept as a character, as it is when not strict.
   csv_init(&parser, CSV_STRICT);
+  // The parser grows a field's buffer by this many bytes at a time. A field left open runs to
+  // the end of the text; in steps of a sixteenth of it, it is copied a bounded number of times.
+  csv_set_blk_size(&parser, std::max<std::size_t>(128, (utf8.size() - offset) / 16));
   reading.fields = 0;
   reading.recordStart = 0;
   reading.line = first;

@@ -136,6 +136,13 @@ class PrintProcess {
 };
 
 // An address file of `count` addressees, the example's ten over and over.
+#if defined(__SANITIZE_ADDRESS__)
+// Checked memory makes every card many times slower; a shorter job still has every stage.
+constexpr int kWholeJobCards = 500;
+#else
+constexpr int kWholeJobCards = 10000;
+#endif
+
 QByteArray manyAddressees(int count) {
   const QList<QByteArray> lines = bytesOf(uitest::exampleFile()).split('\n');
   QByteArray book = lines[0] + '\n' + lines[1] + '\n';
@@ -235,10 +242,11 @@ class OutputFaultsTest : public QObject {
     QVERIFY(QDir().mkpath(out_) && QDir().mkpath(temporary_) && QDir().mkpath(runtime_));
     QVERIFY(
         QFile::setPermissions(runtime_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    writeFile(path(QStringLiteral("10.csv")), manyAddressees(10));
     writeFile(path(QStringLiteral("1000.csv")), manyAddressees(1000));
-    writeFile(path(QStringLiteral("10000.csv")), manyAddressees(10000));
+    writeFile(path(QStringLiteral("many.csv")), manyAddressees(kWholeJobCards));
 
-    std::unique_ptr<PrintProcess> whole = start(QStringLiteral("10000.csv"));
+    std::unique_ptr<PrintProcess> whole = start(QStringLiteral("many.csv"));
     const Ending ending = whole->wait();
     QVERIFY2(ending.exited && ending.status == 0, qPrintable(errors()));
     jobCpuSeconds_ = ending.cpuSeconds;
@@ -274,7 +282,6 @@ class OutputFaultsTest : public QObject {
       qInfo("no small disk (%s): a file size limit stands in", qPrintable(disk->why()));
     }
     const QByteArray olderBefore = olderPdf_;
-    writeFile(path(QStringLiteral("10.csv")), manyAddressees(10));
     std::unique_ptr<PrintProcess> small = start(QStringLiteral("10.csv"));
     QVERIFY(small->wait().status == 0);
     olderPdf_ = bytesOf(older());
@@ -306,7 +313,7 @@ class OutputFaultsTest : public QObject {
   void aSignalStopsTheJobAndLeavesNoFile() {
     QFETCH(int, signal);
     QFETCH(double, moment);
-    std::unique_ptr<PrintProcess> job = start(QStringLiteral("10000.csv"));
+    std::unique_ptr<PrintProcess> job = start(QStringLiteral("many.csv"));
     QVERIFY(job->started());
     QVERIFY2(job->runFor(moment * jobCpuSeconds_), "the job ended before the signal");
 
@@ -324,13 +331,13 @@ class OutputFaultsTest : public QObject {
   void aSignalCancelsTheJobItSent() {
     const int before = newestJob("PomekiPDF", {}, 0).first;
     PrintProcess job({QStringLiteral("--printer"), QStringLiteral("PomekiPDF"),
-                      QStringLiteral("--to=300"), QStringLiteral("10000.csv")},
+                      QStringLiteral("--to=300"), QStringLiteral("many.csv")},
                      temporary_, runtime_, errors_, base_.path());
     QVERIFY(job.started());
     // The job is followed for a while once sent: the signal comes then.
     int sent = 0;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (sent = newestJob("PomekiPDF", QStringLiteral("10000.csv 1–300"), before).first) > 0,
+        (sent = newestJob("PomekiPDF", QStringLiteral("many.csv 1–300"), before).first) > 0,
         60000);
 
     job.signal(SIGINT);
@@ -340,7 +347,7 @@ class OutputFaultsTest : public QObject {
     QCOMPARE(ending.status, 128 + SIGINT);
     QVERIFY2(errors().contains(QStringLiteral("中断し、印刷を取り消しました")),
              qPrintable(errors()));
-    QTRY_COMPARE(newestJob("PomekiPDF", QStringLiteral("10000.csv 1–300"), before),
+    QTRY_COMPARE(newestJob("PomekiPDF", QStringLiteral("many.csv 1–300"), before),
                  std::make_pair(sent, IPP_JSTATE_CANCELED));
     QCOMPARE(entries(temporary_), QStringList());
   }
@@ -351,7 +358,7 @@ class OutputFaultsTest : public QObject {
     std::vector<std::unique_ptr<PrintProcess>> jobs;
     std::vector<double> moments;
     for (int i = 0; i < 10; ++i) {
-      jobs.push_back(start(QStringLiteral("10000.csv")));
+      jobs.push_back(start(QStringLiteral("many.csv")));
       QVERIFY(jobs.back()->started());
       moments.push_back((0.02 + 0.88 * i / 9) * jobCpuSeconds_);
     }
@@ -405,7 +412,7 @@ class OutputFaultsTest : public QObject {
           QFile::setPermissions(runtime_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
-    const Ending ending = start(QStringLiteral("1000.csv"), runAs)->wait();
+    const Ending ending = start(QStringLiteral("10.csv"), runAs)->wait();
     runtime_ = runtime;
     QVERIFY(QFile::setPermissions(out_, QFile::ReadOwner | QFile::WriteOwner | executable));
 
