@@ -337,8 +337,7 @@ class OutputFaultsTest : public QObject {
     // The job is followed for a while once sent: the signal comes then.
     int sent = 0;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (sent = newestJob("PomekiPDF", QStringLiteral("many.csv 1–300"), before).first) > 0,
-        60000);
+        (sent = newestJob("PomekiPDF", QStringLiteral("many.csv 1–300"), before).first) > 0, 60000);
 
     job.signal(SIGINT);
     const Ending ending = job.wait();
