@@ -343,12 +343,14 @@ Output BatchPrinter::endJob(print::PrinterSurface& surface, std::optional<int>& 
     if (interruptionRequested()) stopStatus = stopped(outcome.queue, outcome.jobId);
     return stopStatus.has_value();
   };
-  if (stopIfAsked()) return Output::Failed;
   if (outcome.jobId == 0) {
+    // A PDF file written whole before the signal came is the job done: it is not taken back.
     if (outcome.problem.empty()) return Output::Delivered;
+    if (stopIfAsked()) return Output::Failed;
     say(outcome.problem);
     return Output::Failed;
   }
+  if (stopIfAsked()) return Output::Failed;
   const std::string queue = outcome.queue.toStdString();
   if (outcome.unconfirmed) {
     // CUPS never confirmed the document: asked after until it answers, for a while, and what

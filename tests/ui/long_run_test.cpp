@@ -86,9 +86,12 @@ class LongRunTest : public QObject {
       }
     };
 
-    evening(1000, 10);  // warm-up: caches and glyphs reach their size
+    // Checked memory makes every step many times slower; there a tenth of the evening shows
+    // the same faults, and the growth is not judged.
+    const int share = kSanitized ? 10 : 1;
+    evening(1000 / share, 10 / share);  // warm-up: caches and glyphs reach their size
     const long warm = residentKilobytes();
-    evening(9000, 90);
+    evening(9000 / share, 90 / share);
     const long end = residentKilobytes();
 
     // The job's line, then what the postal data says of the made-up postcodes.

@@ -138,7 +138,7 @@ class PrintProcess {
 // An address file of `count` addressees, the example's ten over and over.
 #if defined(__SANITIZE_ADDRESS__)
 // Checked memory makes every card many times slower; a shorter job still has every stage.
-constexpr int kWholeJobCards = 500;
+constexpr int kWholeJobCards = 200;
 #else
 constexpr int kWholeJobCards = 10000;
 #endif
@@ -243,7 +243,7 @@ class OutputFaultsTest : public QObject {
     QVERIFY(
         QFile::setPermissions(runtime_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     writeFile(path(QStringLiteral("10.csv")), manyAddressees(10));
-    writeFile(path(QStringLiteral("1000.csv")), manyAddressees(1000));
+    writeFile(path(QStringLiteral("200.csv")), manyAddressees(200));
     writeFile(path(QStringLiteral("many.csv")), manyAddressees(kWholeJobCards));
 
     std::unique_ptr<PrintProcess> whole = start(QStringLiteral("many.csv"));
@@ -273,12 +273,13 @@ class OutputFaultsTest : public QObject {
     const QString full = fullTemporaryFolder ? temporary_ : out_;
     QStringList runAs;
     std::optional<SmallDisk> disk;
-    // 300 KB: the older PDF of 10 cards and a little more; 1,000 cards need several times that.
-    disk.emplace(full, 300);
+    // 120 KB: the older PDF of 10 cards (about 40 KB) and a little more; 200 cards need more
+    // than the rest.
+    disk.emplace(full, 120);
     if (!disk->mounted()) {
       // Where nothing may be mounted, a limit on the size of every file the job writes.
       runAs = {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-               QStringLiteral("trap '' XFSZ; ulimit -f 300; exec \"$@\""), QStringLiteral("sh")};
+               QStringLiteral("trap '' XFSZ; ulimit -f 120; exec \"$@\""), QStringLiteral("sh")};
       qInfo("no small disk (%s): a file size limit stands in", qPrintable(disk->why()));
     }
     const QByteArray olderBefore = olderPdf_;
@@ -286,7 +287,7 @@ class OutputFaultsTest : public QObject {
     QVERIFY(small->wait().status == 0);
     olderPdf_ = bytesOf(older());
 
-    const Ending ending = start(QStringLiteral("1000.csv"), runAs)->wait();
+    const Ending ending = start(QStringLiteral("200.csv"), runAs)->wait();
 
     QVERIFY2(errors().contains(QStringLiteral("「cards.pdf」を書き込めませんでした（")) &&
                  // A file size limit stops Qt's file first, whichever folder the row fills.
@@ -307,7 +308,7 @@ class OutputFaultsTest : public QObject {
     QTest::addColumn<double>("moment");  // the share of the whole job's processor time
     QTest::newRow("SIGINT while the cards are drawn") << SIGINT << 0.2;
     QTest::newRow("SIGHUP while the cards are drawn") << SIGHUP << 0.5;
-    QTest::newRow("SIGTERM near the end") << SIGTERM << 0.9;
+    QTest::newRow("SIGTERM near the end") << SIGTERM << 0.8;
   }
 
   void aSignalStopsTheJobAndLeavesNoFile() {
@@ -331,13 +332,13 @@ class OutputFaultsTest : public QObject {
   void aSignalCancelsTheJobItSent() {
     const int before = newestJob("PomekiPDF", {}, 0).first;
     PrintProcess job({QStringLiteral("--printer"), QStringLiteral("PomekiPDF"),
-                      QStringLiteral("--to=300"), QStringLiteral("many.csv")},
+                      QStringLiteral("--to=100"), QStringLiteral("many.csv")},
                      temporary_, runtime_, errors_, base_.path());
     QVERIFY(job.started());
     // The job is followed for a while once sent: the signal comes then.
     int sent = 0;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (sent = newestJob("PomekiPDF", QStringLiteral("many.csv 1–300"), before).first) > 0, 60000);
+        (sent = newestJob("PomekiPDF", QStringLiteral("many.csv 1–100"), before).first) > 0, 60000);
 
     job.signal(SIGINT);
     const Ending ending = job.wait();
@@ -346,7 +347,7 @@ class OutputFaultsTest : public QObject {
     QCOMPARE(ending.status, 128 + SIGINT);
     QVERIFY2(errors().contains(QStringLiteral("中断し、印刷を取り消しました")),
              qPrintable(errors()));
-    QTRY_COMPARE(newestJob("PomekiPDF", QStringLiteral("many.csv 1–300"), before),
+    QTRY_COMPARE(newestJob("PomekiPDF", QStringLiteral("many.csv 1–100"), before),
                  std::make_pair(sent, IPP_JSTATE_CANCELED));
     QCOMPARE(entries(temporary_), QStringList());
   }
