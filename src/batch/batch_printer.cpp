@@ -84,24 +84,16 @@ int rebuildPostcodes(const std::vector<std::string>& files) {
     return kOutputFailed;
   }
   const postcode::Rebuilt rebuilt = postcode::rebuildTable(files, destination);
-  if (rebuilt.readError != files::FileError::None) {
-    say(card::messages::cannotOpen(rebuilt.path, rebuilt.readError, postcode::kPostalFileLimit));
-    return kBadInput;
-  }
-  if (!rebuilt.problem.empty()) {
-    say(card::messages::cannotOpenBook(rebuilt.path, text::fromUtf8(rebuilt.problem)));
-    say("郵便番号の表は作り直していません / the postcode table was not rebuilt");
-    return kBadInput;
-  }
-  if (rebuilt.writeError != files::FileError::None) {
-    say(card::messages::cannotWrite(destination, rebuilt.writeError));
-    return kOutputFailed;
+  if (const std::u32string problem = card::messages::postcodeRebuildProblem(rebuilt, destination);
+      !problem.empty()) {
+    say(problem);
+    return rebuilt.writeError != files::FileError::None ? kOutputFailed : kBadInput;
   }
   std::string error;
   const std::unique_ptr<postcode::Table> table = postcode::Table::open(destination, error);
-  say("郵便番号の表を作り直しました（" + std::to_string(rebuilt.rows) + " 件、" +
-      std::string(table ? table->date() : std::string_view()) + "）: " + destination +
-      " / postcode table rebuilt");
+  say(card::messages::postcodeTableRebuilt(rebuilt.rows, table ? table->date() : std::string_view(),
+                                           destination) +
+      U" / postcode table rebuilt");
   return kAllPrinted;
 }
 

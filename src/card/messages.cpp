@@ -340,6 +340,27 @@ std::u32string postcodeData(std::string_view date, const std::string& path,
          bounded(text::fromUtf8(path)) + U"）";
 }
 
+std::u32string postcodeRebuildProblem(const postcode::Rebuilt& rebuilt,
+                                      const std::string& destination) {
+  if (rebuilt.readError != files::FileError::None) {
+    return cannotOpen(rebuilt.path, rebuilt.readError, postcode::kPostalFileLimit);
+  }
+  if (!rebuilt.problem.empty()) {
+    return cannotOpenBook(rebuilt.path, text::fromUtf8(rebuilt.problem)) +
+           U"\n郵便番号の表は作り直していません";
+  }
+  if (rebuilt.writeError != files::FileError::None) {
+    return cannotWrite(destination, rebuilt.writeError);
+  }
+  return {};
+}
+
+std::u32string postcodeTableRebuilt(std::size_t rows, std::string_view date,
+                                    const std::string& destination) {
+  return U"郵便番号の表を作り直しました（" + text::fromUtf8(std::to_string(rows)) + U" 件、" +
+         bounded(text::fromUtf8(date)) + U"）: " + bounded(text::fromUtf8(destination));
+}
+
 std::u32string cardWarnings(const PrintPlan& plan) {
   std::u32string out =
       withUnusualPostcode(plan).empty() ? std::u32string() : std::u32string(kUnusualPostcode);

@@ -10,6 +10,7 @@
 #include "card/sheet_fit.h"
 #include "card/window.h"
 #include "files/file_error.h"
+#include "postcode/table_location.h"
 #include "text/encoding.h"
 
 namespace pomeki::card::messages {
@@ -104,6 +105,14 @@ std::u32string postcodeWarning(const Decision& decision);
 // there is none (`error` empty) or that it could not be read; one line.
 std::u32string postcodeData(std::string_view date, const std::string& path,
                             const std::string& error);
+
+// Why the postcode table was not rebuilt into `destination` from the postal files, in one or two
+// lines; empty when it was.
+std::u32string postcodeRebuildProblem(const postcode::Rebuilt& rebuilt,
+                                      const std::string& destination);
+// That the table was rebuilt: its rows, the date of its data and where it is.
+std::u32string postcodeTableRebuilt(std::size_t rows, std::string_view date,
+                                    const std::string& destination);
 
 // The cards of a print that printed but deserve a look, or nothing: for one card the note
 // itself, for a range the addressees' numbers (and for postcodes the postal data disagrees

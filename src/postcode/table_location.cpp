@@ -76,9 +76,18 @@ FoundTable findTable(const std::vector<std::string>& places) {
   return found;
 }
 
-const FoundTable& programTable() {
-  static const FoundTable found = findTable(tablePlaces());
+namespace {
+FoundTable& storedTable() {
+  static FoundTable found = findTable(tablePlaces());
   return found;
+}
+}  // namespace
+
+const FoundTable& programTable() { return storedTable(); }
+
+const FoundTable& reloadProgramTable() {
+  storedTable() = findTable(tablePlaces());
+  return storedTable();
 }
 
 Rebuilt rebuildTable(const std::vector<std::string>& paths, const std::string& destination) {

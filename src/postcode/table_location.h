@@ -33,6 +33,9 @@ FoundTable findTable(const std::vector<std::string>& places);
 
 // The table of this program, looked for in tablePlaces() once, on first use.
 const FoundTable& programTable();
+// Looks for the program's table again, after the user's was rebuilt. What programTable() gave
+// before is gone: call it only where nothing else holds the table.
+const FoundTable& reloadProgramTable();
 
 // Builds a table from the postal service's files (KEN_ALL.CSV or utf_ken_all.csv, and
 // optionally JIGYOSYO.CSV, told apart by their column count), dated by the newest file's

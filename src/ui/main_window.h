@@ -114,6 +114,9 @@ class Form1 final : public QMainWindow, public card::Window {
   void chooseAddressFile();
   void saveAddressListAs();
   void setUpPrinter();
+  // Rebuilds the postcode table from the postal service's files the user chooses and uses it
+  // from then on; a failure leaves the table in use as it was.
+  void updatePostcodeData();
 
   // window_printing.cpp
   void wirePrintButtons();

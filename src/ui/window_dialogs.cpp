@@ -1,4 +1,5 @@
 // Form1's dialogs: open, save as, font and print setup.
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,6 +29,52 @@ void Form1::chooseAddressFile() {
   const QString path = dialog.selectedFiles().constFirst();
   recentFiles_->rememberFolderOf(path);
   openFile(path);
+}
+
+void Form1::updatePostcodeData() {
+  const QString title = QStringLiteral("郵便番号データを更新");
+  QFileDialog dialog(this, title, recentFiles_->folder());
+  dialog.setObjectName(QStringLiteral("postcodeDialog"));
+  dialog.setNameFilters(
+      {QStringLiteral("日本郵便の郵便番号データ KEN_ALL.CSV・JIGYOSYO.CSV (*.csv *.CSV)"),
+       QStringLiteral("すべて (*)")});
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  std::vector<std::string> files;
+  for (const QString& path : dialog.selectedFiles()) {
+    files.push_back(QFile::encodeName(path).toStdString());
+  }
+  recentFiles_->rememberFolderOf(dialog.selectedFiles().constFirst());
+
+  const std::string destination = postcode::userTablePath();
+  std::u32string problem;
+  postcode::Rebuilt rebuilt;
+  if (destination.empty()) {
+    problem = U"郵便番号の表を置くフォルダが分かりません（HOME がありません）";
+  } else {
+    // A whole KEN_ALL.CSV takes about a second.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    rebuilt = postcode::rebuildTable(files, destination);
+    QApplication::restoreOverrideCursor();
+    problem = card::messages::postcodeRebuildProblem(rebuilt, destination);
+  }
+  if (!problem.empty()) {
+    QMessageBox box(QMessageBox::Warning, title, paint::toQString(problem), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("postcodeProblem"));
+    box.exec();
+    return;
+  }
+  const postcode::FoundTable& table = postcode::reloadProgramTable();
+  // The checks of the card shown follow the new data.
+  if (entryCount() > 0 && !loading()) refresh();
+  QMessageBox box(
+      QMessageBox::Information, title,
+      paint::toQString(card::messages::postcodeTableRebuilt(
+          rebuilt.rows, table.table ? table.table->date() : std::string_view(), destination)),
+      QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("postcodeRebuilt"));
+  box.exec();
 }
 
 bool Form1::ask(std::u32string_view question) {

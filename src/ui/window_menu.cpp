@@ -26,6 +26,8 @@ void Form1::buildMenu() {
   recentFiles_->onChosen = [this](const QString& path) { openFile(path); };
   QAction* mnpset = mnopen->addAction(QStringLiteral("プリンタの設定(&S)"));
   mnpset->setObjectName(QStringLiteral("mnpset"));
+  QAction* postcodes = mnopen->addAction(QStringLiteral("郵便番号データを更新(&U)"));
+  postcodes->setObjectName(QStringLiteral("mpostcodes"));
   QAction* men = mnopen->addAction(QStringLiteral("終了(&X)"));
   men->setObjectName(QStringLiteral("men"));
   men->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -33,6 +35,7 @@ void Form1::buildMenu() {
   connect(mopen, &QAction::triggered, this, &Form1::chooseAddressFile);
   connect(saveAs, &QAction::triggered, this, &Form1::saveAddressListAs);
   connect(mnpset, &QAction::triggered, this, &Form1::setUpPrinter);
+  connect(postcodes, &QAction::triggered, this, &Form1::updatePostcodeData);
   // Exit ends the program at once, asking nothing and saving nothing.
   connect(men, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
 

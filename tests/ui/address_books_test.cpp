@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@
 #include "ui_support.h"
 
 using namespace pomeki;
+using pomeki::uitest::bytesOf;
 using pomeki::uitest::child;
 
 namespace {
@@ -74,26 +77,30 @@ class AddressBooksTest : public QObject {
     QTest::newRow("five fields in UTF-8 with a byte order mark")
         << QStringLiteral("list.csv")
         << QByteArray("\xEF\xBB\xBF") +
-               utf8("氏名,連名,郵便番号,住所1,住所2\r\n差出　花子,,184-0013,東京都小金井市,\r\n"
-                    "山田　太郎,,123-4567,東京都港区芝1-2-3,\r\n")
+               utf8(
+                   "氏名,連名,郵便番号,住所1,住所2\r\n差出　花子,,184-0013,東京都小金井市,\r\n"
+                   "山田　太郎,,123-4567,東京都港区芝1-2-3,\r\n")
         << QStringLiteral("山田　太郎") << false;
     QTest::newRow("Google contacts")
         << QStringLiteral("contacts.csv")
-        << utf8("First Name,Middle Name,Last Name,Organization Name,Address 1 - Street,"
-                "Address 1 - City,Address 1 - Region,Address 1 - Postal Code,"
-                "Address 1 - Country\r\n"
-                "一郎,,鈴木,架空商事,\"中町1-2, 3階\",横浜市中区,神奈川県,2310001,\r\n")
+        << utf8(
+               "First Name,Middle Name,Last Name,Organization Name,Address 1 - Street,"
+               "Address 1 - City,Address 1 - Region,Address 1 - Postal Code,"
+               "Address 1 - Country\r\n"
+               "一郎,,鈴木,架空商事,\"中町1-2, 3階\",横浜市中区,神奈川県,2310001,\r\n")
         << QStringLiteral("鈴木　一郎") << true;
     QTest::newRow("vCard from a phone")
         << QStringLiteral("phone.vcf")
-        << utf8("BEGIN:VCARD\r\nVERSION:3.0\r\nN:佐藤;花子;;;\r\nFN:佐藤 花子\r\n"
-                "ADR;TYPE=HOME:;;本町1-1;仙台市青葉区;宮城県;980-0001;\r\nEND:VCARD\r\n")
+        << utf8(
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:佐藤;花子;;;\r\nFN:佐藤 花子\r\n"
+               "ADR;TYPE=HOME:;;本町1-1;仙台市青葉区;宮城県;980-0001;\r\nEND:VCARD\r\n")
         << QStringLiteral("佐藤　花子") << false;
     QTest::newRow("the design application's export")
         << QStringLiteral("design.csv")
-        << cp932(U"氏名(姓),氏名(名),郵便番号(自宅欄),自宅住所(都道府県),自宅住所(市区町村),"
-                 U"自宅住所(番地等),自宅住所(建物名),敬称,連名1(名:自宅欄),連名1(敬称:自宅欄)\r\n"
-                 U"大野,一郎,5300001,大阪府,大阪市北区,梅田1-2-3,,先生,花子,様\r\n")
+        << cp932(
+               U"氏名(姓),氏名(名),郵便番号(自宅欄),自宅住所(都道府県),自宅住所(市区町村),"
+               U"自宅住所(番地等),自宅住所(建物名),敬称,連名1(名:自宅欄),連名1(敬称:自宅欄)\r\n"
+               U"大野,一郎,5300001,大阪府,大阪市北区,梅田1-2-3,,先生,花子,様\r\n")
         << QStringLiteral("大野　一郎") << true;
   }
 
@@ -179,9 +186,9 @@ class AddressBooksTest : public QObject {
   }
 
   void saveAsWritesTheFiveFieldListInCp932() {
-    const QString source = write(
-        QStringLiteral("book.vcf"),
-        utf8("BEGIN:VCARD\r\nN:田中;一;;;\r\nADR:;;本町1-1;仙台市;宮城県;9800001;\r\nEND:VCARD\r\n"));
+    const QString source =
+        write(QStringLiteral("book.vcf"), utf8("BEGIN:VCARD\r\nN:田中;一;;;\r\nADR:;;本町1-1;"
+                                               "仙台市;宮城県;9800001;\r\nEND:VCARD\r\n"));
     const QString target = folder_.filePath(QStringLiteral("saved.csv"));
     ui::Form1 window;
     window.openFile(source);
@@ -198,6 +205,61 @@ class AddressBooksTest : public QObject {
     const QByteArray bytes = saved.readAll();
     QVERIFY2(bytes.endsWith(cp932(U"田中　一,,980-0001,宮城県仙台市本町1-1,\r\n")),
              bytes.toHex().constData());
+  }
+
+  // The postal service's files chosen from the menu become the table the window checks with;
+  // a file cut short is refused and the table stays as it was.
+  void thePostalDataIsRebuiltFromTheMenu() {
+    const QString data = folder_.filePath(QStringLiteral("data"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    const QByteArray row =
+        "\"01101\",\"060  \",\"1000001\",\"ﾎｯｶｲﾄﾞｳ\",\"ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ\",\"ﾁｮｳ\",\"北海道\","
+        "\"札幌市中央区\",\"千代田\",0,0,1,0,0,0\r\n";
+    const QString whole = write(QStringLiteral("utf_ken_all.csv"), row);
+    QFile dated(whole);
+    QVERIFY(dated.open(QIODevice::ReadWrite));
+    QVERIFY(dated.setFileTime(QDateTime(QDate(2026, 11, 30), QTime(12, 0)),
+                              QFileDevice::FileModificationTime));
+    dated.close();
+    const QString cut = write(QStringLiteral("cut_ken_all.csv"), row + row.left(40));
+    ui::Form1 window;
+
+    // Chooses `file` in the file dialog and returns the text of the message box that follows.
+    auto rebuildFrom = [&](const QString& file, const char* box) {
+      QString said;
+      QTimer::singleShot(0, &window, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+        dialog->selectFile(file);
+        QTimer::singleShot(0, &window, [&] {
+          auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          QVERIFY(message != nullptr);
+          QCOMPARE(message->objectName(), QString::fromLatin1(box));
+          said = message->text();
+          message->accept();
+        });
+        QMetaObject::invokeMethod(dialog, "accept");
+      });
+      child<QAction>(&window, "mpostcodes")->trigger();
+      return said;
+    };
+
+    QVERIFY(rebuildFrom(whole, "postcodeRebuilt")
+                .startsWith(QStringLiteral("郵便番号の表を作り直しました（1 件、2026-11-30）")));
+    const QString table = data + QStringLiteral("/pomeki/postcodes.table");
+    const QByteArray rebuilt = bytesOf(table);
+    const postcode::Table* inUse = window.postcodes();
+    QVERIFY(inUse != nullptr);
+    QCOMPARE(inUse->date(), std::string_view("2026-11-30"));
+    QCOMPARE(inUse->lookup(1000001).size(), std::size_t{1});
+
+    QVERIFY(rebuildFrom(cut, "postcodeProblem")
+                .contains(QStringLiteral("郵便番号の表は作り直していません")));
+    QCOMPARE(bytesOf(table), rebuilt);
+    QCOMPARE(window.postcodes()->date(), std::string_view("2026-11-30"));
+    qunsetenv("XDG_DATA_HOME");
+    postcode::reloadProgramTable();
   }
 
   void theFileDialogsStartInTheFolderLastUsed() {
