@@ -23,7 +23,7 @@ constexpr layout::Rgb kBlack{0, 0, 0};
 // labels at the ends, in two rows so that they do not touch), and the zero across both rows.
 constexpr double kHalfMark = 1.5;
 constexpr double kEvenMark = 4;
-constexpr double kOddMark = 8;
+constexpr double kOddMark = 9;
 constexpr double kZeroBefore = 4;
 constexpr double kLabelGap = 0.3;
 constexpr int kLabelPoints = 5;
@@ -73,39 +73,52 @@ class Pen {
   CalibrationPlacement at_;
 };
 
-// The marks of both scales, with their labels.
-void drawScales(Pen& pen) {
-  pen.font(kLabelPoints);
-  const double em = emMm(kLabelPoints);
-  const int steps = static_cast<int>(std::lround((kScaleHighest - kScaleLowest) * 2));
+// One mark of a scale every half millimetre, with labels at the whole millimetres in two rows.
+// `place(r)` gives where the mark of reading r lies along the scale; `mark` draws a mark from
+// `from` to `to` millimetres across it, `label` a label whose near end is `at` across it.
+template <typename Place, typename Mark, typename Label>
+void drawScale(double lowest, Place place, Mark mark, Label label) {
+  const int steps = static_cast<int>(std::lround(kScaleSpanMm * 2));
   for (int i = 0; i <= steps; ++i) {
-    const double r = kScaleLowest + i * 0.5;
+    const double r = lowest + i * 0.5;
     const bool whole = i % 2 == 0;
     const int mm = static_cast<int>(std::lround(r));
     const bool odd = whole && mm % 2 != 0;
-    const double length = !whole ? kHalfMark : odd ? kOddMark : kEvenMark;
     const bool zero = whole && mm == 0;
-    const double before = zero ? kZeroBefore : 0;
-    const double after = zero ? kOddMark : length;
-
-    // The top scale: the mark of reading r lies r above the top edge.
-    const double y = -r;
-    pen.line(kTopScaleXMm - before, y, kTopScaleXMm + after, y);
-    // The right scale: r in from the right edge.
-    const double x = kPostcardWidthMm - r;
-    pen.line(x, kRightScaleYMm - before, x, kRightScaleYMm + after);
-    if (!whole) continue;
-
-    const std::u32string label = scaleLabel(mm);
-    pen.text(kTopScaleXMm + after + kLabelGap, y - em / 2, label);
-    // Beside the right scale's marks each label stands in a column, one character under the
-    // other, centred on its mark (half-width characters are about half an em wide).
-    double row = kRightScaleYMm + after + kLabelGap;
-    for (const char32_t c : label) {
-      pen.text(x - em / 4, row, std::u32string(1, c));
-      row += em * 0.8;
-    }
+    const double length = !whole ? kHalfMark : odd ? kOddMark : kEvenMark;
+    const double end = zero ? kOddMark : length;
+    mark(place(r), zero ? -kZeroBefore : 0, end);
+    if (whole) label(place(r), end + kLabelGap, scaleLabel(mm));
   }
+}
+
+// The top scale's mark of reading r lies r above the top edge, the right scale's r in from the
+// right edge.
+void drawScales(Pen& pen) {
+  pen.font(kLabelPoints);
+  const double em = emMm(kLabelPoints);
+  drawScale(
+      kTopScaleLowest, [](double r) { return -r; },
+      [&](double y, double from, double to) {
+        pen.line(kTopScaleXMm + from, y, kTopScaleXMm + to, y);
+      },
+      [&](double y, double at, const std::u32string& label) {
+        pen.text(kTopScaleXMm + at, y - em / 2, label);
+      });
+  drawScale(
+      kRightScaleLowest, [](double r) { return kPostcardWidthMm - r; },
+      [&](double x, double from, double to) {
+        pen.line(x, kRightScaleYMm + from, x, kRightScaleYMm + to);
+      },
+      [&](double x, double at, const std::u32string& label) {
+        // One character under the other, centred on the mark (half-width characters are about
+        // half an em wide).
+        double row = kRightScaleYMm + at;
+        for (const char32_t c : label) {
+          pen.text(x - em / 4, row, std::u32string(1, c));
+          row += em * 0.8;
+        }
+      });
 }
 
 void drawCrosshairs(Pen& pen) {

@@ -24,9 +24,11 @@ namespace pomeki::card {
 // scale's across it at this distance from the top edge.
 inline constexpr double kTopScaleXMm = 22;
 inline constexpr double kRightScaleYMm = 60;
-// The readings the scales carry, every half millimetre.
-inline constexpr double kScaleLowest = -10;
-inline constexpr double kScaleHighest = 6;
+// The readings the scales carry, every half millimetre: ten millimetres on the sheet and six
+// beyond its edge when the printer puts the card where it belongs.
+inline constexpr double kScaleSpanMm = 16;
+inline constexpr double kTopScaleLowest = -10;
+inline constexpr double kRightScaleLowest = -6;
 
 // A crosshair's centre, in paper millimetres from the left and top edges.
 struct Crosshair {

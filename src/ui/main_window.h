@@ -114,6 +114,9 @@ class Form1 final : public QMainWindow, public card::Window {
   void chooseAddressFile();
   void saveAddressListAs();
   void setUpPrinter();
+  // The calibration card on the chosen printer, and the dialog that takes what its scales read.
+  void printCalibrationCard();
+  void enterCalibrationReading();
 
   // window_printing.cpp
   void wirePrintButtons();

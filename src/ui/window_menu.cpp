@@ -26,6 +26,10 @@ void Form1::buildMenu() {
   recentFiles_->onChosen = [this](const QString& path) { openFile(path); };
   QAction* mnpset = mnopen->addAction(QStringLiteral("プリンタの設定(&S)"));
   mnpset->setObjectName(QStringLiteral("mnpset"));
+  QAction* calibration = mnopen->addAction(QStringLiteral("位置合わせ用カードを印刷(&C)"));
+  calibration->setObjectName(QStringLiteral("mcalibration"));
+  QAction* reading = mnopen->addAction(QStringLiteral("位置合わせの結果を入力(&I)..."));
+  reading->setObjectName(QStringLiteral("mreading"));
   QAction* men = mnopen->addAction(QStringLiteral("終了(&X)"));
   men->setObjectName(QStringLiteral("men"));
   men->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -33,6 +37,8 @@ void Form1::buildMenu() {
   connect(mopen, &QAction::triggered, this, &Form1::chooseAddressFile);
   connect(saveAs, &QAction::triggered, this, &Form1::saveAddressListAs);
   connect(mnpset, &QAction::triggered, this, &Form1::setUpPrinter);
+  connect(calibration, &QAction::triggered, this, &Form1::printCalibrationCard);
+  connect(reading, &QAction::triggered, this, &Form1::enterCalibrationReading);
   // Exit ends the program at once, asking nothing and saving nothing.
   connect(men, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
 

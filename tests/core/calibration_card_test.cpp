@@ -105,13 +105,13 @@ TEST(CalibrationCard, RightScaleMarksLieWhereTheirLabelsSay) {
   }
   std::sort(marks.begin(), marks.end());
   ASSERT_EQ(marks.size(), 33U);
-  for (std::size_t i = 0; i < marks.size(); ++i) EXPECT_NEAR(marks[i], 94 + 0.5 * i, 1e-6);
+  for (std::size_t i = 0; i < marks.size(); ++i) EXPECT_NEAR(marks[i], 90 + 0.5 * i, 1e-6);
 
   std::map<long, std::pair<double, std::u32string>> columns;  // by x in hundredths of a mm
   for (const layout::RecordingSurface::Glyph& g : card.surface.glyphs()) {
     const double x = card.x(g.x);
     const double top = card.y(g.y);
-    if (x < 90 || top < card::kRightScaleYMm || top > card::kRightScaleYMm + 20) continue;
+    if (x < 85 || top < card::kRightScaleYMm || top > card::kRightScaleYMm + 20) continue;
     auto& column = columns[std::lround(x * 100)];
     column.first = x;
     column.second += g.text;  // drawn top to bottom
