@@ -257,6 +257,23 @@ class CalibrationTest : public QObject {
     QFile::remove(card);
   }
 
+  // The window prints the card through its own printer, a PDF file here, where pomeki-print
+  // puts it, and says how to go on.
+  void theWindowPrintsTheCard() {
+    ui::Form1 window;
+    const QString pdf = file(QStringLiteral("window.pdf"));
+    window.destination().queue.clear();
+    window.destination().pdfFile = pdf;
+    window.findChild<QAction*>(QStringLiteral("mcalibration"))->trigger();
+    const QString said = QString::fromStdU32String(window.message());
+    QVERIFY2(said.contains(QStringLiteral("位置合わせの結果を入力")), qPrintable(said));
+    const QImage image = page(pdf);
+    QVERIFY(!image.isNull());
+    const double mark =
+        lineAt(image, QRectF(card::kTopScaleXMm + 0.3, 4.8, 1, 0.4), Qt::Horizontal);
+    QVERIFY2(std::abs(mark - 5) <= kMarkTolMm, qPrintable(QString::number(mark)));
+  }
+
   // The dialog shows the card where the chosen printer puts it, over its printable area, and
   // the adjustments before and after; on OK the boxes take them and the preview moves.
   void theReadingDialogSetsTheAdjustments() {
