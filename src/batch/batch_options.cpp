@@ -70,6 +70,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       o.allowOutside = true;
       continue;
     }
+    if (argument == "--calibration-card") {
+      o.calibrationCard = true;
+      continue;
+    }
     if (argument == "--bold") {
       o.bold = true;
       continue;
@@ -98,10 +102,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       name = argument.substr(0, equals);
       value = argument.substr(equals + 1);
     }
-    static const char* const kWithValue[] = {"--pdf",      "--printer", "--from",     "--to",
-                                             "--settings", "--right",   "--down",     "--sender",
-                                             "--convert",  "--font",    "--size",     "--year",
-                                             "--group",    "--ids",     "--mark-sent"};
+    static const char* const kWithValue[] = {"--pdf",      "--printer", "--from",      "--to",
+                                             "--settings", "--right",   "--down",      "--sender",
+                                             "--convert",  "--font",    "--size",      "--year",
+                                             "--group",    "--ids",     "--mark-sent", "--profile"};
     bool known = false;
     for (const char* option : kWithValue) known = known || name == option;
     if (!known) {
@@ -165,6 +169,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         return parsed;
       }
       o.selection.ids = *ids;
+    } else if (name == "--profile") {
+      o.profile = value;
     } else if (name == "--font") {
       o.font = text::fromUtf8(value);
     } else if (name == "--size") {
@@ -186,6 +192,24 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
           "--postcodes needs KEN_ALL.CSV (and optionally JIGYOSYO.CSV)";
     }
     o.postcodeFiles = std::move(files);
+    return parsed;
+  }
+
+  if (o.calibrationCard) {
+    // The card is the same for every address file: none is read.
+    if (!files.empty()) {
+      parsed.error =
+          "--calibration-card には住所録は要りません / --calibration-card takes no "
+          "address file";
+    } else if (o.check || o.markSent || o.selection.any() || o.from || o.to) {
+      parsed.error =
+          "--calibration-card は --pdf、--printer、--profile、--right、--down、"
+          "--settings とだけ使えます / --calibration-card takes only --pdf, --printer, "
+          "--profile, --right, --down and --settings";
+    } else if (!o.pdf.empty() && !o.printer.empty()) {
+      parsed.error =
+          "--pdf と --printer は一緒に使えません / --pdf and --printer exclude each other";
+    }
     return parsed;
   }
 
@@ -229,6 +253,9 @@ std::string helpText() {
   --check              読み込んで配置するだけで、印刷しない（--printer があればその
                        キューの印刷できる範囲と比べる）
   --allow-outside      はがきから一部はみ出す宛名も印刷する（既定は印刷しない）
+  --profile 名前        個人設定に保存した位置合わせ（右へ・下へとプリンタ）を使う。
+                       --printer も --pdf もなければそのプリンタに送る
+  --calibration-card   住所録の代わりに位置合わせ用カードを1枚印刷する（住所録は不要）
   --year 年 --unsent   その年の「送」も「喪中」もない宛名だけ（年は年賀状の年）
   --group 名前          そのグループの宛名だけ
   --ids 3,7-9          その番号の宛名だけ
@@ -262,6 +289,10 @@ third line) exactly as the window lays them out.
   --check              read and lay out every card, print nothing (with --printer, measure
                        them against that queue's printable area)
   --allow-outside      print the cards with some ink off the postcard too (default: skip them)
+  --profile NAME       use the adjustments (and the printer) saved under that name in the
+                       user's settings; without --printer or --pdf the job goes to its printer
+  --calibration-card   print the calibration card instead of an address file's cards (no
+                       address file)
   --year YEAR --unsent only addressees without a sent or mourning mark for that card year
   --group NAME         only addressees of that group
   --ids 3,7-9          only the entries of those numbers

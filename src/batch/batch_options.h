@@ -29,6 +29,10 @@ struct Options {
   bool bold = false;
   bool check = false;
   bool allowOutside = false;  // --allow-outside: print cards with some ink off the postcard
+  // --calibration-card: print the calibration card instead of an address file's cards.
+  bool calibrationCard = false;
+  // --profile: the named adjustments (and their printer) kept in the user's settings.
+  std::optional<std::string> profile;
   bool help = false;
   bool version = false;
   // --postcodes: rebuild the postcode table from these postal files instead of printing.

@@ -18,6 +18,7 @@
 #include "files/file_paths.h"
 #include "paint/font_coverage.h"
 #include "paint/qt_text.h"
+#include "print/adjustment_profiles.h"
 #include "print/cups_client.h"
 #include "print/cups_queue.h"
 #include "print/live_job.h"
@@ -108,6 +109,7 @@ int BatchPrinter::run() {
 }
 
 int BatchPrinter::runJob() {
+  if (options_.calibrationCard) return printCalibrationCard();
   if (const std::optional<int> refused = readInputs()) return *refused;
   // A damaged table is told of before the job, which goes on without postcode checks.
   if (!postcodes_.error.empty()) {
@@ -212,21 +214,7 @@ std::optional<int> BatchPrinter::readInputs() {
     say(card::messages::importReportLine(note));
   }
 
-  // The settings file: the one named, else wakuchosei.txt here when it exists.
-  settingsPath_ = options_.settingsFile.value_or("");
-  if (!options_.settingsFile && std::filesystem::exists(settings::kSettingsFileName)) {
-    settingsPath_ = settings::kSettingsFileName;
-  }
-  settings::StoredSettings stored;
-  if (!settingsPath_.empty()) {
-    const files::FileRead read = files::readWholeFile(settingsPath_, settings::kSettingsFileLimit);
-    if (read.error != files::FileError::None) {
-      say(card::messages::cannotOpen(settingsPath_, read.error, settings::kSettingsFileLimit));
-      return kBadInput;
-    }
-    stored = settings::readSettings(read.bytes);
-  }
-  job_ = jobSettings(stored, options_);
+  if (const std::optional<int> refused = readSettings()) return *refused;
 
   const std::size_t count = address::addresseeCount(file_.entries.size());
   if (count == 0) {
@@ -250,6 +238,75 @@ std::optional<int> BatchPrinter::readInputs() {
   return std::nullopt;
 }
 
+std::optional<int> BatchPrinter::readSettings() {
+  // The settings file: the one named, else wakuchosei.txt here when it exists.
+  settingsPath_ = options_.settingsFile.value_or("");
+  if (!options_.settingsFile && std::filesystem::exists(settings::kSettingsFileName)) {
+    settingsPath_ = settings::kSettingsFileName;
+  }
+  settings::StoredSettings stored;
+  if (!settingsPath_.empty()) {
+    const files::FileRead read = files::readWholeFile(settingsPath_, settings::kSettingsFileLimit);
+    if (read.error != files::FileError::None) {
+      say(card::messages::cannotOpen(settingsPath_, read.error, settings::kSettingsFileLimit));
+      return kBadInput;
+    }
+    stored = settings::readSettings(read.bytes);
+  }
+  std::optional<ProfileAdjustments> profile;
+  if (options_.profile) {
+    const QString name = QString::fromStdString(*options_.profile);
+    const std::vector<print::AdjustmentProfile> profiles = print::loadProfiles();
+    const std::optional<print::AdjustmentProfile> found = print::findProfile(profiles, name);
+    if (!found) {
+      QStringList names;
+      for (const print::AdjustmentProfile& p : profiles) names.append(p.name);
+      say("位置合わせ「" + *options_.profile + "」は保存されていません。保存されているもの: " +
+          (names.isEmpty() ? std::string("（なし）")
+                           : names.join(QStringLiteral("、")).toStdString()) +
+          " / no such profile; saved: " +
+          (names.isEmpty() ? std::string("none") : names.join(QStringLiteral(", ")).toStdString()));
+      return kBadInput;
+    }
+    if (!options_.printer.empty() && found->queue != QString::fromStdString(options_.printer)) {
+      say("位置合わせ「" + *options_.profile + "」は「" +
+          (found->queue.isEmpty() ? std::string("PDFファイル") : found->queue.toStdString()) +
+          "」のものです / the profile belongs to another printer");
+      return kBadInput;
+    }
+    profileQueue_ = found->queue;
+    profile = ProfileAdjustments{paint::fromQString(found->right), paint::fromQString(found->down)};
+  }
+  job_ = jobSettings(stored, options_, profile);
+  return std::nullopt;
+}
+
+int BatchPrinter::printCalibrationCard() {
+  if (const std::optional<int> refused = readSettings()) return *refused;
+  if (!options_.pdf.empty() && files::isOneOf(options_.pdf, {settingsPath_})) {
+    say("「" + options_.pdf +
+        "」は入力のファイルです。上書きしません / the output is an input file: not written");
+    return kBadInput;
+  }
+  if (const std::optional<int> failed = setUpPrinter()) return *failed;
+  print::PrinterSurface surface(destination_);
+  surface.setTitle(QStringLiteral("位置合わせ用カード"));
+  surface.setStop(&interruptionRequested());
+  card::PrintJob job;
+  job.settings = job_;
+  job.printer = &surface;
+  job.area = destination_.area();
+  card::printCalibrationCard(job);
+  std::optional<int> stopStatus;
+  const Output output = endJob(surface, stopStatus);
+  if (stopStatus) return *stopStatus;
+  if (output == Output::Failed) return kOutputFailed;
+  if (output == Output::MayStillPrint) return kMayStillPrint;
+  say("位置合わせ用カードを印刷しました（右へ " + text::toUtf8(job_.right) + " mm、下へ " +
+      text::toUtf8(job_.down) + " mm） / calibration card printed");
+  return kAllPrinted;
+}
+
 std::optional<int> BatchPrinter::setUpPrinter() {
   if (!options_.pdf.empty()) {
     destination_.pdfBytes = options_.pdf;  // byte for byte, as checked against the inputs
@@ -257,6 +314,8 @@ std::optional<int> BatchPrinter::setUpPrinter() {
     return std::nullopt;
   }
   std::string queue = options_.printer;
+  // A profile's printer when no other is named.
+  if (queue.empty() && profileQueue_) queue = profileQueue_->toStdString();
   if (queue.empty()) {
     const print::cups::Queues queues = print::cups::listQueues();
     if (queues.reach != print::cups::Reach::Answered) {
@@ -298,6 +357,7 @@ void BatchPrinter::chooseCheckedQueue() {
   // The queue named, else the default one as a print would take; without either the cards are
   // measured as a PDF file would hold them.
   std::string queue = options_.printer;
+  if (queue.empty() && profileQueue_) queue = profileQueue_->toStdString();
   if (queue.empty()) {
     const print::cups::Queues queues = print::cups::listQueues();
     if (queues.reach == print::cups::Reach::Answered) queue = queues.defaultName;

@@ -47,6 +47,11 @@ class BatchPrinter {
   // Reads the address file and the settings and checks the range and the output path; an
   // exit status when the job cannot go on.
   std::optional<int> readInputs();
+  // Reads the settings file and the profile named into the job's values; an exit status when
+  // either cannot be used.
+  std::optional<int> readSettings();
+  // --calibration-card: prints the calibration card at the job's adjustments.
+  int printCalibrationCard();
   // Sets up the printer for a PDF file or a CUPS queue; an exit status when there is none.
   std::optional<int> setUpPrinter();
   // Takes the postcard of the destination's queue, with its printable area, when it has one.
@@ -69,6 +74,7 @@ class BatchPrinter {
   const postcode::FoundTable& postcodes_ = postcode::programTable();
   address::AddressFile file_;
   std::string settingsPath_;
+  std::optional<QString> profileQueue_;  // the queue of the profile named, if one was
   JobSettings job_;
   long long from_ = 1;
   long long to_ = 0;

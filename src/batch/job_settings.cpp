@@ -5,7 +5,8 @@
 
 namespace pomeki::batch {
 
-JobSettings jobSettings(const settings::StoredSettings& stored, const Options& options) {
+JobSettings jobSettings(const settings::StoredSettings& stored, const Options& options,
+                        const std::optional<ProfileAdjustments>& profile) {
   JobSettings job;
   if (stored.texts) {
     job.font.name = (*stored.texts)[0];
@@ -20,6 +21,10 @@ JobSettings jobSettings(const settings::StoredSettings& stored, const Options& o
   job.senderOn = buttons[static_cast<std::size_t>(card::Option::SenderOn)];
   job.convertOn = buttons[static_cast<std::size_t>(card::Option::ConvertOn)];
 
+  if (profile) {
+    job.right = profile->right;
+    job.down = profile->down;
+  }
   if (options.font) job.font.name = *options.font;
   if (options.size) job.font.size = *options.size;
   if (options.bold) job.font.bold = true;

@@ -6,6 +6,7 @@
 #include "address/address_file.h"
 #include "addressbook/book_kind.h"
 #include "addressbook/list_builder.h"
+#include "card/calibration_card.h"
 #include "card/card_pipeline.h"
 #include "card/print_plan.h"
 #include "card/range_check.h"
@@ -120,5 +121,14 @@ void loadSettings(Window& window, const std::string& path);
 
 // Writes the settings file and hides the save button, or says in the message label why not.
 void saveSettings(Window& window, const std::string& path);
+
+// Prints the calibration card on the chosen printer at the adjustments in the boxes, through the
+// same job as a card, and says how to go on.
+void printCalibration(Window& window);
+
+// Sets the right and down boxes to cancel what the scales of a calibration card printed at the
+// boxes' adjustments read (paper millimetres too far right and too far down), shows the save
+// button and redraws the preview; the message says the change. The new adjustments.
+Adjustments enterReading(Window& window, double readRight, double readDown);
 
 }  // namespace pomeki::card

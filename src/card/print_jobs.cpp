@@ -5,6 +5,7 @@
 #include "card/messages.h"
 #include "card/print_plan.h"
 #include "card/range_check.h"
+#include "text/numbers.h"
 
 namespace pomeki::card {
 
@@ -147,6 +148,32 @@ PrintPlan printRange(Window& window) {
       afterJob(window, warnings,
                messages::joined(messages::rangeNotPrinted(plan), messages::rangeWarnings(plan))));
   return plan;
+}
+
+void printCalibration(Window& window) {
+  if (!printerReady(window)) return;
+  printCalibrationCard(jobOf(window));
+  window.printer().EndDoc();
+  window.setMessage(afterJob(
+      window, U"",
+      U"位置合わせ用カードの上と右の目盛りで、はがきの端にある数を読み、「ファイル」→「位置合わせの"
+      U"結果を入力」に入れてください"));
+}
+
+Adjustments enterReading(Window& window, double readRight, double readDown) {
+  const std::u32string right = window.text(TextBox::Right);
+  const std::u32string down = window.text(TextBox::Down);
+  const Adjustments after =
+      adjustmentsFromReading(text::readNumber(right), text::readNumber(down), readRight, readDown);
+  const std::u32string newRight = adjustmentText(after.right);
+  const std::u32string newDown = adjustmentText(after.down);
+  window.setText(TextBox::Right, newRight);
+  window.setText(TextBox::Down, newDown);
+  window.setSaveButtonVisible(true);
+  redrawPreview(window);
+  window.setMessage(U"位置合わせ: 右へ " + right + U" → " + newRight + U" mm、下へ " + down +
+                    U" → " + newDown + U" mm（「設定保存」で保存します）");
+  return after;
 }
 
 }  // namespace pomeki::card

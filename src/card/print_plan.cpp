@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "address/address_file.h"
+#include "card/calibration_card.h"
 #include "card/card_pipeline.h"
 #include "layout/card_face.h"
 #include "layout/postcode.h"
@@ -241,6 +242,12 @@ PrintPlan planCard(const address::CurrentCard& card, std::size_t number, const P
   CardDecider decider(job, false);
   plan.decisions.push_back(decider.decideMade(card, number, plan.onPostcard));
   return plan;
+}
+
+void printCalibrationCard(const PrintJob& job) {
+  if (job.printer == nullptr) return;
+  drawCalibrationCard(*job.printer, calibrationOnPaper(job.settings.right, job.settings.down),
+                      job.settings.right, job.settings.down);
 }
 
 }  // namespace pomeki::card

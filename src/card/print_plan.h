@@ -123,4 +123,8 @@ PrintPlan planRange(const std::vector<std::u32string>& entries, std::size_t firs
 // printed: it is the card the preview shows, and the user chose it.
 PrintPlan planCard(const address::CurrentCard& card, std::size_t number, const PrintJob& job);
 
+// Prints the calibration card on the job's printer at the job's adjustments, as one page whose
+// end the job's end makes (as for a single card). Nothing is decided: the card is always whole.
+void printCalibrationCard(const PrintJob& job);
+
 }  // namespace pomeki::card

@@ -117,6 +117,9 @@ class Form1 final : public QMainWindow, public card::Window {
   // Rebuilds the postcode table from the postal service's files the user chooses and uses it
   // from then on; a failure leaves the table in use as it was.
   void updatePostcodeData();
+  // The calibration card on the chosen printer, and the dialog that takes what its scales read.
+  void printCalibrationCard();
+  void enterCalibrationReading();
 
   // window_printing.cpp
   void wirePrintButtons();

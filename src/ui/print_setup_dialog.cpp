@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -63,11 +64,24 @@ PrintSetupDialog::PrintSetupDialog(print::PrintDestination& destination, QWidget
   refusal_->setPalette(red);
   refusal_->hide();
 
+  // Adjustments saved under a name for each queue and card stock.
+  profile_ = new QComboBox(this);
+  profile_->setObjectName(QStringLiteral("profile"));
+  saveProfile_ = new QPushButton(QStringLiteral("いまの調整を保存..."), this);
+  saveProfile_->setObjectName(QStringLiteral("saveProfile"));
+  removeProfile_ = new QPushButton(QStringLiteral("削除"), this);
+  removeProfile_->setObjectName(QStringLiteral("removeProfile"));
+  auto* profileRow = new QHBoxLayout;
+  profileRow->addWidget(profile_, 1);
+  profileRow->addWidget(saveProfile_);
+  profileRow->addWidget(removeProfile_);
+
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("出力先"), output_);
   form->addRow(QStringLiteral("PDFファイル"), fileRow);
   form->addRow(QStringLiteral("用紙"), paper_);
+  form->addRow(QStringLiteral("位置合わせ"), profileRow);
   form->addRow(note_);
   form->addRow(refusal_);
   form->addRow(buttons);
@@ -79,6 +93,7 @@ PrintSetupDialog::PrintSetupDialog(print::PrintDestination& destination, QWidget
   const int fallback = output_->findData(QString::fromStdString(queues.defaultName));
   output_->setCurrentIndex(present >= 0 ? present : fallback >= 0 ? fallback : 0);
   fillPapers();
+  fillProfiles();
   if (queues.reach != print::cups::Reach::Answered) {
     showNote(paint::toQString(print::cupsUnreachable(queues.reach)));
   }
@@ -86,6 +101,29 @@ PrintSetupDialog::PrintSetupDialog(print::PrintDestination& destination, QWidget
   connect(output_, &QComboBox::currentIndexChanged, this, [this] {
     showRefusal({});
     fillPapers();
+    fillProfiles();
+  });
+  connect(profile_, &QComboBox::currentIndexChanged, this,
+          [this] { removeProfile_->setEnabled(profile_->currentIndex() > 0); });
+  connect(saveProfile_, &QPushButton::clicked, this, [this] {
+    const QString suggested =
+        (pdfChosen() ? QStringLiteral("PDF") : chosenQueue()) + QStringLiteral("・年賀はがき");
+    bool ok = false;
+    const QString name =
+        QInputDialog::getText(this, QStringLiteral("位置合わせを保存"),
+                              QStringLiteral("右へ %1 mm・下へ %2 mm をこの名前で保存します")
+                                  .arg(paint::toQString(right_), paint::toQString(down_)),
+                              QLineEdit::Normal, suggested, &ok)
+            .trimmed();
+    if (!ok || name.isEmpty()) return;
+    print::saveProfile({name, chosenQueue(), paint::toQString(right_), paint::toQString(down_)});
+    fillProfiles();
+    profile_->setCurrentIndex(profile_->findData(name));
+  });
+  connect(removeProfile_, &QPushButton::clicked, this, [this] {
+    if (profile_->currentIndex() <= 0) return;
+    print::removeProfile(profile_->currentData().toString());
+    fillProfiles();
   });
   // A refusal is about the input it refused: it goes when that changes.
   connect(pdfFile_, &QLineEdit::textChanged, this, [this] { showRefusal({}); });
@@ -135,6 +173,27 @@ void PrintSetupDialog::fillPapers() {
   if (chosen >= 0) paper_->setCurrentIndex(chosen);
   if (!pdf && !postcardOffered() && note.isEmpty()) note = kNoPostcard;
   showNote(note);
+}
+
+QString PrintSetupDialog::chosenQueue() const {
+  return pdfChosen() ? QString() : output_->currentData().toString();
+}
+
+void PrintSetupDialog::fillProfiles() {
+  const QString queue = chosenQueue();
+  profile_->clear();
+  profile_->addItem(QStringLiteral("（使わない）"), QString());
+  for (const QString& name : print::profilesOf(print::loadProfiles(), queue)) {
+    profile_->addItem(name, name);
+  }
+  const int chosen = profile_->findData(print::chosenProfile(queue));
+  profile_->setCurrentIndex(chosen > 0 ? chosen : 0);
+  removeProfile_->setEnabled(profile_->currentIndex() > 0);
+}
+
+std::optional<print::AdjustmentProfile> PrintSetupDialog::chosenProfile() const {
+  if (profile_->currentIndex() <= 0) return std::nullopt;
+  return print::findProfile(print::loadProfiles(), profile_->currentData().toString());
 }
 
 bool PrintSetupDialog::postcardOffered() const {
@@ -238,6 +297,7 @@ void PrintSetupDialog::apply() {
   if (paper_->currentIndex() >= 0) {
     destination_.paper = papers_[static_cast<std::size_t>(paper_->currentIndex())];
   }
+  print::setChosenProfile(chosenQueue(), profile_->currentData().toString());
 }
 
 }  // namespace pomeki::ui

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "print/adjustment_profiles.h"
 #include "print/print_destination.h"
 
 class QComboBox;
@@ -28,6 +31,15 @@ class PrintSetupDialog final : public QDialog {
   // The files a PDF must never be written over: the open address file and the settings file.
   void setInputFiles(std::vector<std::string> files) { inputFiles_ = std::move(files); }
 
+  // The adjustments in the window's boxes, which "保存..." keeps under a name for the queue.
+  void setAdjustments(std::u32string right, std::u32string down) {
+    right_ = std::move(right);
+    down_ = std::move(down);
+  }
+
+  // The saved adjustments chosen for the queue, if any: the window's boxes take them.
+  std::optional<print::AdjustmentProfile> chosenProfile() const;
+
  public slots:
   // Accepts a complete choice, unless the PDF file is an input file, is not a regular file, or
   // is an existing file the user does not want replaced.
@@ -35,6 +47,9 @@ class PrintSetupDialog final : public QDialog {
 
  private:
   void fillPapers();
+  // The profiles of the chosen queue, the one last chosen for it selected.
+  void fillProfiles();
+  QString chosenQueue() const;
   bool pdfChosen() const;
   bool postcardOffered() const;
   // The note on the destination and the refusal of an input, each hidden when empty.
@@ -49,6 +64,11 @@ class PrintSetupDialog final : public QDialog {
   QLineEdit* pdfFile_;
   QPushButton* browse_;
   QComboBox* paper_;
+  QComboBox* profile_;
+  QPushButton* saveProfile_;
+  QPushButton* removeProfile_;
+  std::u32string right_;
+  std::u32string down_;
   QLabel* note_;
   QLabel* refusal_;
   std::vector<std::string> inputFiles_;  // as the file system names them

@@ -10,6 +10,7 @@
 #include "card/messages.h"
 #include "paint/qt_text.h"
 #include "settings/settings_file.h"
+#include "ui/calibration_dialog.h"
 #include "ui/font_select_dialog.h"
 #include "ui/main_window.h"
 #include "ui/print_setup_dialog.h"
@@ -146,10 +147,30 @@ void Form1::setUpPrinter() {
   chooseDefaultDestination();
   PrintSetupDialog dialog(destination_, this);
   dialog.setInputFiles(inputFiles());
+  dialog.setAdjustments(text(card::TextBox::Right), text(card::TextBox::Down));
   if (dialog.exec() != QDialog::Accepted) return;
   dialog.apply();
+  // The adjustments saved for the queue fill the boxes; the settings file keeps them once saved.
+  if (const std::optional<print::AdjustmentProfile> profile = dialog.chosenProfile()) {
+    const std::u32string right = paint::fromQString(profile->right);
+    const std::u32string down = paint::fromQString(profile->down);
+    if (right != text(card::TextBox::Right) || down != text(card::TextBox::Down)) {
+      setText(card::TextBox::Right, right);
+      setText(card::TextBox::Down, down);
+      setSaveButtonVisible(true);
+    }
+  }
   // Another printer may put the card elsewhere on it.
   whenLoaded([this] { card::redrawPreview(*this); });
+}
+
+void Form1::enterCalibrationReading() {
+  CalibrationDialog dialog(text(card::TextBox::Right), text(card::TextBox::Down), printArea(),
+                           this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  whenLoaded([this, right = dialog.readRight(), down = dialog.readDown()] {
+    card::enterReading(*this, right, down);
+  });
 }
 
 }  // namespace pomeki::ui

@@ -26,6 +26,10 @@ void Form1::buildMenu() {
   recentFiles_->onChosen = [this](const QString& path) { openFile(path); };
   QAction* mnpset = mnopen->addAction(QStringLiteral("プリンタの設定(&S)"));
   mnpset->setObjectName(QStringLiteral("mnpset"));
+  QAction* calibration = mnopen->addAction(QStringLiteral("位置合わせ用カードを印刷(&C)"));
+  calibration->setObjectName(QStringLiteral("mcalibration"));
+  QAction* reading = mnopen->addAction(QStringLiteral("位置合わせの結果を入力(&I)..."));
+  reading->setObjectName(QStringLiteral("mreading"));
   QAction* postcodes = mnopen->addAction(QStringLiteral("郵便番号データを更新(&U)"));
   postcodes->setObjectName(QStringLiteral("mpostcodes"));
   QAction* men = mnopen->addAction(QStringLiteral("終了(&X)"));
@@ -36,6 +40,8 @@ void Form1::buildMenu() {
   connect(saveAs, &QAction::triggered, this, &Form1::saveAddressListAs);
   connect(mnpset, &QAction::triggered, this, &Form1::setUpPrinter);
   connect(postcodes, &QAction::triggered, this, &Form1::updatePostcodeData);
+  connect(calibration, &QAction::triggered, this, &Form1::printCalibrationCard);
+  connect(reading, &QAction::triggered, this, &Form1::enterCalibrationReading);
   // Exit ends the program at once, asking nothing and saving nothing.
   connect(men, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
 

@@ -38,6 +38,14 @@ void Form1::wirePrintButtons() {
   });
 }
 
+void Form1::printCalibrationCard() {
+  whenLoaded([this] {
+    printerSurface_->setTitle(QStringLiteral("位置合わせ用カード"));
+    chooseDefaultDestination();
+    card::printCalibration(*this);
+  });
+}
+
 void Form1::nameJob(std::size_t first, std::size_t last) {
   const QString file = openedFiles_.isEmpty() ? QString() : openedFiles_.constLast();
   printerSurface_->setTitle(

@@ -101,6 +101,10 @@ TEST(BatchOptions, BadLinesAreRefusedWithAReason) {
       {"--ids 3,,4 a.csv", "3,7-9"},
       {"--ids 0 a.csv", "3,7-9"},
       {"--check --mark-sent 2027 a.csv", "nothing to mark"},
+      {"--calibration-card a.csv", "takes no address file"},
+      {"--calibration-card --check", "takes only --pdf"},
+      {"--calibration-card --from 2", "takes only --pdf"},
+      {"--calibration-card --pdf a.pdf --printer Q", "exclude each other"},
   };
   for (const Case& c : cases) {
     const std::string error = parseOptions(words(c.line)).error;
@@ -111,9 +115,9 @@ TEST(BatchOptions, BadLinesAreRefusedWithAReason) {
 // An empty value must not quietly mean "not given" (an empty --pdf would print on the default
 // printer).
 TEST(BatchOptions, AnEmptyValueIsRefusedForEveryOption) {
-  for (const char* option :
-       {"--pdf", "--printer", "--from", "--to", "--settings", "--right", "--down", "--sender",
-        "--convert", "--font", "--size", "--year", "--group", "--ids", "--mark-sent"}) {
+  for (const char* option : {"--pdf", "--printer", "--from", "--to", "--settings", "--right",
+                             "--down", "--sender", "--convert", "--font", "--size", "--year",
+                             "--group", "--ids", "--mark-sent", "--profile"}) {
     const std::string name = option;
     for (const std::vector<std::string>& line : {std::vector<std::string>{name, "", "a.csv"},
                                                  std::vector<std::string>{name + "=", "a.csv"}}) {
@@ -188,6 +192,32 @@ TEST(JobSettings, TheCommandLineOverridesTheFile) {
   EXPECT_EQ(job.down, U"2");
   EXPECT_FALSE(job.senderOn);
   EXPECT_FALSE(job.convertOn);
+}
+
+// A profile's adjustments replace the file's; the command line's replace the profile's.
+TEST(JobSettings, AProfileComesBetweenTheFileAndTheCommandLine) {
+  const auto stored =
+      settings::readSettings(fixtures::cp932(U"A\r\n1\r\n2\r\nTrue\r\nFalse\r\nTrue\r\nFalse\r\n"));
+  const batch::ParsedOptions parsed =
+      parseOptions(words("--profile 家のプリンタ・年賀はがき2027 --down 7 x"));
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.profile, "家のプリンタ・年賀はがき2027");
+
+  const batch::JobSettings job =
+      batch::jobSettings(stored, parsed.options, batch::ProfileAdjustments{U"-1.5", U"0.5"});
+
+  EXPECT_EQ(job.right, U"-1.5");
+  EXPECT_EQ(job.down, U"7");
+  EXPECT_EQ(job.font.name, U"A");
+}
+
+TEST(BatchOptions, TheCalibrationCardTakesNoAddressFile) {
+  const batch::ParsedOptions parsed =
+      parseOptions(words("--calibration-card --pdf c.pdf --right 1 --profile P"));
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_TRUE(parsed.options.calibrationCard);
+  EXPECT_EQ(parsed.options.addressFile, "");
+  EXPECT_EQ(parsed.options.pdf, "c.pdf");
 }
 
 TEST(CheckRange, TheWindowsBoundsInTheirOrder) {
