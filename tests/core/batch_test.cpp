@@ -111,9 +111,9 @@ TEST(BatchOptions, BadLinesAreRefusedWithAReason) {
 // An empty value must not quietly mean "not given" (an empty --pdf would print on the default
 // printer).
 TEST(BatchOptions, AnEmptyValueIsRefusedForEveryOption) {
-  for (const char* option :
-       {"--pdf", "--printer", "--from", "--to", "--settings", "--right", "--down", "--sender",
-        "--convert", "--font", "--size", "--year", "--group", "--ids", "--mark-sent"}) {
+  for (const char* option : {"--pdf", "--printer", "--from", "--to", "--settings", "--right",
+                             "--down", "--sender", "--convert", "--font", "--size", "--year",
+                             "--group", "--ids", "--mark-sent", "--kanji-zero"}) {
     const std::string name = option;
     for (const std::vector<std::string>& line : {std::vector<std::string>{name, "", "a.csv"},
                                                  std::vector<std::string>{name + "=", "a.csv"}}) {
@@ -188,6 +188,10 @@ TEST(JobSettings, TheCommandLineOverridesTheFile) {
   EXPECT_EQ(job.down, U"2");
   EXPECT_FALSE(job.senderOn);
   EXPECT_FALSE(job.convertOn);
+  EXPECT_EQ(job.zero, layout::Zero::Circle) << "unchanged unless asked";
+  EXPECT_EQ(batch::jobSettings(stored, parseOptions(words("--kanji-zero on x")).options).zero,
+            layout::Zero::Kanji);
+  EXPECT_NE(parseOptions(words("--kanji-zero yes x")).error.find("on か off"), std::string::npos);
 }
 
 TEST(CheckRange, TheWindowsBoundsInTheirOrder) {
