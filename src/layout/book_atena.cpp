@@ -15,15 +15,17 @@ using std::u32string_view;
 
 // Layout millimetres of the card (100 wide, 148 tall, the postcode boxes at its top right, the
 // stamp at its top left and the sender block at its lower left).
-constexpr double kCentre = 50;                // the card's vertical centre line
-constexpr double kNameTop = 32;               // the top of the first cell of a name column
-constexpr double kBottom = 138;               // no cell of the addressee ends lower
-constexpr double kAddressTop = 20;            // the first address cell starts one step lower
-constexpr double kAddressX[] = {85, 75, 65};  // the address columns' left edges, right to left
-constexpr double kSenderColumnX = 33;         // the left edge of the sender's first address column
-constexpr double kLeftEdge = 6;               // the name area's left end with no sender block
-constexpr double kGroupGap = 1.5;             // the least room between columns of different kinds
-constexpr double kSmallest = 6;               // no text is set smaller
+constexpr double kCentre = 50;        // the card's vertical centre line
+constexpr double kNameTop = 32;       // the top of the first cell of a name column
+constexpr double kBottom = 138;       // no cell of the addressee ends lower
+constexpr double kAddressTop = 20;    // the first address cell starts one step lower
+constexpr double kAddressX = 85;      // the first address column's left edge
+constexpr double kAddressPitch = 10;  // from one address column to the next, at most
+constexpr std::size_t kAddressColumns = 3;
+constexpr double kSenderColumnX = 33;  // the left edge of the sender's first address column
+constexpr double kLeftEdge = 6;        // the name area's left end with no sender block
+constexpr double kGroupGap = 1.5;      // the least room between columns of different kinds
+constexpr double kSmallest = 6;        // no text is set smaller
 
 // Honorifics a name may already end with, and titles that are honorifics themselves.
 constexpr u32string_view kHonorifics[] = {U"様",     U"殿",   U"先生", U"くん",
@@ -156,16 +158,34 @@ NameArea nameAreaOf(const address::BookAddressee& a) {
   return area;
 }
 
+// The kind of script of a character, for breaking a name where the script changes.
+int scriptOf(char32_t c) {
+  if (c >= U'\u3040' && c <= U'\u309F') return 1;                  // hiragana
+  if ((c >= U'\u30A0' && c <= U'\u30FF') || c == U'ｰ') return 2;   // katakana
+  if ((c >= U'\u4E00' && c <= U'\u9FFF') || c == U'々') return 3;  // kanji
+  return 0;
+}
+
+// Where a text too long for a column of `capacity` characters breaks: after a blank, else where
+// the script changes (between the kana and the kanji of a name), in the last third of the
+// column; else at the column's end.
+std::size_t breakAt(u32string_view text, std::size_t capacity) {
+  if (text.size() <= capacity) return text.size();
+  const std::size_t earliest = std::max<std::size_t>(1, capacity * 2 / 3);
+  const std::size_t blank = text.substr(0, capacity + 1).find_last_of(U"　 ");
+  if (blank != u32string_view::npos && blank >= earliest) return blank;
+  for (std::size_t at = capacity; at >= earliest; --at) {
+    if (scriptOf(text[at - 1]) != scriptOf(text[at])) return at;
+  }
+  return capacity;
+}
+
 // A text in columns of at most `capacity` characters, each later one a step lower and so one
-// character shorter: breaks after a blank where one is near the end of a column.
+// character shorter (breakAt tells where).
 std::size_t splitOrg(u32string_view text, std::size_t capacity, double lower,
                      std::array<OrgColumn, kMaxOrg>& out, std::size_t count) {
   while (!text.empty() && count < out.size()) {
-    std::size_t take = std::min(text.size(), capacity);
-    if (take < text.size()) {
-      const std::size_t blank = text.substr(0, take + 1).find_last_of(U"　 ");
-      if (blank != u32string_view::npos && blank > 0) take = blank;
-    }
+    const std::size_t take = breakAt(text, capacity);
     out[count++] = {text.substr(0, take), lower};
     text.remove_prefix(take);
     while (!text.empty() && (text.front() == U'　' || text.front() == U' ')) text.remove_prefix(1);
@@ -265,15 +285,21 @@ double setAddress(const address::BookAddressee& a, double chosen, Runs& runs) {
   while (ff > kSmallest && longest > capacity(ff)) ff -= 1;
   const double step = 0.5 * ff;
   const std::size_t cap = capacity(ff);
+  // The columns' left edges: the first where the five fields put it, the others closer as the
+  // size goes down (two cells apart, ten millimetres at most).
+  auto columnX = [&](std::size_t column) {
+    return kAddressX - static_cast<double>(column) * std::min(kAddressPitch, 2 * step);
+  };
   std::size_t column = 0;
   u32string_view rest = address;
   double end = kAddressTop + step;  // the bottom of the address's last cell
-  while (!rest.empty() && column < std::size(kAddressX) - (building.empty() ? 0 : 1)) {
+  const std::size_t addressColumns = kAddressColumns - (building.empty() ? 0 : 1);
+  while (!rest.empty() && column < addressColumns) {
     const std::size_t lower = column == 0 ? 0 : 1;
-    const bool last = column + 1 == std::size(kAddressX) - (building.empty() ? 0 : 1);
+    const bool last = column + 1 == addressColumns;
     const std::size_t take = last ? rest.size() : std::min(rest.size(), cap - lower);
     const double top = kAddressTop + step * static_cast<double>(1 + lower);
-    runs.add(rest.substr(0, take), kAddressX[column], top, ff);
+    runs.add(rest.substr(0, take), columnX(column), top, ff);
     end = top + cells(take, ff);
     rest.remove_prefix(take);
     ++column;
@@ -281,10 +307,10 @@ double setAddress(const address::BookAddressee& a, double chosen, Runs& runs) {
   if (!building.empty()) {
     // Ends a step below the address, starting at least a step lower than it.
     const double top = std::max(kAddressTop + 2 * step, end + step - cells(building.size(), ff));
-    runs.add(building, kAddressX[column], top, ff);
+    runs.add(building, columnX(column), top, ff);
     ++column;
   }
-  return kAddressX[std::max<std::size_t>(column, 1) - 1];
+  return columnX(std::max<std::size_t>(column, 1) - 1);
 }
 
 }  // namespace
