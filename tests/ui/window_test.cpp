@@ -169,6 +169,7 @@ class WindowTest : public QObject {
              (QStringList{
                  QStringLiteral("mopen:開く(&O)"), QStringLiteral("msaveas:名前を付けて保存(&A)"),
                  QStringLiteral(":最近使ったファイル(&R)"),
+                 QStringLiteral("mkanjizero:ゼロを〇（漢数字）で書く(&Z)"),
                  QStringLiteral("mnpset:プリンタの設定(&S)"), QStringLiteral("men:終了(&X)")}));
 
     const char* expected[] = {"Picture1", "Command1", "Command2", "Text1",    "Text2", "Text3",
