@@ -277,12 +277,17 @@ bool setNames(const NameArea& area, double nameFf, double chosen, double xLeft, 
 double setAddress(const address::BookAddressee& a, double chosen, Runs& runs) {
   const u32string_view address = a.address;
   const u32string_view building = a.building;
-  double ff = addressSize(chosen, address.size(), building.size());
-  auto capacity = [](double size) {
-    return static_cast<std::size_t>((kBottom - kAddressTop) / (0.5 * size)) - 1;
-  };
+  // The size the length rule gives, no larger than what fits the longest column in the height,
+  // but not below the smallest for that.
+  constexpr double kHeight = kBottom - kAddressTop;
   const std::size_t longest = std::max(address.size(), building.size());
-  while (ff > kSmallest && longest > capacity(ff)) ff -= 1;
+  const double fitting = std::floor(2 * kHeight / static_cast<double>(longest + 1));
+  double ff = addressSize(chosen, address.size(), building.size());
+  if (!(ff > 0)) ff = kSmallest;  // a size of no use: not a number
+  ff = std::min(ff, std::max(fitting, std::min(ff, kSmallest)));
+  auto capacity = [&](double size) {
+    return static_cast<std::size_t>(std::max(1.0, std::floor(kHeight / (0.5 * size)) - 1));
+  };
   const double step = 0.5 * ff;
   const std::size_t cap = capacity(ff);
   // The columns' left edges: the first where the five fields put it, the others closer as the
@@ -328,7 +333,10 @@ void atenaBook(DrawingSurface& ob, const address::BookAddressee& addressee, cons
   const double xRight = addressLeft - kGroupGap;
   const std::size_t addressRuns = runs.count;
   // The largest name size at which everything fits, down to the smallest.
-  for (double ff = std::max(std::floor(1.64 * chosen), kSmallest); ff >= kSmallest; ff -= 1) {
+  // No column is taller than the name area, so no name is larger than one cell of its height.
+  constexpr double kLargest = 2 * (kBottom - kNameTop);
+  for (double ff = std::clamp(std::floor(1.64 * chosen), kSmallest, kLargest); ff >= kSmallest;
+       ff -= 1) {
     runs.count = addressRuns;
     if (setNames(area, ff, chosen, xLeft, xRight, runs)) break;
   }
