@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u32string converted = layout::henkan(input, true, zero);
     allowed.insert(converted.begin(), converted.end());
   }
-  for (char32_t c : std::u32string_view(U"　様御中ご家族一同-｜")) allowed.insert(c);
+  // The five-field sender line writes a comma of a field full-width.
+  for (char32_t c : std::u32string_view(U"　様御中ご家族一同-｜，")) allowed.insert(c);
   address::CurrentCard card;
   layout::RecordingSurface surface;
   constexpr std::size_t kCardsChecked = 8;

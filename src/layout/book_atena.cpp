@@ -181,11 +181,12 @@ std::size_t breakAt(u32string_view text, std::size_t capacity) {
 }
 
 // A text in columns of at most `capacity` characters, each later one a step lower and so one
-// character shorter (breakAt tells where).
+// character shorter (breakAt tells where). The last column there is room for takes the rest,
+// however long: nothing is left out.
 std::size_t splitOrg(u32string_view text, std::size_t capacity, double lower,
                      std::array<OrgColumn, kMaxOrg>& out, std::size_t count) {
   while (!text.empty() && count < out.size()) {
-    const std::size_t take = breakAt(text, capacity);
+    const std::size_t take = count + 1 == out.size() ? text.size() : breakAt(text, capacity);
     out[count++] = {text.substr(0, take), lower};
     text.remove_prefix(take);
     while (!text.empty() && (text.front() == U'　' || text.front() == U' ')) text.remove_prefix(1);
