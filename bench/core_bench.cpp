@@ -7,6 +7,7 @@
 
 #include "address/address_entry.h"
 #include "address/address_file.h"
+#include "address/book_entry.h"
 #include "address_generator.h"
 #include "card/card_pipeline.h"
 #include "card/print_plan.h"
@@ -39,6 +40,43 @@ void BM_RefreshCore(benchmark::State& state) {
   state.counters["ops"] = static_cast<double>(surface.ops().size());
 }
 BENCHMARK(BM_RefreshCore);
+
+// The same for the richest entry of an address book: six names sharing a family name, a
+// company and a department too long for one column each, a title, a building and an address
+// long enough for a third column, typed from the entry's own fields.
+void BM_TypesetBookEntry(benchmark::State& state) {
+  address::BookEntry entry;
+  entry[address::Field::Family] = "勅使河原";
+  entry[address::Field::Given] = "真理子";
+  entry[address::Field::Honorific] = "様";
+  const char* const joints[] = {"浩", "健太郎", "さくら", "翼", "一"};
+  const char* const honorifics[] = {"様", "様", "ちゃん", "くん", "様"};
+  for (std::size_t j = 0; j < address::kJointNames; ++j) {
+    entry[address::jointGiven(j)] = joints[j];
+    entry[address::jointHonorific(j)] = honorifics[j];
+  }
+  entry[address::Field::Company] = "株式会社みなとみらい国際総合印刷技術研究開発センター";
+  entry[address::Field::Department] = "東日本営業本部第二営業部法人顧客課";
+  entry[address::Field::Title] = "課長";
+  entry[address::Field::Postcode] = "220-0012";
+  entry[address::Field::Prefecture] = "神奈川県";
+  entry[address::Field::City] = "横浜市西区みなとみらい";
+  entry[address::Field::Street] = "2-3-1-1020 クイーンズスクエア横浜アット東棟業務用区画";
+  entry[address::Field::Building] = "タワーレジデンス1203号室";
+  const std::u32string addresseeText = U"001,勅使河原　真理子,浩,220-0012,神奈川県横浜市,";
+  const std::u32string senderText = U"000,小松原　誠,和美,184-0013,東京都小金井市前原町3-12-7,";
+  address::CurrentCard card;
+  layout::RecordingSurface surface;
+  const layout::FontChoice font;
+  for (auto _ : state) {
+    surface.clear();
+    card::makeCard(addresseeText, senderText, true, card, layout::Zero::Kanji, &entry);
+    card::drawCard(surface, card, font, true, layout::Target{56, 0, 0}, card::Sheet::Paper);
+    benchmark::DoNotOptimize(surface.ops().data());
+  }
+  state.counters["ops"] = static_cast<double>(surface.ops().size());
+}
+BENCHMARK(BM_TypesetBookEntry);
 
 // Cutting, decoding and numbering the lines of a 100,000-line file (the core of opening it).
 void BM_NumberAddressFile(benchmark::State& state) {

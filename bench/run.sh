@@ -22,7 +22,7 @@ gbench() {
     --benchmark_report_aggregates_only=true --benchmark_out="$file" \
     --benchmark_out_format=json >/dev/null 2>&1
 }
-for name in BM_RefreshCore BM_NumberAddressFile/100000 BM_NumberUtf8AddressFile \
+for name in BM_RefreshCore BM_TypesetBookEntry BM_NumberAddressFile/100000 BM_NumberUtf8AddressFile \
   BM_ImportAddressBook/0 BM_ImportAddressBook/1 BM_ImportAddressBook/2 BM_PlanRange \
   BM_OpenPostcodeTable BM_PostcodeToAddress BM_AddressToPostcode BM_CheckPostcodes BM_ReadBook BM_WriteBook BM_FilterUnsent; do
   gbench core_bench "$name"
@@ -120,6 +120,7 @@ med = lambda values: statistics.median(float(v) for v in values)
 # (work, figure, goal, met); met is None where there is no goal to meet.
 table = [
     ("one refresh, core work (split, convert, lay out)", f"{ms('BM_RefreshCore') * 1000:.2f} µs", "< 5 µs", ms('BM_RefreshCore') < 0.005),
+    ("the richest address-book entry typeset (six names, company, title, three address columns)", f"{ms('BM_TypesetBookEntry') * 1000:.2f} µs", "< 20 µs", ms('BM_TypesetBookEntry') < 0.020),
     ("one refresh as seen, device pixel ratio 1", f"{ms('BM_RefreshAsSeen/1'):.3f} ms", "< 2 ms", ms('BM_RefreshAsSeen/1') < 2),
     ("one refresh as seen, device pixel ratio 2", f"{ms('BM_RefreshAsSeen/2'):.3f} ms", "< 5 ms", ms('BM_RefreshAsSeen/2') < 5),
     ("つぎを表示確認 on 100,000 entries", f"{ms('BM_NextOnALongList'):.3f} ms", "< 2 ms", ms('BM_NextOnALongList') < 2),

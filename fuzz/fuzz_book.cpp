@@ -1,12 +1,20 @@
 // Reading arbitrary bytes as an address book of this program's own: never a crash; a refused
 // file keeps nothing and names a line; a book read writes bytes that read back as the same
-// book and write again byte for byte; its five-field form has a line for every addressee.
+// book and write again byte for byte; its five-field form has a line for every addressee; each
+// addressee's card, set from the entry's own fields, has finite coordinates and no character
+// that did not come from the file or from the layout's own blanks and honorifics.
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "address/book_convert.h"
 #include "address/book_file.h"
+#include "card/card_pipeline.h"
 #include "fuzz_check.h"
+#include "fuzz_recording.h"
+#include "layout/henkan.h"
+#include "layout/recording_surface.h"
+#include "text/unicode.h"
 
 using namespace pomeki;
 using pomeki::fuzz::check;
@@ -34,5 +42,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const addressbook::ImportedList list = address::fiveFieldList(read.book);
   check(list.entries.size() == list.report.addressees + 2);
   check(list.report.contacts == addressees);
+
+  const std::u32string input = text::fromUtf8(bytes);
+  std::set<char32_t> allowed(input.begin(), input.end());
+  for (layout::Zero zero : {layout::Zero::Circle, layout::Zero::Kanji}) {
+    const std::u32string converted = layout::henkan(input, true, zero);
+    allowed.insert(converted.begin(), converted.end());
+  }
+  // The five-field sender line writes a comma of a field full-width.
+  for (char32_t c : std::u32string_view(U"　様御中ご家族一同-｜，")) allowed.insert(c);
+  address::CurrentCard card;
+  layout::RecordingSurface surface;
+  constexpr std::size_t kCardsChecked = 8;
+  for (std::size_t i = 0; i < list.places.size() && i < kCardsChecked; ++i) {
+    const address::BookEntry& entry = read.book.entries[list.places[i]];
+    const layout::Zero zero = i % 2 == 0 ? layout::Zero::Circle : layout::Zero::Kanji;
+    if (card::makeCard(list.entries[i + 2], list.entries[1], true, card, zero, &entry) !=
+        card::CardOutcome::Made) {
+      continue;
+    }
+    check(card.book.present);
+    surface.clear();
+    const layout::FontChoice font{U"ＭＳ 明朝", i % 3 == 0 ? 10.5F : 12.0F, false};
+    card::drawCard(surface, card, font, i % 2 == 0, {56, 0, 0}, card::Sheet::Paper);
+    check(fuzz::everyCoordinateFinite(surface));
+    surface.forEachGlyph([&](const layout::RecordingSurface::GlyphView& glyph) {
+      check(glyph.text.size() == 1);
+      check(allowed.count(glyph.text[0]) == 1);
+    });
+  }
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "address/book_addressee.h"
+
 namespace pomeki::address {
 
 // The five texts of one person, as they stand in one line of the address file.
@@ -20,6 +22,9 @@ struct AddressEntry {
 struct CurrentCard {
   AddressEntry addressee;
   AddressEntry sender;
+  // For an addressee of an open address book, the entry's own texts, which the card sets in
+  // place of the five fields; `present` is false for every other card.
+  BookAddressee book;
   // The last refresh refused its line, so the card is not the one the list box shows.
   bool refused = false;
 };

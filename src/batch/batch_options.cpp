@@ -102,10 +102,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       name = argument.substr(0, equals);
       value = argument.substr(equals + 1);
     }
-    static const char* const kWithValue[] = {"--pdf",      "--printer", "--from",      "--to",
-                                             "--settings", "--right",   "--down",      "--sender",
-                                             "--convert",  "--font",    "--size",      "--year",
-                                             "--group",    "--ids",     "--mark-sent", "--profile"};
+    static const char* const kWithValue[] = {
+        "--pdf",   "--printer", "--from",      "--to",         "--settings", "--right",
+        "--down",  "--sender",  "--convert",   "--font",       "--size",     "--year",
+        "--group", "--ids",     "--mark-sent", "--kanji-zero", "--profile"};
     bool known = false;
     for (const char* option : kWithValue) known = known || name == option;
     if (!known) {
@@ -144,13 +144,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         return parsed;
       }
       (name == "--right" ? o.right : o.down) = text::fromUtf8(value);
-    } else if (name == "--sender" || name == "--convert") {
+    } else if (name == "--sender" || name == "--convert" || name == "--kanji-zero") {
       const std::optional<bool> on = onOff(value);
       if (!on) {
         parsed.error = badValue(name, value, "on か off です", "must be on or off");
         return parsed;
       }
-      (name == "--sender" ? o.sender : o.convert) = on;
+      (name == "--sender" ? o.sender : name == "--convert" ? o.convert : o.kanjiZero) = on;
     } else if (name == "--year" || name == "--mark-sent") {
       const std::optional<long long> year = wholeNumber(value);
       if (!year || value.size() != 4 || *year < kFirstYear || *year > kLastYear) {
@@ -249,6 +249,7 @@ std::string helpText() {
   --right MM --down MM 右へ・下へ（mm）
   --sender on|off      差出人の有無
   --convert on|off     ハイフン・数字の変換の有無
+  --kanji-zero on|off  変換でゼロを「〇」（漢数字）で書くか「○」で書くか
   --font 書体 --size ポイント --bold   縦書きの書体、大きさ（10.5も可）、太字
   --check              読み込んで配置するだけで、印刷しない（--printer があればその
                        キューの印刷できる範囲と比べる）
@@ -285,6 +286,7 @@ third line) exactly as the window lays them out.
   --right MM --down MM the print adjustments in millimetres
   --sender on|off      print the sender or not
   --convert on|off     convert hyphens and digits to kanji numerals or not
+  --kanji-zero on|off  write zero as the kanji 〇 rather than ○ when converting
   --font NAME --size PT --bold   the typeface, size (10.5 allowed) and weight
   --check              read and lay out every card, print nothing (with --printer, measure
                        them against that queue's printable area)

@@ -19,8 +19,9 @@ struct Options {
   std::optional<std::string> settingsFile;  // --settings
   std::optional<std::u32string> right;      // --right, --down: millimetres
   std::optional<std::u32string> down;
-  std::optional<bool> sender;   // --sender on|off
-  std::optional<bool> convert;  // --convert on|off
+  std::optional<bool> sender;     // --sender on|off
+  std::optional<bool> convert;    // --convert on|off
+  std::optional<bool> kanjiZero;  // --kanji-zero on|off: zero converted to 〇, not ○
   std::optional<std::u32string> font;
   std::optional<float> size;  // points
   // --year, --unsent, --group, --ids: which addressees of an address book are printed.

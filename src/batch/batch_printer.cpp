@@ -382,6 +382,10 @@ void BatchPrinter::printCards(print::PrinterSurface& surface) {
                      &interruptionRequested(),
                      postcodes_.table.get(),
                      &file_.senders};
+  if (file_.book) {
+    job.book = file_.book.get();
+    job.places = &file_.places;
+  }
   plan_ = card::planRange(file_.entries, static_cast<std::size_t>(from_),
                           static_cast<std::size_t>(to_), job);
 }

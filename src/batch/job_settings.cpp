@@ -32,6 +32,7 @@ JobSettings jobSettings(const settings::StoredSettings& stored, const Options& o
   if (options.down) job.down = *options.down;
   if (options.sender) job.senderOn = *options.sender;
   if (options.convert) job.convertOn = *options.convert;
+  if (options.kanjiZero) job.zero = *options.kanjiZero ? layout::Zero::Kanji : layout::Zero::Circle;
   return job;
 }
 

@@ -12,24 +12,31 @@ namespace units = layout::units;
 
 namespace {
 
-void convertAddressLines(address::AddressEntry& entry, bool convertOn) {
-  layout::henkanInPlace(entry.address1, convertOn);
-  layout::henkanInPlace(entry.address2, convertOn);
+void convertAddressLines(address::AddressEntry& entry, bool convertOn, layout::Zero zero) {
+  layout::henkanInPlace(entry.address1, convertOn, zero);
+  layout::henkanInPlace(entry.address2, convertOn, zero);
 }
 
 }  // namespace
 
 CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view senderLine,
-                     bool convertOn, address::CurrentCard& card) {
+                     bool convertOn, address::CurrentCard& card, layout::Zero zero,
+                     const address::BookEntry* entry) {
   card.refused = true;
   if (address::splitEntry(addresseeLine, card.addressee) == address::SplitOutcome::TooManyFields) {
     return CardOutcome::AddresseeRefused;
   }
-  convertAddressLines(card.addressee, convertOn);
+  convertAddressLines(card.addressee, convertOn, zero);
+  card.book.present = false;
+  if (entry != nullptr) {
+    address::readBookAddressee(*entry, card.book);
+    // The street follows the conversion; the building is set as written.
+    layout::henkanInPlace(card.book.address, convertOn, zero);
+  }
   if (address::splitEntry(senderLine, card.sender) == address::SplitOutcome::TooManyFields) {
     return CardOutcome::SenderRefused;
   }
-  convertAddressLines(card.sender, convertOn);
+  convertAddressLines(card.sender, convertOn, zero);
   card.refused = false;
   return CardOutcome::Made;
 }
@@ -70,13 +77,20 @@ double adjustmentForOffset(double offsetMm) { return offsetMm + units::kOriginAl
 void drawCard(layout::DrawingSurface& ob, const address::CurrentCard& card,
               const layout::FontChoice& font, bool senderOn, const layout::Target& target,
               Sheet sheet) {
+  auto addressee = [&] {
+    if (card.book.present) {
+      layout::atenaBook(ob, card.book, font, senderOn, target);
+    } else {
+      layout::atena(ob, card.addressee, font, target);
+    }
+  };
   if (sheet == Sheet::Paper) {
-    layout::atena(ob, card.addressee, font, target);
+    addressee();
     layout::sasidasi(ob, card.sender, font, senderOn, target);
     return;
   }
   layout::sasidasi(ob, card.sender, font, senderOn, target);
-  layout::atena(ob, card.addressee, font, target);
+  addressee();
   layout::yubinwaku(ob, target.bai);
 }
 

@@ -3,9 +3,11 @@
 #include <string_view>
 
 #include "address/address_entry.h"
+#include "address/book_entry.h"
 #include "card/sheet_fit.h"
 #include "layout/drawing_surface.h"
 #include "layout/font_choice.h"
+#include "layout/henkan.h"
 #include "layout/target.h"
 
 namespace pomeki::card {
@@ -16,9 +18,13 @@ enum class CardOutcome { Made, AddresseeRefused, SenderRefused };
 // their address lines converted to kanji numerals when convertOn. A refused addressee line
 // leaves the whole card as it was; a refused sender line leaves the sender as it was, with the
 // addressee already replaced; either way the card is marked refused. The card's storage is reused,
-// so a refresh allocates nothing once the card has grown.
+// so a refresh allocates nothing once the card has grown. `zero` is how the conversion writes
+// zero. With `entry` (the addressee's entry of the open address book) the card sets the
+// entry's own fields, its address converted likewise; without, the five fields.
 CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view senderLine,
-                     bool convertOn, address::CurrentCard& card);
+                     bool convertOn, address::CurrentCard& card,
+                     layout::Zero zero = layout::Zero::Circle,
+                     const address::BookEntry* entry = nullptr);
 
 // What a card is drawn for: the preview shows the sender, the addressee over it and the guide
 // frame over both; paper gets the addressee, then the sender, and never the guide frame.

@@ -47,6 +47,7 @@ PrintSettings printSettings(const Window& window) {
   settings.down = window.text(TextBox::Down);
   settings.senderOn = window.option(Option::SenderOn);
   settings.convertOn = window.option(Option::ConvertOn);
+  settings.zero = window.zero();
   return settings;
 }
 
@@ -69,7 +70,11 @@ PrintJob jobOf(Window& window) {
   PrintJob job{printSettings(window), PlanPolicy{}, window.glyphCheck(),
                &window.printer(),     {},           window.printArea(),
                window.glyphInk(),     nullptr,      window.postcodes()};
-  if (const OpenBook* book = window.openBook()) job.senders = &book->senders;
+  if (const OpenBook* book = window.openBook()) {
+    job.senders = &book->senders;
+    job.book = &book->book;
+    job.places = &book->places;
+  }
   return job;
 }
 

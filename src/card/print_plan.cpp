@@ -94,7 +94,8 @@ class CardDecider {
   // A card of the list: made from its line and the sender's; an empty line gets no card.
   Decision decide(std::u32string_view line, std::u32string_view senderLine, std::size_t number,
                   OffsetRange& onPostcard) {
-    switch (makeCard(line, senderLine, job_.settings.convertOn, card_)) {
+    switch (makeCard(line, senderLine, job_.settings.convertOn, card_, job_.settings.zero,
+                     bookEntryOf(job_.book, job_.places, number))) {
       case CardOutcome::AddresseeRefused:
         // A row of a spreadsheet with more, empty, columns is as empty as one with five.
         return {number, holdsNothing(line) ? Fate::Empty : Fate::LineRefused, {}, false};
@@ -180,6 +181,15 @@ void progress(const PrintJob& job, std::size_t done, std::size_t total) {
 }
 
 }  // namespace
+
+const address::BookEntry* bookEntryOf(const address::AddressBook* book,
+                                      const std::vector<std::size_t>* places, std::size_t number) {
+  if (book == nullptr || places == nullptr || number == 0 || number > places->size()) {
+    return nullptr;
+  }
+  const std::size_t place = (*places)[number - 1];
+  return place < book->entries.size() ? &book->entries[place] : nullptr;
+}
 
 std::size_t PrintPlan::printed() const {
   return static_cast<std::size_t>(

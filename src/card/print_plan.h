@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "address/address_entry.h"
+#include "address/book_entry.h"
 #include "card/design_defaults.h"
 #include "card/sheet_fit.h"
 #include "layout/drawing_surface.h"
 #include "layout/font_choice.h"
 #include "layout/glyph_check.h"
 #include "layout/glyph_ink.h"
+#include "layout/henkan.h"
 #include "layout/recording_surface.h"
 #include "postcode/postcode_check.h"
 
@@ -28,6 +30,7 @@ struct PrintSettings {
   std::u32string down{designText(TextBox::Down)};
   bool senderOn = designOption(Option::SenderOn);
   bool convertOn = designOption(Option::ConvertOn);
+  layout::Zero zero = layout::Zero::Circle;  // how the conversion writes zero
 };
 
 // What a print does with one addressee.
@@ -109,7 +112,15 @@ struct PrintJob {
   // Per addressee (number - 1) of a book: the line of a sender of its own, or empty for the
   // list's sender line (nullptr: every card has the list's).
   const std::vector<std::u32string>* senders = nullptr;
+  // The address book the list was made from and, per addressee (number - 1), the place of its
+  // entry there: each such card sets the entry's own fields (nullptr: the five fields).
+  const address::AddressBook* book = nullptr;
+  const std::vector<std::size_t>* places = nullptr;
 };
+
+// The entry of the book that addressee `number` of a list made from it stands for, or nullptr.
+const address::BookEntry* bookEntryOf(const address::AddressBook* book,
+                                      const std::vector<std::size_t>* places, std::size_t number);
 
 // Decides and prints the addressees `first` to `last` (addressee numbers, a range already
 // checked against the list) of a list's entries, each with its own sender's line when the job

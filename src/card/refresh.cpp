@@ -1,7 +1,26 @@
+#include "address/address_file.h"
 #include "card/card_pipeline.h"
 #include "card/commands.h"
+#include "card/print_plan.h"
 
 namespace pomeki::card {
+
+namespace {
+
+// The entry of the open book the list box's current text is, as the list shows it; nullptr for
+// a text edited since, or a list that is no book.
+const address::BookEntry* currentBookEntry(Window& window) {
+  const OpenBook* book = window.openBook();
+  const long long selected = window.selectedIndex();
+  if (book == nullptr || selected < static_cast<long long>(address::kFirstAddresseeEntry) ||
+      static_cast<std::size_t>(selected) >= window.entryCount() ||
+      window.currentText() != window.listEntries()[static_cast<std::size_t>(selected)]) {
+    return nullptr;
+  }
+  return bookEntryOf(&book->book, &book->places, selectedAddressee(window));
+}
+
+}  // namespace
 
 void drawPreview(Window& window, const address::CurrentCard& card) {
   layout::DrawingSurface& preview = window.preview();
@@ -26,7 +45,8 @@ CardOutcome kosin(Window& window) {
 
   const std::u32string senderLine = senderLineOf(window, selectedAddressee(window));
   const CardOutcome outcome =
-      makeCard(window.currentText(), senderLine, window.option(Option::ConvertOn), window.card());
+      makeCard(window.currentText(), senderLine, window.option(Option::ConvertOn), window.card(),
+               window.zero(), currentBookEntry(window));
   switch (outcome) {
     case CardOutcome::AddresseeRefused:
       window.setMessage(kTooManyFields);

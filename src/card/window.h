@@ -16,6 +16,7 @@
 #include "layout/font_choice.h"
 #include "layout/glyph_check.h"
 #include "layout/glyph_ink.h"
+#include "layout/henkan.h"
 #include "postcode/postcode_table.h"
 
 namespace pomeki::card {
@@ -112,6 +113,8 @@ class Window {
 
   // Typeface (the text of Text1), size and bold flag of the vertical text.
   virtual layout::FontChoice fontChoice() const = 0;
+  // How the conversion writes zero: the user's own setting, kept between runs.
+  virtual layout::Zero zero() const = 0;
 
   // The card the layouts draw: written only by a refresh.
   virtual address::CurrentCard& card() = 0;

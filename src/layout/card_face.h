@@ -1,6 +1,7 @@
 #pragma once
 
 #include "address/address_entry.h"
+#include "address/book_addressee.h"
 #include "layout/drawing_surface.h"
 #include "layout/font_choice.h"
 #include "layout/target.h"
@@ -11,6 +12,16 @@ namespace pomeki::layout {
 // digits in the top boxes, drawn at the target's scale and offsets.
 void atena(DrawingSurface& ob, const address::AddressEntry& addressee, const FontChoice& font,
            const Target& target);
+
+// The addressee of an address-book entry, set from its own fields: the address at the right
+// (the building in a column of its own, a third column before the size goes below the
+// smallest), then the company, department and a long title, then the names centred on the
+// card's centre line: given names top-aligned and spaced out to the longest, honorifics
+// bottom-aligned, a short title above the first name; for an organisation its names with 御中.
+// The name size shrinks until every column fits; senderOn keeps the names clear of the sender
+// block. The postcode digits are set as atena sets them.
+void atenaBook(DrawingSurface& ob, const address::BookAddressee& addressee, const FontChoice& font,
+               bool senderOn, const Target& target);
 
 // The size of the addressee's address lines: the chosen size, reduced for long lines.
 double addressSize(double chosenSize, std::size_t length1, std::size_t length2);

@@ -53,8 +53,13 @@ void placeRun(Pieces s, double across, double start, double step, Place place) {
 
 void tategaki(DrawingSurface& ob, Pieces s, double bai, double mirix, double miriy, double ff,
               std::u32string_view fs, bool bold) {
+  tategakiSpaced(ob, s, bai, mirix, miriy, ff, 0.5 * ff, fs, bold);
+}
+
+void tategakiSpaced(DrawingSurface& ob, Pieces s, double bai, double mirix, double miriy, double ff,
+                    double advance, std::u32string_view fs, bool bold) {
   if (!setRunFont(ob, bai, ff, fs, bold, true)) return;
-  placeRun(s, mirix, miriy, 0.5 * ff, [&](double y, std::u32string_view ch) {
+  placeRun(s, mirix, miriy, advance, [&](double y, std::u32string_view ch) {
     ob.CurrentX(mirix * bai);
     ob.CurrentY(y * bai);
     ob.Print(ch);

@@ -12,6 +12,11 @@ namespace pomeki::layout {
 void tategaki(DrawingSurface& ob, Pieces s, double bai, double mirix, double miriy, double ff,
               std::u32string_view fs, bool bold);
 
+// Sets s vertically as tategaki does, with the characters `advance` millimetres apart instead of
+// one step: the first one `advance` below (mirix, miriy).
+void tategakiSpaced(DrawingSurface& ob, Pieces s, double bai, double mirix, double miriy, double ff,
+                    double advance, std::u32string_view fs, bool bold);
+
 // Sets s horizontally, one character per step of haba * 0.5 * ff millimetres, the first one
 // step right of (mirix, miriy).
 void yokogaki(DrawingSurface& ob, Pieces s, double bai, double mirix, double miriy, double ff,

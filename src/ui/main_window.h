@@ -61,6 +61,7 @@ class Form1 final : public QMainWindow, public card::Window {
   bool saveButtonVisible() const override;
   void setSaveButtonVisible(bool visible) override;
   layout::FontChoice fontChoice() const override;
+  layout::Zero zero() const override;
   address::CurrentCard& card() override { return card_; }
   layout::DrawingSurface& preview() override;
   layout::DrawingSurface& printer() override;
@@ -80,6 +81,8 @@ class Form1 final : public QMainWindow, public card::Window {
   void openFile(const QString& path);
   // True while an address file loads in the background.
   bool loading() const;
+  // The QSettings key of the menu's choice to write zero as 〇 (U+3007) when converting.
+  static constexpr const char* kKanjiZeroKey = "typesetting/kanjiZero";
   // Files up to this size load at once: a fraction of a second.
   static constexpr qint64 kBackgroundLoadBytes = qint64{8} << 20;
   // The address files opened last, newest first, as the File menu lists them.

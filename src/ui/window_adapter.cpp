@@ -1,6 +1,7 @@
 // Form1 as the core sees it: card::Window, read and set through the controls.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSettings>
 
 #include "paint/qt_text.h"
 #include "ui/address_list_model.h"
@@ -77,6 +78,12 @@ void Form1::setSaveButtonVisible(bool visible) { controls_.saveButton->setVisibl
 
 layout::FontChoice Form1::fontChoice() const {
   return {text(card::TextBox::Typeface), fontSize_, fontBold_};
+}
+
+// The user's choice of the menu's 「ゼロを〇（漢数字）で書く」, kept between runs.
+layout::Zero Form1::zero() const {
+  return QSettings().value(kKanjiZeroKey, false).toBool() ? layout::Zero::Kanji
+                                                          : layout::Zero::Circle;
 }
 
 layout::DrawingSurface& Form1::preview() { return *controls_.preview; }

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 
 #include "ui/command_button.h"
 #include "ui/main_window.h"
@@ -24,6 +25,10 @@ void Form1::buildMenu() {
   recentMenu->setObjectName(QStringLiteral("mrecent"));
   recentFiles_ = new RecentFiles(recentMenu);
   recentFiles_->onChosen = [this](const QString& path) { openFile(path); };
+  QAction* kanjiZero = mnopen->addAction(QStringLiteral("ゼロを〇（漢数字）で書く(&Z)"));
+  kanjiZero->setObjectName(QStringLiteral("mkanjizero"));
+  kanjiZero->setCheckable(true);
+  kanjiZero->setChecked(zero() == layout::Zero::Kanji);
   QAction* mnpset = mnopen->addAction(QStringLiteral("プリンタの設定(&S)"));
   mnpset->setObjectName(QStringLiteral("mnpset"));
   QAction* calibration = mnopen->addAction(QStringLiteral("位置合わせ用カードを印刷(&C)"));
@@ -42,6 +47,10 @@ void Form1::buildMenu() {
   connect(postcodes, &QAction::triggered, this, &Form1::updatePostcodeData);
   connect(calibration, &QAction::triggered, this, &Form1::printCalibrationCard);
   connect(reading, &QAction::triggered, this, &Form1::enterCalibrationReading);
+  connect(kanjiZero, &QAction::toggled, this, [this](bool on) {
+    QSettings().setValue(kKanjiZeroKey, on);
+    refresh();
+  });
   // Exit ends the program at once, asking nothing and saving nothing.
   connect(men, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
 

@@ -4,9 +4,11 @@
 
 #include "address/book_entry.h"
 #include "address/book_file.h"
+#include "card/card_pipeline.h"
 #include "card/commands.h"
 #include "card/messages.h"
 #include "fake_window.h"
+#include "layout/card_face.h"
 #include "test_files.h"
 #include "text/unicode.h"
 
@@ -480,3 +482,86 @@ TEST(Next, WithoutDataAsksForAFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// An addressee with a joint name whose honorific the five fields cannot hold, a company and a
+// title, a building and a zero in the street.
+const std::string kRichBook =
+    "\xEF\xBB\xBF"
+    "番号,区分,姓,名,敬称,連名1名,連名1敬称,会社,役職,郵便番号,都道府県,市区町村,番地,建物\r\n"
+    "1,差出人,差出,花子,,,,,,184-0013,東京都,小金井市,前原町3-12-7,\r\n"
+    "7,,山田,太郎,様,桃子,ちゃん,三和商事,部長,100-0001,東京都,千代田区,千代田1-10,丸ビル101\r\n";
+
+std::u32string printed(const layout::RecordingSurface& surface) {
+  std::u32string out;
+  for (const auto& glyph : surface.glyphs()) out += glyph.text;
+  return out;
+}
+
+// The glyphs of the addressee as drawn on the paper with the print adjustments of 0 and 0,
+// without the sender's.
+std::vector<layout::RecordingSurface::Glyph> addresseeGlyphs(const layout::RecordingSurface& s) {
+  std::vector<layout::RecordingSurface::Glyph> out;
+  for (const auto& glyph : s.glyphs()) {
+    if (glyph.x > 38 * 56) out.push_back(glyph);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(OpenTest, ABooksCardsSetTheEntriesOwnFieldsInThePreviewAndBothPrints) {
+  card::openAddressFile(window, write("book.csv", kRichBook));
+  ASSERT_NE(window.book, nullptr);
+  ASSERT_EQ(window.selectedIndex(), 2);
+  const std::u32string preview = printed(window.previewSurface);
+  for (std::u32string_view part : {U"ちゃん", U"三和商事", U"部長", U"丸ビル101", U"一｜一○"}) {
+    EXPECT_NE(preview.find(part), std::u32string::npos) << text::toUtf8(part);
+  }
+
+  window.texts[1] = U"4";  // adjustments of 0 and 0 on paper
+  window.texts[2] = U"4";
+  card::printCurrentCard(window);
+  const auto one = addresseeGlyphs(window.printerSurface);
+  window.printerSurface.clear();
+  window.texts[3] = U"1";
+  window.texts[4] = U"1";
+  card::printRange(window);
+  const auto range = addresseeGlyphs(window.printerSurface);
+  ASSERT_FALSE(one.empty());
+  ASSERT_EQ(one.size(), range.size());
+  for (std::size_t i = 0; i < one.size(); ++i) {
+    EXPECT_EQ(one[i].text, range[i].text);
+    EXPECT_EQ(one[i].x, range[i].x);
+    EXPECT_EQ(one[i].y, range[i].y);
+    EXPECT_EQ(one[i].fontSize, range[i].fontSize);
+  }
+  // The preview is the same card at the preview's scale.
+  address::CurrentCard card;
+  const address::BookEntry* entry = &window.book->book.entries[window.book->places[0]];
+  card::makeCard(window.current, window.entries[1], true, card, layout::Zero::Circle, entry);
+  layout::RecordingSurface expected;
+  layout::atenaBook(expected, card.book, window.fontChoice(), true, {56, 0, 0});
+  EXPECT_EQ(printed(expected), [&] {
+    std::u32string out;
+    for (const auto& g : one) out += g.text;
+    return out;
+  }());
+
+  // The zero as the user chose to write it.
+  window.zeroSetting = layout::Zero::Kanji;
+  window.previewSurface.clear();
+  card::kosin(window);
+  EXPECT_NE(printed(window.previewSurface).find(U"一｜一〇"), std::u32string::npos);
+  EXPECT_NE(printed(window.previewSurface).find(U"101"), std::u32string::npos)
+      << "the building's digits as written";
+
+  // A text edited in the list box is no entry of the book: its five fields are set.
+  window.setCurrentText(window.current + U"号");
+  window.previewSurface.clear();
+  card::kosin(window);
+  const std::u32string edited = printed(window.previewSurface);
+  EXPECT_EQ(edited.find(U"ちゃん"), std::u32string::npos);
+  EXPECT_EQ(edited.find(U"部長"), std::u32string::npos);
+}

@@ -117,7 +117,7 @@ TEST(BatchOptions, BadLinesAreRefusedWithAReason) {
 TEST(BatchOptions, AnEmptyValueIsRefusedForEveryOption) {
   for (const char* option : {"--pdf", "--printer", "--from", "--to", "--settings", "--right",
                              "--down", "--sender", "--convert", "--font", "--size", "--year",
-                             "--group", "--ids", "--mark-sent", "--profile"}) {
+                             "--group", "--ids", "--mark-sent", "--profile", "--kanji-zero"}) {
     const std::string name = option;
     for (const std::vector<std::string>& line : {std::vector<std::string>{name, "", "a.csv"},
                                                  std::vector<std::string>{name + "=", "a.csv"}}) {
@@ -192,6 +192,10 @@ TEST(JobSettings, TheCommandLineOverridesTheFile) {
   EXPECT_EQ(job.down, U"2");
   EXPECT_FALSE(job.senderOn);
   EXPECT_FALSE(job.convertOn);
+  EXPECT_EQ(job.zero, layout::Zero::Circle) << "unchanged unless asked";
+  EXPECT_EQ(batch::jobSettings(stored, parseOptions(words("--kanji-zero on x")).options).zero,
+            layout::Zero::Kanji);
+  EXPECT_NE(parseOptions(words("--kanji-zero yes x")).error.find("on か off"), std::string::npos);
 }
 
 // A profile's adjustments replace the file's; the command line's replace the profile's.

@@ -47,6 +47,7 @@ class FakeWindow final : public card::Window {
   bool saveVisible = false;
   float fontSize = layout::FontChoice{}.size;
   bool bold = layout::FontChoice{}.bold;
+  layout::Zero zeroSetting = layout::Zero::Circle;
   FakeGlyphs glyphs;
   address::CurrentCard currentCard;
   layout::RecordingSurface previewSurface;
@@ -54,10 +55,10 @@ class FakeWindow final : public card::Window {
   std::u32string problem;
   card::PrintArea area;                            // the printer's
   const postcode::Table* postcodeTable = nullptr;  // the postal data, if the test gives one
-  bool answer = false;                    // to every question after those in `answers`
-  std::vector<bool> answers;              // to the next questions, in turn
-  std::vector<std::u32string> questions;  // asked, in order
-  std::size_t reported = 0;               // printer operations already counted in a job report
+  bool answer = false;                             // to every question after those in `answers`
+  std::vector<bool> answers;                       // to the next questions, in turn
+  std::vector<std::u32string> questions;           // asked, in order
+  std::size_t reported = 0;  // printer operations already counted in a job report
   std::unique_ptr<card::OpenBook> book;
   std::vector<std::function<void()>> completions;  // to call as the jobs complete, in order
 
@@ -100,6 +101,7 @@ class FakeWindow final : public card::Window {
   bool saveButtonVisible() const override { return saveVisible; }
   void setSaveButtonVisible(bool visible) override { saveVisible = visible; }
   layout::FontChoice fontChoice() const override { return {texts[0], fontSize, bold}; }
+  layout::Zero zero() const override { return zeroSetting; }
   address::CurrentCard& card() override { return currentCard; }
   layout::DrawingSurface& preview() override { return previewSurface; }
   layout::DrawingSurface& printer() override { return printerSurface; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using pomeki::layout::henkan;
+using pomeki::layout::Zero;
 
 TEST(Henkan, ReplacesDigitsAndHyphensCharacterByCharacter) {
   EXPECT_EQ(henkan(U"0123456789", true), U"○一二三四五六七八九");
@@ -44,3 +45,9 @@ TEST(Henkan, LeavesEveryOtherCharacter) {
 }
 
 TEST(Henkan, OffReturnsTheTextUnchanged) { EXPECT_EQ(henkan(U"1-2ー３", false), U"1-2ー３"); }
+
+TEST(Henkan, ZeroIsTheKanjiZeroWhenTheUserChoseIt) {
+  EXPECT_EQ(henkan(U"10-０", true, Zero::Kanji), U"一〇｜〇");
+  EXPECT_EQ(henkan(U"10-０", true, Zero::Circle), U"一○｜○");
+  EXPECT_EQ(henkan(U"10", false, Zero::Kanji), U"10") << "no conversion, no change";
+}

@@ -69,6 +69,37 @@ class AddressBooksTest : public QObject {
     QCoreApplication::setOrganizationName(QStringLiteral("PomekiTest"));
   }
 
+  // The program's own book: the preview sets the entry's own fields, and the menu's choice of
+  // the kanji zero redraws it and is kept for the next start.
+  void anOwnBooksCardAndTheKanjiZero() {
+    ui::Form1 window;
+    window.openFile(
+        write(QStringLiteral("own.csv"),
+              utf8("\xEF\xBB\xBF番号,区分,姓,名,敬称,連名1名,連名1敬称,会社,役職,郵便番号,"
+                   "都道府県,市区町村,番地\r\n"
+                   "1,差出人,差出,花子,,,,,,184-0013,東京都,小金井市,前原町3-12-7\r\n"
+                   "2,,山田,太郎,様,桃子,ちゃん,三和商事,部長,100-0001,東京都,"
+                   "千代田区,千代田1-10\r\n")));
+    QVERIFY2(printedText(window).contains(QStringLiteral("ちゃん")),
+             qPrintable(printedText(window)));
+    QVERIFY(printedText(window).contains(QStringLiteral("三和商事")));
+    QVERIFY(printedText(window).contains(QStringLiteral("一｜一○")));
+
+    auto* kanjiZero = child<QAction>(&window, "mkanjizero");
+    QVERIFY(!kanjiZero->isChecked());
+    kanjiZero->trigger();
+    QVERIFY2(printedText(window).contains(QStringLiteral("一｜一〇")),
+             qPrintable(printedText(window)));
+    QCOMPARE(QSettings().value(ui::Form1::kKanjiZeroKey).toBool(), true);
+    {
+      ui::Form1 next;
+      QVERIFY(child<QAction>(&next, "mkanjizero")->isChecked());
+    }
+    kanjiZero->trigger();
+    QVERIFY(printedText(window).contains(QStringLiteral("一｜一○")));
+    QCOMPARE(QSettings().value(ui::Form1::kKanjiZeroKey).toBool(), false);
+  }
+
   void eachFormatShowsItsFirstAddressee_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");

@@ -168,6 +168,7 @@ class WindowTest : public QObject {
     QCOMPARE(items, (QStringList{QStringLiteral("mopen:開く(&O)"),
                                  QStringLiteral("msaveas:名前を付けて保存(&A)"),
                                  QStringLiteral(":最近使ったファイル(&R)"),
+                                 QStringLiteral("mkanjizero:ゼロを〇（漢数字）で書く(&Z)"),
                                  QStringLiteral("mnpset:プリンタの設定(&S)"),
                                  QStringLiteral("mcalibration:位置合わせ用カードを印刷(&C)"),
                                  QStringLiteral("mreading:位置合わせの結果を入力(&I)..."),
