@@ -20,6 +20,9 @@ void Form1::buildMenu() {
   QAction* saveAs = mnopen->addAction(QStringLiteral("名前を付けて保存(&A)"));
   saveAs->setObjectName(QStringLiteral("msaveas"));
   saveAs->setShortcut(QKeySequence::SaveAs);
+  QAction* editBook = mnopen->addAction(QStringLiteral("住所録を編集(&E)"));
+  editBook->setObjectName(QStringLiteral("meditbook"));
+  editBook->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
   QMenu* recentMenu = mnopen->addMenu(QStringLiteral("最近使ったファイル(&R)"));
   recentMenu->setObjectName(QStringLiteral("mrecent"));
   recentFiles_ = new RecentFiles(recentMenu);
@@ -32,6 +35,7 @@ void Form1::buildMenu() {
 
   connect(mopen, &QAction::triggered, this, &Form1::chooseAddressFile);
   connect(saveAs, &QAction::triggered, this, &Form1::saveAddressListAs);
+  connect(editBook, &QAction::triggered, this, &Form1::editBook);
   connect(mnpset, &QAction::triggered, this, &Form1::setUpPrinter);
   // Exit ends the program at once, asking nothing and saving nothing.
   connect(men, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
