@@ -27,9 +27,9 @@ constexpr std::size_t kEntries = 10'000;
 address::AddressBook inventedBook() {
   static constexpr const char* kFamilies[] = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺",
                                               "山本", "中村", "小林", "加藤", "吉田", "山田"};
-  static constexpr const char* kReadings[] = {"さとう", "すずき", "たかはし", "たなか",
-                                              "いとう", "わたなべ", "やまもと", "なかむら",
-                                              "こばやし", "かとう", "よしだ", "やまだ"};
+  static constexpr const char* kReadings[] = {"さとう",   "すずき",   "たかはし", "たなか",
+                                              "いとう",   "わたなべ", "やまもと", "なかむら",
+                                              "こばやし", "かとう",   "よしだ",   "やまだ"};
   static constexpr const char* kGiven[] = {"太郎", "花子", "一郎", "美咲", "健", "陽菜", "翔"};
   address::AddressBook book = address::AddressBook::withAllColumns();
   for (std::size_t i = 0; i < kEntries; ++i) {
@@ -68,8 +68,8 @@ std::unique_ptr<ui::Form1> windowWithBook() {
   static const address::AddressBook book = inventedBook();
   auto window = std::make_unique<ui::Form1>();
   const std::string path = folder().filePath(QStringLiteral("book.csv")).toStdString();
-  window->setOpenBook(std::make_unique<card::OpenBook>(
-      card::OpenBook{path, book, files::stampOf(path), {}, {}}));
+  window->setOpenBook(
+      std::make_unique<card::OpenBook>(card::OpenBook{path, book, files::stampOf(path), {}, {}}));
   return window;
 }
 

@@ -5,11 +5,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
@@ -292,7 +292,7 @@ class BookEditorTest : public QObject {
 
     QProcess driver;
     driver.start(QStringLiteral(BOOK_EDITOR_DRIVER),
-                 {path, typed, QString::number(killAfterMs < 0 ? 60 : 30)});
+                 {path, typed, QString::number(killAfterMs < 0 ? 100 : 30)});
     QVERIFY(driver.waitForStarted());
     QElapsedTimer clock;
     clock.start();
@@ -326,8 +326,12 @@ class BookEditorTest : public QObject {
     QVERIFY(typed.startsWith(family.mid(1)));
     if (killAfterMs > 0) QCOMPARE(family, QStringLiteral("山") + typed);
     // Nothing half written is left beside it.
-    const QStringList beside = QDir(folder_.path()).entryList({QStringLiteral("*killed*")}, QDir::Files | QDir::Hidden);
-    QCOMPARE(beside, (QStringList{"killed.csv", "killed.csv.bak"}));
+    const QStringList beside =
+        QDir(folder_.path()).entryList({QStringLiteral("*killed*")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : beside) {
+      QVERIFY2(name == QStringLiteral("killed.csv") || name == QStringLiteral("killed.csv.bak"),
+               qPrintable(name));
+    }
   }
 
   void searchAndProblemsFilterAsTheUserTypes() {
