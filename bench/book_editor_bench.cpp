@@ -143,6 +143,31 @@ void BM_EditToPreview(benchmark::State& state) {
 }
 BENCHMARK(BM_EditToPreview)->Unit(benchmark::kMillisecond);
 
+// The save while the user types (at most a second after a change): the whole book written
+// through the atomic writer and shown again in the main window's list.
+void BM_Autosave(benchmark::State& state) {
+  auto window = windowWithBook();
+  window->editBook();
+  ui::BookEditor* editor = window->bookEditor();
+  auto* memo = editor->findChild<QLineEdit*>(QStringLiteral("field_メモ"));
+  QApplication::processEvents();
+  bool add = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QInputMethodEvent event;
+    event.setCommitString(add ? QStringLiteral("川") : QString());
+    if (add) {
+      QApplication::sendEvent(memo, &event);
+    } else {
+      QTest::keyClick(memo, Qt::Key_Backspace);
+    }
+    add = !add;
+    state.ResumeTiming();
+    if (!editor->saveNow()) state.SkipWithError("not saved");
+  }
+}
+BENCHMARK(BM_Autosave)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

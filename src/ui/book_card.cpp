@@ -21,13 +21,25 @@ void drawBookCard(layout::DrawingSurface& surface, const address::AddressBook& b
                   const card::PrintArea& area) {
   surface.Cls();
   if (place >= book.entries.size()) return;
-  const addressbook::ImportedList list = address::fiveFieldList(book, {place});
-  if (list.entries.size() <= address::kFirstAddresseeEntry) return;  // no address: no card
-  const std::u32string& own = list.senders.empty() ? std::u32string() : list.senders.front();
-  const std::u32string& sender = own.empty() ? list.entries.at(address::kSenderEntry) : own;
+  std::u32string addressee;
+  std::u32string sender;
+  if (book.entries[place].isSender()) {
+    // A sender's card: its own sender block, no addressee yet.
+    address::AddressBook alone;
+    alone.columns = book.columns;
+    alone.yearColumns = book.yearColumns;
+    alone.otherColumns = book.otherColumns;
+    alone.entries = {book.entries[place]};
+    sender = address::fiveFieldList(alone).entries.at(address::kSenderEntry);
+  } else {
+    addressbook::ImportedList list = address::fiveFieldList(book, {place});
+    if (list.entries.size() <= address::kFirstAddresseeEntry) return;  // no address: no card
+    addressee = std::move(list.entries[address::kFirstAddresseeEntry]);
+    const bool own = !list.senders.empty() && !list.senders.front().empty();
+    sender = own ? std::move(list.senders.front()) : std::move(list.entries[address::kSenderEntry]);
+  }
   address::CurrentCard made;
-  if (card::makeCard(list.entries.at(address::kFirstAddresseeEntry), sender, settings.convertOn,
-                     made) != card::CardOutcome::Made) {
+  if (card::makeCard(addressee, sender, settings.convertOn, made) != card::CardOutcome::Made) {
     return;
   }
   const layout::Target target = card::previewTarget(settings.right, settings.down, area);

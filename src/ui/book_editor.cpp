@@ -178,14 +178,23 @@ BookEditor::BookEditor(card::Window& window, QWidget* parent)
   splitter->restoreState(settings.value(kSplitterKey).toByteArray());
   QHeaderView* header = table_->horizontalHeader();
   if (!header->restoreState(settings.value(kHeaderKey).toByteArray())) {
+    const int widths[] = {130, 150, 80, 240, 90};
+    for (int column = 0; column < BookTableModel::Marks; ++column) {
+      header->resizeSection(column, widths[column]);
+    }
     header->setSortIndicator(BookTableModel::Reading, Qt::AscendingOrder);
   }
   table_->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
-  if (filter_->rowCount() > 0) {
-    select(filter_->mapToSource(filter_->index(0, 0)).row());
-  } else {
-    select(-1);
+  // The first addressee in the table's order is shown first, else the first entry.
+  long long first = filter_->rowCount() > 0 ? filter_->mapToSource(filter_->index(0, 0)).row() : -1;
+  for (int row = 0; row < filter_->rowCount(); ++row) {
+    const int place = filter_->mapToSource(filter_->index(row, 0)).row();
+    if (!model_->entry(place).isSender()) {
+      first = place;
+      break;
+    }
   }
+  select(first);
 }
 
 BookEditor::~BookEditor() {
