@@ -626,6 +626,7 @@ void BookEditor::showProblems() {
 
 void BookEditor::drawPreview() {
   const std::size_t place = place_ >= 0 ? static_cast<std::size_t>(place_) : book().entries.size();
+  preview_->surface().clear();  // the card drawn before goes, not kept under the new one
   drawBookCard(preview_->surface(), book(), place, settings_, area_);
   preview_->update();
 }

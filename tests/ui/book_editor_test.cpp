@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
@@ -332,6 +333,39 @@ class BookEditorTest : public QObject {
       QVERIFY2(name == QStringLiteral("killed.csv") || name == QStringLiteral("killed.csv.bak"),
                qPrintable(name));
     }
+  }
+
+  // A book with two senders: each addressee chooses its own, and its card shows that one.
+  void theSenderChosenInTheFormIsTheCardsSender() {
+    const QString path = file(QStringLiteral("senders.csv"));
+    writeFile(path,
+              "\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地,差出人番号\r\n"
+              "1,差出人,小松原,誠,184-0013,東京都,小金井市,前原町3-12-7,\r\n"
+              "7,差出人,大河内,事務所,150-0001,東京都,渋谷区,神宮前1-1,\r\n"
+              "9,,山田,太郎,100-0001,東京都,千代田区,千代田1-1,\r\n");
+    ui::Form1 window;
+    window.openFile(path);
+    ui::BookEditor& editor = editorOf(window);
+    QCOMPARE(editor.currentPlace(), 2LL);  // the addressee is shown first
+    auto drawnText = [&] {
+      QString text;
+      for (const auto& glyph : child<ui::CardPreview>(&editor, "bookPreview")->surface().glyphs()) {
+        text += QString::fromStdU32String(glyph.text);
+      }
+      return text;
+    };
+    QVERIFY(drawnText().contains(QStringLiteral("小松原")));
+    auto* sender = editor.findChild<QComboBox*>(QStringLiteral("field_差出人番号"));
+    QVERIFY(sender != nullptr);
+    QCOMPARE(sender->count(), 3);  // the first sender, and each by its number
+    sender->setFocus();
+    QTest::keyClick(sender, Qt::Key_End);
+    QCOMPARE(window.openBook()->book.entries[2][address::Field::Sender], std::string("7"));
+    QVERIFY2(drawnText().contains(QStringLiteral("事務所")), qPrintable(drawnText()));
+    QVERIFY(!drawnText().contains(QStringLiteral("小松原")));
+    QVERIFY(editor.saveNow());
+    QVERIFY(QString::fromUtf8(bytesOf(path))
+                .contains(QStringLiteral("9,,山田,太郎,100-0001,東京都,千代田区,千代田1-1,7")));
   }
 
   void searchAndProblemsFilterAsTheUserTypes() {
