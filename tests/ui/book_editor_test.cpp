@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include "address/book_edit.h"
 #include "address/book_file.h"
 #include "ui/book_card.h"
 #include "ui/main_window.h"
@@ -113,6 +115,8 @@ class BookEditorTest : public QObject {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.filePath("config"));
     QCoreApplication::setOrganizationName(QStringLiteral("PomekiTest"));
   }
+  // Each test starts from the editor's first size, columns and sort.
+  void init() { QSettings().remove(QStringLiteral("bookEditor")); }
 
   void threeEntriesTypedFromNothingAreSavedAsTyped() {
     const QString path = file(QStringLiteral("new.csv"));
@@ -366,6 +370,58 @@ class BookEditorTest : public QObject {
     QVERIFY(editor.saveNow());
     QVERIFY(QString::fromUtf8(bytesOf(path))
                 .contains(QStringLiteral("9,,山田,太郎,100-0001,東京都,千代田区,千代田1-1,7")));
+  }
+
+  // A save that fails says why and keeps every change; closing then asks, and No keeps the window.
+  void aFailedSaveKeepsTheChangesAndClosingAsks() {
+    const std::string target = "/nonexistent-pomeki-folder/book.csv";
+    ui::Form1 window;
+    address::AddressBook book = address::AddressBook::withAllColumns();
+    book.entries.push_back(address::newAddressee(book));
+    window.setOpenBook(std::make_unique<card::OpenBook>(
+        card::OpenBook{target, book, files::stampOf(target), {}, {}}));
+    window.editBook();
+    ui::BookEditor& editor = editorOf(window);
+    keyText(editor.findChild<QLineEdit*>(QStringLiteral("field_姓")), QStringLiteral("山田"));
+    QVERIFY(!editor.saveNow());
+    QVERIFY(editor.isWindowModified());
+    QVERIFY(child<QLabel>(&editor, "bookStatus")
+                ->text()
+                .startsWith(QStringLiteral("「book.csv」を保存できませんでした（")));
+    QCOMPARE(window.openBook()->book.entries[0][address::Field::Family], std::string("山田"));
+    {
+      Answerer no(QMessageBox::No);
+      QVERIFY(!editor.close());
+      QCOMPARE(no.asked.size(), 1);
+    }
+    QVERIFY(editor.isVisible());
+    Answerer yes(QMessageBox::Yes);
+    QVERIFY(editor.close());
+  }
+
+  // The window's size, its columns and its sort come back the next time it opens.
+  void theSortAndSizeAreRemembered() {
+    const QString path = file(QStringLiteral("remembered.csv"));
+    writeFile(path,
+              "\xEF\xBB\xBF番号,区分,姓,名,姓よみ,郵便番号,都道府県\r\n"
+              "1,,山田,太郎,やまだ,100-0001,東京都\r\n"
+              "2,,鈴木,花子,すずき,530-0001,大阪府\r\n");
+    ui::Form1 window;
+    window.openFile(path);
+    {
+      ui::BookEditor& editor = editorOf(window);
+      child<QTableView>(&editor, "bookTable")->sortByColumn(2, Qt::DescendingOrder);
+      editor.resize(900, 600);
+      QCOMPARE(shownNames(editor), (QStringList{"鈴木　花子", "山田　太郎"}));
+      QVERIFY(editor.close());
+    }
+    QTRY_VERIFY(window.bookEditor() == nullptr);
+    window.editBook();
+    ui::BookEditor& again = editorOf(window);
+    QCOMPARE(again.size(), QSize(900, 600));
+    auto* header = child<QTableView>(&again, "bookTable")->horizontalHeader();
+    QCOMPARE(header->sortIndicatorSection(), 2);
+    QCOMPARE(shownNames(again), (QStringList{"鈴木　花子", "山田　太郎"}));
   }
 
   void searchAndProblemsFilterAsTheUserTypes() {
