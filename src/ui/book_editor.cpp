@@ -613,6 +613,7 @@ void BookEditor::showProblems() {
       label->show();
     }
   }
+  if (book().entries[place].isSender()) return;  // a sender's card is no print of its own
   card::PrintJob job;
   job.settings = settings_;
   job.area = area_;
