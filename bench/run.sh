@@ -31,6 +31,9 @@ for name in BM_RefreshAsSeen/1 BM_RefreshAsSeen/2 BM_NextOnALongList BM_OpenALon
   BM_PrintARangeToPdf; do
   gbench ui_bench "$name"
 done
+for name in BM_OpenEditor BM_SearchKeystroke BM_Sort BM_EditToPreview BM_Autosave; do
+  gbench book_editor_bench "$name"
+done
 
 # Runs a whole process `repetitions` times and prints its median wall time in seconds and its
 # median peak resident memory in kilobytes: whole PROGRAM ARGUMENTS...
@@ -144,6 +147,11 @@ table = [
     ("  list complete", f"{med(r[1] for r in big):.0f} ms", "<= 4000 ms", med(r[1] for r in big) <= 4000),
     ("  longest the window went unserved", f"{med(r[2] for r in big):.0f} ms", "< 100 ms", med(r[2] for r in big) < 100),
     ("  peak memory added", f"{med(r[3] for r in big):.0f} MB", "", None),
+    ("book editor on 10,000 entries: open", f"{ms('BM_OpenEditor'):.0f} ms", "<= 300 ms", ms('BM_OpenEditor') <= 300),
+    ("  a search keystroke", f"{ms('BM_SearchKeystroke'):.1f} ms", "<= 16 ms", ms('BM_SearchKeystroke') <= 16),
+    ("  a sort", f"{ms('BM_Sort'):.1f} ms", "<= 50 ms", ms('BM_Sort') <= 50),
+    ("  a form keystroke until the preview is painted", f"{ms('BM_EditToPreview'):.1f} ms", "<= 16 ms", ms('BM_EditToPreview') <= 16),
+    ("  a save while typing", f"{ms('BM_Autosave'):.0f} ms", "", None),
     ("window: range print of 1,000 cards to PDF", f"{ms('BM_PrintARangeToPdf') / 1000:.3f} s", "< 0.3 s", ms('BM_PrintARangeToPdf') < 300),
     ("  file size per card", f"{rows['BM_PrintARangeToPdf']['bytes_per_card']:.0f} B", "<= 700 B", rows['BM_PrintARangeToPdf']['bytes_per_card'] <= 700),
 ]

@@ -4,6 +4,12 @@
 
 namespace pomeki::address {
 
+bool onYearsList(const AddressBook& book, const BookEntry& entry, int year) {
+  return !entry.isSender() && !book.hasMark(entry, year, Mark::Sent) &&
+         !book.hasMark(entry, year, Mark::Mourning) &&
+         !book.hasMark(entry, year - 1, Mark::Returned);
+}
+
 std::vector<std::size_t> selectAddressees(const AddressBook& book, const Selection& selection) {
   // The year columns are looked up once, not per entry.
   const int sent = selection.year ? book.yearColumn(*selection.year, Mark::Sent) : -1;
@@ -18,6 +24,9 @@ std::vector<std::size_t> selectAddressees(const AddressBook& book, const Selecti
     const BookEntry& entry = book.entries[i];
     if (entry.isSender()) continue;
     if (selection.unsent && (marked(entry, sent) || marked(entry, mourning))) continue;
+    if (selection.yearsList && selection.year && !onYearsList(book, entry, *selection.year)) {
+      continue;
+    }
     if (selection.group && !entry.inGroup(*selection.group)) continue;
     if (!selection.ids.empty()) {
       bool listed = false;

@@ -16,12 +16,18 @@ struct Selection {
   std::optional<int> year;
   // Only those without a 送 and without a 喪中 mark in `year`.
   bool unsent = false;
+  // Only those on the list of `year` (onYearsList).
+  bool yearsList = false;
   std::optional<std::string> group;
   // Entry numbers, as ranges from and to (both included).
   std::vector<std::pair<long long, long long>> ids;
 
-  bool any() const { return year || unsent || group || !ids.empty(); }
+  bool any() const { return year || unsent || yearsList || group || !ids.empty(); }
 };
+
+// Whether an addressee gets a card in the card year `year`: it has no 送 and no 喪中 mark that
+// year, and its card of the year before did not come back undelivered (戻).
+bool onYearsList(const AddressBook& book, const BookEntry& entry, int year);
 
 // The places in book.entries of the addressees (not senders) the selection takes, in order.
 std::vector<std::size_t> selectAddressees(const AddressBook& book, const Selection& selection);

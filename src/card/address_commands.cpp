@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -211,6 +212,24 @@ std::u32string senderLineOf(Window& window, std::size_t number) {
   }
   return window.entryCount() > address::kSenderEntry ? window.entryText(address::kSenderEntry)
                                                      : std::u32string();
+}
+
+void showEditedBook(Window& window) {
+  OpenBook* open = window.openBook();
+  if (open == nullptr) return;
+  addressbook::ImportedList list = address::fiveFieldList(open->book);
+  open->senders = std::move(list.senders);
+  open->places = std::move(list.places);
+  const std::size_t count = list.entries.size();
+  const long long selected = window.selectedIndex();
+  window.replaceEntries(std::move(list.entries));
+  if (count > address::kFirstAddresseeEntry) {
+    const auto last = static_cast<long long>(count) - 1;
+    window.selectEntry(static_cast<std::size_t>(
+        std::clamp(selected, static_cast<long long>(address::kFirstAddresseeEntry), last)));
+  }
+  kosin(window);
+  window.setText(TextBox::RangeEnd, text::fromUtf8(std::to_string(address::addresseeCount(count))));
 }
 
 void showNext(Window& window) {

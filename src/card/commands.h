@@ -85,6 +85,10 @@ void previewCard(Window& window, std::u32string_view addresseeLine, std::u32stri
 // book whose addressee names one, else the list's sender line (empty when there is none).
 std::u32string senderLineOf(Window& window, std::size_t number);
 
+// Puts the open book, as edited since it was read, in the list box: its addressees in their
+// five-field form, the same entry selected where there still is one, and the card refreshed.
+void showEditedBook(Window& window);
+
 // Selects the next entry, from the last addressee back to the first, and refreshes.
 void showNext(Window& window);
 
@@ -113,6 +117,13 @@ PrintPlan printCurrentCard(Window& window);
 // range's last addressee. Gives the plan's decisions; none when the range was
 // refused or the printer was not ready.
 PrintPlan printRange(Window& window);
+
+// Prints the entries of the open book at `places` (its entries' places, in that order) through
+// the print plan as printRange prints a range: one page each, those kept back named afterwards,
+// the addressees numbered as the list box numbers them. Once the job went out whole, offers to
+// mark the printed addressees sent. Shows the edited book first (showEditedBook). Gives the
+// plan's decisions; none when nothing could print or the printer was not ready.
+PrintPlan printBookEntries(Window& window, const std::vector<std::size_t>& places);
 
 // Reads the settings file into the controls. A missing file changes nothing; one that cannot
 // be read (a named pipe, a device, too large, too little memory) is named in the label and the

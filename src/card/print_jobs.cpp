@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "address/address_file.h"
+#include "address/book_convert.h"
 #include "card/commands.h"
 #include "card/messages.h"
 #include "card/print_plan.h"
@@ -179,6 +180,57 @@ Adjustments enterReading(Window& window, double readRight, double readDown) {
   window.setMessage(U"位置合わせ: 右へ " + right + U" → " + newRight + U" mm、下へ " + down +
                     U" → " + newDown + U" mm（「設定保存」で保存します）");
   return after;
+}
+
+PrintPlan printBookEntries(Window& window, const std::vector<std::size_t>& places) {
+  showEditedBook(window);
+  OpenBook* open = window.openBook();
+  if (open == nullptr) return {};
+  std::vector<std::size_t> addressees;  // a sender gets no card of its own
+  for (const std::size_t place : places) {
+    if (place < open->book.entries.size() && !open->book.entries[place].isSender()) {
+      addressees.push_back(place);
+    }
+  }
+  const addressbook::ImportedList list = address::fiveFieldList(open->book, addressees);
+  const std::size_t count = address::addresseeCount(list.entries.size());
+  if (addressees.empty() || count == 0) {
+    window.setMessage(U"印刷できる宛先がありません（住所のない宛先は印刷しません）");
+    return {};
+  }
+  if (!printerReady(window)) return {};
+  // The plan numbers the chosen addressees from 1; the label and the marks use the numbers
+  // the list box shows.
+  std::vector<std::size_t> numberOfPlace(open->book.entries.size(), 0);
+  for (std::size_t n = 0; n < open->places.size(); ++n) numberOfPlace[open->places[n]] = n + 1;
+  auto renumbered = [&](PrintPlan plan) {
+    for (Decision& d : plan.decisions) {
+      d.number = d.number >= 1 && d.number <= list.places.size()
+                     ? numberOfPlace[list.places[d.number - 1]]
+                     : 0;
+    }
+    return plan;
+  };
+
+  PrintJob job = jobOf(window);
+  job.senders = list.senders.empty() ? nullptr : &list.senders;
+  PrintJob decideOnly = job;
+  decideOnly.printer = nullptr;
+  PrintPlan decided = renumbered(planRange(list.entries, 1, count, decideOnly));
+  if (!decided.numbers(Fate::PartlyOff).empty() &&
+      window.ask(messages::partlyOffQuestion(decided, false))) {
+    job.policy.printPartlyOff = decideOnly.policy.printPartlyOff = true;
+    decided = renumbered(planRange(list.entries, 1, count, decideOnly));
+  }
+  const std::u32string warnings = messages::outsidePrintableCards(decided);
+  window.setMessage(warnings);
+  const PrintPlan plan = renumbered(planRange(list.entries, 1, count, job));
+  window.printer().EndDoc();
+  markWhenComplete(window, plan);
+  window.setMessage(
+      afterJob(window, warnings,
+               messages::joined(messages::rangeNotPrinted(plan), messages::rangeWarnings(plan))));
+  return plan;
 }
 
 }  // namespace pomeki::card

@@ -19,6 +19,7 @@
 #include "settings/settings_file.h"
 #include "ui/app_icon.h"
 #include "ui/background_load.h"
+#include "ui/book_editor.h"
 #include "ui/command_button.h"
 #include "ui/import_report_dialog.h"
 #include "ui/job_follower.h"
@@ -47,6 +48,8 @@ Form1::~Form1() {
   jobFollower_.reset();
   backgroundLoad_.reset();
   typingFilter_.reset();
+  // The editor saves what it has while the book it edits is still here.
+  delete bookEditor_.data();
 }
 
 void Form1::wireEvents() {
@@ -150,6 +153,11 @@ void Form1::changeEvent(QEvent* event) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+  // The editor saves first; it stays, and so does the window, when the user keeps its changes.
+  if (bookEditor_ != nullptr && !bookEditor_->close()) {
+    event->ignore();
+    return;
+  }
   // A load that runs stops: closing never waits for the rest of the file.
   if (loading()) backgroundLoad_->abandon();
   QMainWindow::closeEvent(event);
@@ -183,6 +191,8 @@ void Form1::fileOpened(const QString& path, const card::OpenedFile& opened) {
   openedFiles_.removeAll(path);
   openedFiles_.append(path);
   recentFiles_->add(path);
+  // A book of this program's own opens in the editor beside the window.
+  if (openBook_) editBook();
   if (!opened.report.notes.empty()) {
     auto* report = new ImportReportDialog(QFileInfo(path).fileName(), opened.report, this);
     report->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +25,7 @@ class PrinterSurface;
 namespace pomeki::ui {
 
 class BackgroundLoad;
+class BookEditor;
 class JobFollower;
 class OptionButton;
 class RecentFiles;
@@ -51,7 +53,7 @@ class Form1 final : public QMainWindow, public card::Window {
   std::u32string currentText() const override;
   void setCurrentText(std::u32string_view text) override;
   card::OpenBook* openBook() override { return openBook_.get(); }
-  void setOpenBook(std::unique_ptr<card::OpenBook> book) override { openBook_ = std::move(book); }
+  void setOpenBook(std::unique_ptr<card::OpenBook> book) override;
   std::u32string message() const override;
   void setMessage(std::u32string_view text) override;
   bool option(card::Option option) const override;
@@ -72,7 +74,7 @@ class Form1 final : public QMainWindow, public card::Window {
   bool ask(std::u32string_view question) override;
   std::u32string printerProblem() override;
   card::JobReport jobReport() override;
-  void whenJobComplete(std::function<void()> then) override { jobComplete_ = std::move(then); }
+  void whenJobComplete(std::function<void()> then) override;
 
   // Loads an address file by name, as the open dialog, a drop or the recent files do. A file
   // larger than kBackgroundLoadBytes loads on a worker thread: the window keeps its list and
@@ -87,6 +89,11 @@ class Form1 final : public QMainWindow, public card::Window {
   static constexpr qint64 kBackgroundLoadBytes = qint64{8} << 20;
   // The address files opened last, newest first, as the File menu lists them.
   QStringList recentFiles() const;
+  // Opens the address book editor on the open book, or on a new book when the open file is none
+  // (asking where it goes); brings it forward when it is open already.
+  void editBook();
+  // The address book editor while it is open.
+  BookEditor* bookEditor() const;
   // Where the print jobs go, as the print setup leaves it.
   print::PrintDestination& destination() { return destination_; }
 
@@ -168,6 +175,7 @@ class Form1 final : public QMainWindow, public card::Window {
   std::unique_ptr<TypingFilter> typingFilter_;
   std::unique_ptr<BackgroundLoad> backgroundLoad_;
   std::unique_ptr<JobFollower> jobFollower_;
+  QPointer<BookEditor> bookEditor_;
 };
 
 }  // namespace pomeki::ui

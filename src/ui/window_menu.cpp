@@ -21,6 +21,9 @@ void Form1::buildMenu() {
   QAction* saveAs = mnopen->addAction(QStringLiteral("名前を付けて保存(&A)"));
   saveAs->setObjectName(QStringLiteral("msaveas"));
   saveAs->setShortcut(QKeySequence::SaveAs);
+  QAction* editBook = mnopen->addAction(QStringLiteral("住所録を編集(&E)"));
+  editBook->setObjectName(QStringLiteral("meditbook"));
+  editBook->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
   QMenu* recentMenu = mnopen->addMenu(QStringLiteral("最近使ったファイル(&R)"));
   recentMenu->setObjectName(QStringLiteral("mrecent"));
   recentFiles_ = new RecentFiles(recentMenu);
@@ -43,6 +46,7 @@ void Form1::buildMenu() {
 
   connect(mopen, &QAction::triggered, this, &Form1::chooseAddressFile);
   connect(saveAs, &QAction::triggered, this, &Form1::saveAddressListAs);
+  connect(editBook, &QAction::triggered, this, &Form1::editBook);
   connect(mnpset, &QAction::triggered, this, &Form1::setUpPrinter);
   connect(postcodes, &QAction::triggered, this, &Form1::updatePostcodeData);
   connect(calibration, &QAction::triggered, this, &Form1::printCalibrationCard);

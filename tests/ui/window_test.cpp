@@ -167,6 +167,7 @@ class WindowTest : public QObject {
       items << action->objectName() + QLatin1Char(':') + action->text();
     QCOMPARE(items, (QStringList{QStringLiteral("mopen:開く(&O)"),
                                  QStringLiteral("msaveas:名前を付けて保存(&A)"),
+                                 QStringLiteral("meditbook:住所録を編集(&E)"),
                                  QStringLiteral(":最近使ったファイル(&R)"),
                                  QStringLiteral("mkanjizero:ゼロを〇（漢数字）で書く(&Z)"),
                                  QStringLiteral("mnpset:プリンタの設定(&S)"),

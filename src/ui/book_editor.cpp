@@ -1,0 +1,744 @@
+#include "ui/book_editor.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QUndoCommand>
+#include <QUndoStack>
+#include <algorithm>
+#include <set>
+
+#include "address/book_file.h"
+#include "card/commands.h"
+#include "card/entry_problems.h"
+#include "card/messages.h"
+#include "paint/qt_text.h"
+#include "ui/book_card.h"
+#include "ui/book_table_model.h"
+
+namespace pomeki::ui {
+
+using address::Field;
+using address::Mark;
+
+namespace {
+
+const QString kGeometryKey = QStringLiteral("bookEditor/geometry");
+const QString kHeaderKey = QStringLiteral("bookEditor/header");
+const QString kSplitterKey = QStringLiteral("bookEditor/splitter");
+
+QString q(const std::string& text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The groups of the book, each once, in the order of the characters.
+QStringList groupsOf(const address::AddressBook& book) {
+  std::set<QString> groups;
+  for (const address::BookEntry& entry : book.entries) {
+    const QString all = q(entry[Field::Groups]);
+    if (all.isEmpty()) continue;
+    for (QString group : all.split(QRegularExpression(QStringLiteral("[;、]")))) {
+      group = group.trimmed();
+      if (!group.isEmpty()) groups.insert(group);
+    }
+  }
+  return {groups.begin(), groups.end()};
+}
+
+}  // namespace
+
+// One step of the undo stack: an edit of the core, made on redo and undone on undo. Typing into
+// one field of one entry is one step.
+class EditCommand final : public QUndoCommand {
+ public:
+  EditCommand(BookEditor& editor, address::BookEdit edit, bool typing)
+      : editor_(editor), edit_(std::move(edit)), typing_(typing) {}
+
+  void redo() override {
+    undo_ = editor_.model_->apply(edit_);
+    editor_.changed(edit_.place);
+  }
+  void undo() override {
+    editor_.model_->apply(undo_);
+    editor_.changed(edit_.place);
+  }
+  int id() const override { return typing_ ? 1 : -1; }
+  bool mergeWith(const QUndoCommand* other) override {
+    const auto* next = static_cast<const EditCommand*>(other);
+    if (next->edit_.kind != edit_.kind || next->edit_.place != edit_.place ||
+        next->edit_.field != edit_.field || edit_.kind != address::BookEdit::Kind::SetField) {
+      return false;
+    }
+    edit_ = next->edit_;  // the undoing stays the first one's
+    return true;
+  }
+
+ private:
+  BookEditor& editor_;
+  address::BookEdit edit_;
+  address::BookEdit undo_;
+  bool typing_;
+};
+
+BookEditor::BookEditor(card::Window& window, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      window_(&window),
+      open_(window.openBook()),
+      year_(address::cardYearToday()) {
+  setObjectName(QStringLiteral("bookEditor"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("住所録の編集 — %1[*]")
+                     .arg(QFileInfo(QString::fromStdString(open_->path)).fileName()));
+  if (book().columns.empty()) book() = address::AddressBook::withAllColumns();
+  settings_ = card::printSettings(window);
+  area_ = window.printArea();
+
+  undo_ = new QUndoStack(this);
+  saveTimer_ = new QTimer(this);
+  saveTimer_->setSingleShot(true);
+  connect(saveTimer_, &QTimer::timeout, this, [this] { saveNow(); });
+
+  model_ = new BookTableModel(book(), year_, this);
+  filter_ = new BookFilter(this);
+  filter_->setSourceModel(model_);
+
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  splitter->setObjectName(QStringLiteral("bookSplitter"));
+  auto* left = new QWidget(splitter);
+  buildTable(left);
+  auto* scroll = new QScrollArea(splitter);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(buildForm());
+  auto* right = new QWidget(splitter);
+  auto* rightLayout = new QVBoxLayout(right);
+  preview_ = new CardPreview(right);
+  preview_->setObjectName(QStringLiteral("bookPreview"));
+  cardProblem_ = new QLabel(right);
+  cardProblem_->setObjectName(QStringLiteral("cardProblem"));
+  cardProblem_->setWordWrap(true);
+  cardProblem_->setStyleSheet(QStringLiteral("color: #c00000"));
+  rightLayout->addWidget(preview_, 1);
+  rightLayout->addWidget(cardProblem_);
+  splitter->setStretchFactor(0, 3);
+  splitter->setStretchFactor(1, 2);
+  splitter->setStretchFactor(2, 2);
+
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("bookStatus"));
+  status_->setWordWrap(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(splitter, 1);
+  layout->addWidget(buildButtons());
+  layout->addWidget(status_);
+
+  auto addShortcut = [this](const QString& name, const QList<QKeySequence>& keys, auto slot) {
+    auto* action = new QAction(name, this);
+    action->setShortcuts(keys);
+    addAction(action);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+  };
+  QAction* undoAction = undo_->createUndoAction(this, QStringLiteral("元に戻す"));
+  undoAction->setShortcut(QKeySequence::Undo);
+  addAction(undoAction);
+  QAction* redoAction = undo_->createRedoAction(this, QStringLiteral("やり直す"));
+  redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+  addAction(redoAction);
+  addShortcut(QStringLiteral("新しい宛先"), {QKeySequence(Qt::CTRL | Qt::Key_N)},
+              &BookEditor::newEntry);
+  addShortcut(QStringLiteral("複製"), {QKeySequence(Qt::CTRL | Qt::Key_D)},
+              &BookEditor::duplicateEntry);
+  addShortcut(QStringLiteral("保存"), {QKeySequence::Save}, [this] { saveNow(); });
+  addShortcut(QStringLiteral("閉じる"), {QKeySequence(Qt::Key_Escape)}, [this] { close(); });
+  auto* remove = new QAction(QStringLiteral("削除"), table_);
+  remove->setShortcut(QKeySequence::Delete);
+  remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  table_->addAction(remove);
+  connect(remove, &QAction::triggered, this, &BookEditor::deleteEntry);
+
+  QSettings settings;
+  if (!restoreGeometry(settings.value(kGeometryKey).toByteArray())) resize(1200, 720);
+  splitter->restoreState(settings.value(kSplitterKey).toByteArray());
+  QHeaderView* header = table_->horizontalHeader();
+  if (!header->restoreState(settings.value(kHeaderKey).toByteArray())) {
+    const int widths[] = {130, 150, 80, 240, 90};
+    for (int column = 0; column < BookTableModel::Marks; ++column) {
+      header->resizeSection(column, widths[column]);
+    }
+    header->setSortIndicator(BookTableModel::Reading, Qt::AscendingOrder);
+  }
+  table_->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
+  // The first addressee in the table's order is shown first, else the first entry.
+  long long first = filter_->rowCount() > 0 ? filter_->mapToSource(filter_->index(0, 0)).row() : -1;
+  for (int row = 0; row < filter_->rowCount(); ++row) {
+    const int place = filter_->mapToSource(filter_->index(row, 0)).row();
+    if (!model_->entry(place).isSender()) {
+      first = place;
+      break;
+    }
+  }
+  select(first);
+}
+
+BookEditor::~BookEditor() {
+  // Gone with the main window: what was not saved yet is, without a question.
+  if (isWindowModified()) address::saveBook(open_->path, open_->book, &open_->stamp);
+}
+
+address::AddressBook& BookEditor::book() { return open_->book; }
+card::OpenBook& BookEditor::open() { return *open_; }
+
+void BookEditor::buildTable(QWidget* parent) {
+  auto* layout = new QVBoxLayout(parent);
+  layout->setContentsMargins(0, 0, 0, 0);
+  search_ = new QLineEdit(parent);
+  search_->setObjectName(QStringLiteral("bookSearch"));
+  search_->setPlaceholderText(QStringLiteral("検索（氏名・よみ・住所・メモ）"));
+  search_->setClearButtonEnabled(true);
+  connect(search_, &QLineEdit::textChanged, filter_, &BookFilter::setSearch);
+  layout->addWidget(search_);
+
+  auto* filters = new QHBoxLayout;
+  groupFilter_ = new QComboBox(parent);
+  groupFilter_->setObjectName(QStringLiteral("groupFilter"));
+  groupFilter_->addItem(QStringLiteral("すべてのグループ"));
+  groupFilter_->addItems(groupsOf(book()));
+  connect(groupFilter_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    filter_->setGroup(index <= 0 ? QString() : groupFilter_->currentText());
+  });
+  yearsList_ = new QCheckBox(QStringLiteral("今年の送付先"), parent);
+  yearsList_->setObjectName(QStringLiteral("yearsListFilter"));
+  yearsList_->setToolTip(
+      QStringLiteral("%1年にまだ送っていない・喪中でない・前年に戻っていない宛先").arg(year_));
+  connect(yearsList_, &QCheckBox::toggled, filter_, &BookFilter::setYearsList);
+  markFilter_ = new QComboBox(parent);
+  markFilter_->setObjectName(QStringLiteral("markFilter"));
+  const QString y = QString::number(year_);
+  markFilter_->addItems({QStringLiteral("印で絞らない"), y + QStringLiteral("送あり"),
+                         y + QStringLiteral("送なし"), y + QStringLiteral("受あり"),
+                         y + QStringLiteral("受なし")});
+  connect(markFilter_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    using F = BookFilter::MarkFilter;
+    const F kinds[] = {F::Any, F::Marked, F::Unmarked, F::Marked, F::Unmarked};
+    filter_->setMarkFilter(kinds[std::clamp(index, 0, 4)],
+                           index >= 3 ? Mark::Received : Mark::Sent);
+  });
+  problemsOnly_ = new QCheckBox(QStringLiteral("問題のある宛先"), parent);
+  problemsOnly_->setObjectName(QStringLiteral("problemsFilter"));
+  connect(problemsOnly_, &QCheckBox::toggled, filter_, &BookFilter::setProblemsOnly);
+  filters->addWidget(groupFilter_);
+  filters->addWidget(yearsList_);
+  filters->addWidget(markFilter_);
+  filters->addWidget(problemsOnly_);
+  filters->addStretch();
+  layout->addLayout(filters);
+
+  table_ = new QTableView(parent);
+  table_->setObjectName(QStringLiteral("bookTable"));
+  table_->setModel(filter_);
+  table_->setSortingEnabled(true);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->verticalHeader()->hide();
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setWordWrap(false);
+  layout->addWidget(table_, 1);
+  connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (showing_ || !current.isValid()) return;
+            place_ = filter_->mapToSource(current).row();
+            showEntry();
+          });
+}
+
+QWidget* BookEditor::buildForm() {
+  auto* form = new QWidget;
+  form->setObjectName(QStringLiteral("bookForm"));
+  auto* layout = new QFormLayout(form);
+  auto withProblem = [this, form](Field field, QWidget* editor) {
+    auto* row = new QWidget(form);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    editor->setParent(row);
+    h->addWidget(editor, 1);
+    auto* problem = new QLabel(row);
+    problem->setObjectName(QStringLiteral("problem%1").arg(static_cast<int>(field)));
+    problem->setStyleSheet(QStringLiteral("color: #c00000"));
+    problem->hide();
+    h->addWidget(problem);
+    problems_.insert(static_cast<int>(field), problem);
+    return row;
+  };
+  auto lineEdit = [this](Field field) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QString::fromStdString("field_" + address::columnName(field)));
+    fields_.insert(static_cast<int>(field), edit);
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, field](const QString& text) { editField(field, text); });
+    watchKeys(edit);
+    return edit;
+  };
+  auto choice = [this](Field field, const QStringList& items, bool editable) {
+    auto* combo = new QComboBox;
+    combo->setObjectName(QString::fromStdString("field_" + address::columnName(field)));
+    combo->setEditable(editable);
+    combo->addItems(items);
+    fields_.insert(static_cast<int>(field), combo);
+    if (editable) {
+      combo->setInsertPolicy(QComboBox::NoInsert);
+      connect(combo->lineEdit(), &QLineEdit::textEdited, this,
+              [this, field](const QString& text) { editField(field, text); });
+      connect(combo, &QComboBox::activated, this,
+              [this, field, combo](int) { editField(field, combo->currentText()); });
+      watchKeys(combo->lineEdit());
+    } else {
+      connect(combo, &QComboBox::activated, this,
+              [this, field, combo](int) { editField(field, combo->currentText()); });
+      watchKeys(combo);
+    }
+    return combo;
+  };
+
+  idLabel_ = new QLabel(form);
+  idLabel_->setObjectName(QStringLiteral("entryId"));
+  layout->addRow(QStringLiteral("番号"), idLabel_);
+  layout->addRow(QStringLiteral("区分"),
+                 choice(Field::Role, {QStringLiteral("宛先"), QStringLiteral("差出人")}, false));
+  layout->addRow(QStringLiteral("宛て方"),
+                 choice(Field::Recipient, {QStringLiteral("個人"), QStringLiteral("組織")}, false));
+  layout->addRow(QStringLiteral("姓"), withProblem(Field::Family, lineEdit(Field::Family)));
+  layout->addRow(QStringLiteral("名"), lineEdit(Field::Given));
+  layout->addRow(QStringLiteral("姓よみ"), lineEdit(Field::FamilyReading));
+  layout->addRow(QStringLiteral("名よみ"), lineEdit(Field::GivenReading));
+  layout->addRow(
+      QStringLiteral("敬称"),
+      choice(Field::Honorific,
+             {QString(), QStringLiteral("様"), QStringLiteral("殿"), QStringLiteral("先生"),
+              QStringLiteral("御中"), QStringLiteral("くん"), QStringLiteral("ちゃん")},
+             true));
+  for (std::size_t j = 0; j < address::kJointNames; ++j) {
+    auto* row = new QWidget(form);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (const Field f :
+         {address::jointFamily(j), address::jointGiven(j), address::jointHonorific(j)}) {
+      QLineEdit* edit = lineEdit(f);
+      edit->setParent(row);
+      edit->setPlaceholderText(QString::fromStdString(address::columnName(f)));
+      h->addWidget(edit, f == address::jointHonorific(j) ? 1 : 2);
+    }
+    layout->addRow(QStringLiteral("連名%1").arg(j + 1), row);
+  }
+  layout->addRow(QStringLiteral("会社"), withProblem(Field::Company, lineEdit(Field::Company)));
+  layout->addRow(QStringLiteral("部署"), lineEdit(Field::Department));
+  layout->addRow(QStringLiteral("役職"), lineEdit(Field::Title));
+  layout->addRow(QStringLiteral("郵便番号"),
+                 withProblem(Field::Postcode, lineEdit(Field::Postcode)));
+  layout->addRow(QStringLiteral("都道府県"),
+                 withProblem(Field::Prefecture, lineEdit(Field::Prefecture)));
+  layout->addRow(QStringLiteral("市区町村"), lineEdit(Field::City));
+  layout->addRow(QStringLiteral("番地"), lineEdit(Field::Street));
+  layout->addRow(QStringLiteral("建物"), lineEdit(Field::Building));
+  layout->addRow(QStringLiteral("グループ"), lineEdit(Field::Groups));
+  layout->addRow(QStringLiteral("メモ"), lineEdit(Field::Memo));
+
+  senderChoice_ = new QComboBox(form);
+  senderChoice_->setObjectName(QStringLiteral("field_差出人番号"));
+  connect(senderChoice_, &QComboBox::activated, this, [this](int index) {
+    editField(Field::Sender, senderChoice_->itemData(index).toString());
+  });
+  watchKeys(senderChoice_);
+  layout->addRow(QStringLiteral("差出人"), senderChoice_);
+
+  auto* marks = new QWidget(form);
+  auto* h = new QHBoxLayout(marks);
+  h->setContentsMargins(0, 0, 0, 0);
+  markYear_ = new QSpinBox(marks);
+  markYear_->setObjectName(QStringLiteral("markYear"));
+  markYear_->setRange(1900, 2999);
+  markYear_->setValue(year_);
+  markYear_->setSuffix(QStringLiteral("年"));
+  connect(markYear_, &QSpinBox::valueChanged, this, [this] { showEntry(); });
+  auto box = [this, marks, h](const QString& name, Mark mark) {
+    auto* check = new QCheckBox(name, marks);
+    check->setObjectName(QStringLiteral("mark%1").arg(static_cast<int>(mark)));
+    connect(check, &QCheckBox::clicked, this, [this, mark](bool on) {
+      editMark(
+          mark, markYear_->value(),
+          on ? QString::fromUtf8(address::kMarked.data(), address::kMarked.size()) : QString());
+    });
+    watchKeys(check);
+    h->addWidget(check);
+    return check;
+  };
+  h->addWidget(markYear_);
+  sentMark_ = box(QStringLiteral("送"), Mark::Sent);
+  receivedMark_ = box(QStringLiteral("受"), Mark::Received);
+  returnedMark_ = box(QStringLiteral("戻"), Mark::Returned);
+  mourningMark_ = new QLineEdit(marks);
+  mourningMark_->setObjectName(QStringLiteral("mark2"));
+  mourningMark_->setPlaceholderText(QStringLiteral("喪中（どなたか）"));
+  connect(mourningMark_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { editMark(Mark::Mourning, markYear_->value(), text); });
+  watchKeys(mourningMark_);
+  h->addWidget(mourningMark_, 1);
+  layout->addRow(QStringLiteral("印"), marks);
+  return form;
+}
+
+QWidget* BookEditor::buildButtons() {
+  auto* row = new QWidget(this);
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  auto button = [this, row, h](const QString& name, const QString& text, auto slot) {
+    auto* b = new QPushButton(text, row);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::TabFocus);
+    connect(b, &QPushButton::clicked, this, slot);
+    h->addWidget(b);
+    return b;
+  };
+  button(QStringLiteral("newEntry"), QStringLiteral("新しい宛先 (Ctrl+N)"), &BookEditor::newEntry);
+  button(QStringLiteral("duplicateEntry"), QStringLiteral("複製 (Ctrl+D)"),
+         &BookEditor::duplicateEntry);
+  button(QStringLiteral("deleteEntry"), QStringLiteral("削除"), &BookEditor::deleteEntry);
+  h->addStretch();
+  button(QStringLiteral("printSelected"), QStringLiteral("選んだ宛先を印刷"),
+         [this] { print(placesSelected()); });
+  button(QStringLiteral("printShown"), QStringLiteral("一覧の宛先を印刷"),
+         [this] { print(placesShown()); });
+  button(QStringLiteral("printAll"), QStringLiteral("すべて印刷"), [this] {
+    std::vector<std::size_t> all(book().entries.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    print(all);
+  });
+  return row;
+}
+
+void BookEditor::watchKeys(QWidget* widget) { widget->installEventFilter(this); }
+
+bool BookEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    // The window's undo, redo, new and duplicate win over the text box's own.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+        key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
+        key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_N) ||
+        key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_D)) {
+      event->ignore();
+      return true;
+    }
+  }
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        key->modifiers() == Qt::NoModifier) {
+      // Enter goes on to the next field, as Tab does.
+      focusNextPrevChild(true);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void BookEditor::edit(address::BookEdit change, bool typing) {
+  undo_->push(new EditCommand(*this, std::move(change), typing));
+}
+
+void BookEditor::editField(Field field, const QString& text) {
+  if (showing_ || place_ < 0) return;
+  const auto place = static_cast<std::size_t>(place_);
+  std::string value = text.toStdString();
+  if (book().entries[place][field] == value) return;
+  const bool typing = fields_.value(static_cast<int>(field)) != nullptr &&
+                      qobject_cast<QLineEdit*>(fields_.value(static_cast<int>(field))) != nullptr;
+  edit(address::setFieldEdit(place, field, std::move(value)), typing || field == Field::Honorific);
+}
+
+void BookEditor::editMark(Mark mark, int year, const QString& text) {
+  if (showing_ || place_ < 0) return;
+  const auto place = static_cast<std::size_t>(place_);
+  const std::string value = text.toStdString();
+  const address::AddressBook& b = book();
+  const int column = b.yearColumn(year, mark);
+  const address::BookEntry& entry = b.entries[place];
+  const std::string old = column >= 0 && static_cast<std::size_t>(column) < entry.years.size()
+                              ? entry.years[static_cast<std::size_t>(column)]
+                              : std::string();
+  if (old == value) return;
+  edit(address::setMarkEdit(place, year, mark, value));
+}
+
+void BookEditor::changed(std::size_t place) {
+  setWindowModified(true);
+  scheduleSave();
+  const long long count = static_cast<long long>(book().entries.size());
+  select(std::min(static_cast<long long>(place), count - 1));
+}
+
+void BookEditor::newEntry() {
+  // A new entry is shown whatever the filters say.
+  search_->clear();
+  yearsList_->setChecked(false);
+  problemsOnly_->setChecked(false);
+  groupFilter_->setCurrentIndex(0);
+  markFilter_->setCurrentIndex(0);
+  edit(address::insertEdit(book().entries.size(), address::newAddressee(book())));
+  if (QWidget* family = fields_.value(static_cast<int>(Field::Family))) family->setFocus();
+}
+
+void BookEditor::duplicateEntry() {
+  if (place_ < 0) return;
+  const auto place = static_cast<std::size_t>(place_);
+  edit(address::insertEdit(place + 1, address::duplicateEntry(book(), place)));
+  if (QWidget* family = fields_.value(static_cast<int>(Field::Family))) family->setFocus();
+}
+
+void BookEditor::deleteEntry() {
+  if (place_ < 0) return;
+  const QString name =
+      model_->data(model_->index(static_cast<int>(place_), BookTableModel::Name), Qt::DisplayRole)
+          .toString();
+  const auto answer = QMessageBox::question(
+      this, QStringLiteral("宛先の削除"),
+      QStringLiteral("「%1」を住所録から削除しますか？（「元に戻す」で戻せます）").arg(name),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (answer != QMessageBox::Yes) return;
+  edit(address::removeEdit(static_cast<std::size_t>(place_)));
+}
+
+void BookEditor::select(long long place) {
+  place_ = place;
+  if (place >= 0) {
+    const QModelIndex shown = filter_->mapFromSource(model_->index(static_cast<int>(place), 0));
+    if (shown.isValid() && table_->currentIndex().row() != shown.row()) {
+      showing_ = true;
+      table_->setCurrentIndex(shown);
+      table_->scrollTo(shown);
+      showing_ = false;
+    }
+  }
+  showEntry();
+}
+
+void BookEditor::fillSenders() {
+  QList<QPair<QString, QString>> senders{{QStringLiteral("（最初の差出人）"), QString()}};
+  for (const address::BookEntry& entry : book().entries) {
+    if (!entry.isSender()) continue;
+    senders.append({QStringLiteral("%1 %2　%3")
+                        .arg(entry.id)
+                        .arg(q(entry[Field::Family]), q(entry[Field::Given])),
+                    QString::number(entry.id)});
+  }
+  bool same = senders.size() == senderChoice_->count();
+  for (int i = 0; same && i < senders.size(); ++i) {
+    same = senderChoice_->itemText(i) == senders[i].first &&
+           senderChoice_->itemData(i).toString() == senders[i].second;
+  }
+  if (same) return;
+  senderChoice_->clear();
+  for (const auto& [text, id] : senders) senderChoice_->addItem(text, id);
+}
+
+void BookEditor::showEntry() {
+  const bool any = place_ >= 0 && static_cast<std::size_t>(place_) < book().entries.size();
+  showing_ = true;
+  fillSenders();
+  static const address::BookEntry kNone;
+  const address::BookEntry& entry = any ? book().entries[static_cast<std::size_t>(place_)] : kNone;
+  idLabel_->setText(any ? q(entry[Field::Id]) : QString());
+  for (auto at = fields_.cbegin(); at != fields_.cend(); ++at) {
+    const QString text = q(entry[static_cast<Field>(at.key())]);
+    at.value()->setEnabled(any);
+    if (auto* edit = qobject_cast<QLineEdit*>(at.value())) {
+      if (edit->text() != text) edit->setText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(at.value())) {
+      if (combo->isEditable()) {
+        if (combo->currentText() != text) combo->setEditText(text);
+      } else {
+        const int index = combo->findText(text);
+        combo->setCurrentIndex(std::max(index, 0));
+      }
+    }
+  }
+  senderChoice_->setEnabled(any && !entry.isSender());
+  senderChoice_->setCurrentIndex(std::max(senderChoice_->findData(q(entry[Field::Sender])), 0));
+  const int year = markYear_->value();
+  const address::AddressBook& b = book();
+  sentMark_->setChecked(any && b.hasMark(entry, year, Mark::Sent));
+  receivedMark_->setChecked(any && b.hasMark(entry, year, Mark::Received));
+  returnedMark_->setChecked(any && b.hasMark(entry, year, Mark::Returned));
+  const int mourning = b.yearColumn(year, Mark::Mourning);
+  const QString mourningText =
+      any && mourning >= 0 && static_cast<std::size_t>(mourning) < entry.years.size()
+          ? q(entry.years[static_cast<std::size_t>(mourning)])
+          : QString();
+  if (mourningMark_->text() != mourningText) mourningMark_->setText(mourningText);
+  for (QWidget* w : {static_cast<QWidget*>(sentMark_), static_cast<QWidget*>(receivedMark_),
+                     static_cast<QWidget*>(returnedMark_), static_cast<QWidget*>(mourningMark_)}) {
+    w->setEnabled(any);
+  }
+  showing_ = false;
+  showProblems();
+  drawPreview();
+}
+
+void BookEditor::showProblems() {
+  const bool any = place_ >= 0 && static_cast<std::size_t>(place_) < book().entries.size();
+  for (QLabel* label : problems_) label->hide();
+  cardProblem_->clear();
+  if (!any) return;
+  const auto place = static_cast<std::size_t>(place_);
+  for (const card::EntryProblem& problem : card::entryProblems(book().entries[place])) {
+    if (QLabel* label = problems_.value(static_cast<int>(problem.field))) {
+      label->setText(paint::toQString(problem.text));
+      label->show();
+    }
+  }
+  if (book().entries[place].isSender()) return;  // a sender's card is no print of its own
+  card::PrintJob job;
+  job.settings = settings_;
+  job.area = area_;
+  if (window_ != nullptr) {
+    job.glyphs = window_->glyphCheck();
+    job.ink = window_->glyphInk();
+    job.postcodes = window_->postcodes();
+  }
+  cardProblem_->setText(paint::toQString(card::cardProblem(book(), place, job)));
+}
+
+void BookEditor::drawPreview() {
+  const std::size_t place = place_ >= 0 ? static_cast<std::size_t>(place_) : book().entries.size();
+  preview_->surface().clear();  // the card drawn before goes, not kept under the new one
+  drawBookCard(preview_->surface(), book(), place, settings_, area_);
+  preview_->update();
+}
+
+void BookEditor::scheduleSave() {
+  if (keepUnsaved_) return;
+  // Saved once typing stops, and at the latest kLatestMs after the first unsaved change, so
+  // that whatever happens to the program no more than a second of typing is lost.
+  if (!unsavedSince_.isValid()) unsavedSince_.start();
+  const qint64 latest = kLatestMs - unsavedSince_.elapsed();
+  saveTimer_->start(static_cast<int>(std::clamp<qint64>(latest, 0, kQuietMs)));
+}
+
+bool BookEditor::saveNow() {
+  saveTimer_->stop();
+  if (!isWindowModified()) return true;
+  card::OpenBook& o = open();
+  files::SaveOutcome result = address::saveBook(o.path, o.book, &o.stamp);
+  if (result.changedOnDisk) {
+    const auto answer =
+        QMessageBox::question(this, QStringLiteral("住所録の保存"),
+                              paint::toQString(card::messages::changedSinceRead(o.path)),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+      keepUnsaved_ = true;  // not asked again until the window closes
+      status_->setText(paint::toQString(card::messages::notSavedChanged(o.path)));
+      return false;
+    }
+    keepUnsaved_ = false;
+    result = address::saveBook(o.path, o.book, nullptr);
+  }
+  if (!result.ok()) {
+    saveFailed_ = true;
+    status_->setText(paint::toQString(card::messages::cannotSaveList(o.path, result.error)) +
+                     QStringLiteral("\n変更はこのウィンドウに残っています。"));
+    return false;
+  }
+  o.stamp = result.stamp;
+  saveFailed_ = false;
+  unsavedSince_.invalidate();
+  setWindowModified(false);
+  status_->setText(paint::toQString(card::messages::saved(o.path)));
+  if (onSaved && window_ != nullptr) onSaved();
+  return true;
+}
+
+void BookEditor::print(const std::vector<std::size_t>& places) {
+  if (window_ == nullptr) {
+    status_->setText(
+        QStringLiteral("メインウィンドウで別のファイルを開いたため、ここからは印刷できません"));
+    return;
+  }
+  if (places.empty()) {
+    status_->setText(QStringLiteral("印刷する宛先がありません"));
+    return;
+  }
+  if (!saveNow()) return;
+  card::printBookEntries(*window_, places);
+  status_->setText(paint::toQString(window_->message()));
+}
+
+std::vector<std::size_t> BookEditor::placesShown() const {
+  std::vector<std::size_t> places;
+  places.reserve(static_cast<std::size_t>(filter_->rowCount()));
+  for (int row = 0; row < filter_->rowCount(); ++row) {
+    places.push_back(static_cast<std::size_t>(filter_->mapToSource(filter_->index(row, 0)).row()));
+  }
+  return places;
+}
+
+std::vector<std::size_t> BookEditor::placesSelected() const {
+  std::vector<std::size_t> places;
+  for (const QModelIndex& row : table_->selectionModel()->selectedRows()) {
+    places.push_back(static_cast<std::size_t>(filter_->mapToSource(row).row()));
+  }
+  std::sort(places.begin(), places.end());
+  if (places.empty() && place_ >= 0) places.push_back(static_cast<std::size_t>(place_));
+  return places;
+}
+
+void BookEditor::detach(std::unique_ptr<card::OpenBook> book) {
+  detached_ = std::move(book);
+  open_ = detached_.get();
+  window_ = nullptr;
+}
+
+void BookEditor::bookChangedElsewhere() {
+  undo_->clear();
+  model_->bookReplaced();
+  select(place_ < static_cast<long long>(book().entries.size()) ? place_ : -1);
+}
+
+void BookEditor::closeEvent(QCloseEvent* event) {
+  keepUnsaved_ = false;
+  if (isWindowModified() && !saveNow()) {
+    const auto answer = QMessageBox::question(
+        this, QStringLiteral("住所録の編集"),
+        status_->text() + QStringLiteral("\n\n保存していない変更を捨てて閉じますか？"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+      event->ignore();
+      return;
+    }
+  }
+  QSettings settings;
+  settings.setValue(kGeometryKey, saveGeometry());
+  settings.setValue(kHeaderKey, table_->horizontalHeader()->saveState());
+  if (auto* splitter = findChild<QSplitter*>(QStringLiteral("bookSplitter"))) {
+    settings.setValue(kSplitterKey, splitter->saveState());
+  }
+  event->accept();
+}
+
+}  // namespace pomeki::ui

@@ -1,0 +1,459 @@
+#include "ui/book_editor.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+
+#include "address/book_edit.h"
+#include "address/book_file.h"
+#include "ui/book_card.h"
+#include "ui/main_window.h"
+#include "ui_support.h"
+
+using namespace pomeki;
+using pomeki::uitest::bytesOf;
+using pomeki::uitest::child;
+using pomeki::uitest::writeFile;
+
+namespace {
+
+QWidget* focused() { return QApplication::focusWidget(); }
+
+// Types as a user does: Latin letters and digits as keys, Japanese as an input method commits
+// it, one character at a time.
+void keyText(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(widget, c.toLatin1());
+    } else {
+      QInputMethodEvent event;
+      event.setCommitString(QString(c));
+      QApplication::sendEvent(widget, &event);
+    }
+  }
+}
+
+// Types into the field that has the keyboard, then leaves it with `key`.
+void type(const QString& text, Qt::Key key = Qt::Key_Tab) {
+  QWidget* field = focused();
+  QVERIFY(field != nullptr);
+  keyText(field, text);
+  QTest::keyClick(field, key);
+}
+
+void tabs(int count) {
+  for (int i = 0; i < count; ++i) QTest::keyClick(focused(), Qt::Key_Tab);
+}
+
+QString focusedName() { return focused() != nullptr ? focused()->objectName() : QString(); }
+
+// The names the table shows, in its order.
+QStringList shownNames(ui::BookEditor& editor) {
+  auto* table = child<QTableView>(&editor, "bookTable");
+  QStringList names;
+  for (int row = 0; row < table->model()->rowCount(); ++row) {
+    names << table->model()->index(row, 0).data().toString();
+  }
+  return names;
+}
+
+// Answers every question box with `button` while it runs.
+class Answerer {
+ public:
+  explicit Answerer(QMessageBox::StandardButton button) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, button] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked << box->text();
+        box->button(button)->click();
+      }
+    });
+    timer_.start(10);
+  }
+  QStringList asked;
+
+ private:
+  QTimer timer_;
+};
+
+}  // namespace
+
+// The address book editor, driven as a user drives it: the keyboard, the filters, undo, the
+// save after typing stops, and printing.
+class BookEditorTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir folder_;
+
+  QString file(const QString& name) const { return folder_.filePath(name); }
+
+  static ui::BookEditor& editorOf(ui::Form1& window) {
+    ui::BookEditor* editor = window.bookEditor();
+    if (editor == nullptr) qFatal("no editor");
+    return *editor;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(uitest::startInFolder(folder_));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.filePath("config"));
+    QCoreApplication::setOrganizationName(QStringLiteral("PomekiTest"));
+  }
+  // Each test starts from the editor's first size, columns and sort.
+  void init() { QSettings().remove(QStringLiteral("bookEditor")); }
+
+  void threeEntriesTypedFromNothingAreSavedAsTyped() {
+    const QString path = file(QStringLiteral("new.csv"));
+    const std::string target = path.toStdString();
+    ui::Form1 window;
+    window.setOpenBook(std::make_unique<card::OpenBook>(
+        card::OpenBook{target, address::AddressBook{}, files::stampOf(target), {}, {}}));
+    window.editBook();
+    ui::BookEditor& editor = editorOf(window);
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+
+    struct Person {
+      QString family, given, reading, joint, postcode, prefecture, city, street, group;
+    };
+    const Person people[] = {
+        {"山田", "太郎", "やまだ", "花子", "100-0001", "東京都", "千代田区", "千代田1-1", "親戚"},
+        {"鈴木", "一郎", "すずき", "", "530-0001", "大阪府", "大阪市北区", "梅田1-1", "友人"},
+        {"佐藤", "次郎", "さとう", "", "060-0001", "北海道", "札幌市中央区", "北一条西2", "会社"},
+    };
+    for (const Person& p : people) {
+      QTest::keyClick(focused(), Qt::Key_N, Qt::ControlModifier);
+      QCOMPARE(focusedName(), QStringLiteral("field_姓"));
+      type(p.family);
+      type(p.given, Qt::Key_Return);  // Enter goes on as Tab does
+      QCOMPARE(focusedName(), QStringLiteral("field_姓よみ"));
+      type(p.reading);
+      tabs(1);  // 名よみ
+      type(QStringLiteral("様"));
+      tabs(1);  // 連名1姓
+      type(p.joint);
+      tabs(13);
+      QCOMPARE(focusedName(), QStringLiteral("field_会社"));
+      tabs(3);
+      QCOMPARE(focusedName(), QStringLiteral("field_郵便番号"));
+      type(p.postcode);
+      type(p.prefecture);
+      type(p.city);
+      type(p.street);
+      tabs(1);  // 建物
+      type(p.group);
+    }
+    QVERIFY(editor.saveNow());
+    QVERIFY(!editor.isWindowModified());
+
+    const address::BookRead read = address::readBookFile(target);
+    QVERIFY(read.ok());
+    QCOMPARE(read.book.entries.size(), std::size_t{3});
+    for (std::size_t i = 0; i < 3; ++i) {
+      const address::BookEntry& e = read.book.entries[i];
+      const Person& p = people[i];
+      QCOMPARE(e.id, static_cast<long long>(i + 1));
+      QCOMPARE(QString::fromStdString(e[address::Field::Family]), p.family);
+      QCOMPARE(QString::fromStdString(e[address::Field::Given]), p.given);
+      QCOMPARE(QString::fromStdString(e[address::Field::FamilyReading]), p.reading);
+      QCOMPARE(QString::fromStdString(e[address::Field::Honorific]), QStringLiteral("様"));
+      QCOMPARE(QString::fromStdString(e[address::jointGiven(0)]), p.joint);
+      QCOMPARE(QString::fromStdString(e[address::Field::Postcode]), p.postcode);
+      QCOMPARE(QString::fromStdString(e[address::Field::Street]), p.street);
+      QCOMPARE(QString::fromStdString(e[address::Field::Groups]), p.group);
+      QCOMPARE(e.fields, window.openBook()->book.entries[i].fields);
+    }
+    // The table sorts by reading, and the main window lists the book as saved.
+    QCOMPARE(shownNames(editor), (QStringList{"佐藤　次郎", "鈴木　一郎", "山田　太郎"}));
+    QCOMPARE(window.entryCount(), std::size_t{5});
+  }
+
+  void undoingEveryEditGivesBackTheFileAsItWas() {
+    const QString path = file(QStringLiteral("undo.csv"));
+    const QByteArray before =
+        "\xEF\xBB\xBF番号,区分,姓,名,姓よみ,敬称,郵便番号,都道府県,市区町村,番地,グループ,旧欄\r\n"
+        "1,差出人,小松原,誠,こまつばら,,184-0013,東京都,小金井市,前原町3-12-7,,x\r\n"
+        "2,宛先,山田,太郎,やまだ,様,100-0001,東京都,千代田区,千代田1-1,親戚,\r\n"
+        "3,宛先,鈴木,花子,すずき,様,530-0001,大阪府,大阪市北区,梅田1-1,友人,y\r\n";
+    writeFile(path, before);
+    ui::Form1 window;
+    window.openFile(path);  // a book of its own opens in the editor
+    ui::BookEditor& editor = editorOf(window);
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    auto* table = child<QTableView>(&editor, "bookTable");
+    auto field = [&](const char* name) {
+      auto* found = editor.findChild<QLineEdit*>(QString::fromUtf8(name));
+      if (found == nullptr) qFatal("no field %s", name);
+      return found;
+    };
+    Answerer yes(QMessageBox::Yes);
+
+    // Twenty edits of every kind, on several entries.
+    for (int round = 0; round < 4; ++round) {
+      table->setCurrentIndex(table->model()->index(round % 3, 0));
+      keyText(field("field_メモ"), QStringLiteral("メモ%1").arg(round));  // 1
+      QTest::keyClick(field("field_番地"), Qt::Key_End);
+      keyText(field("field_番地"), QStringLiteral("-%1").arg(round));        // 2
+      child<QCheckBox>(&editor, "mark0")->click();                           // 3
+      QTest::keyClick(field("field_番地"), Qt::Key_D, Qt::ControlModifier);  // 4
+      keyText(field("field_姓"), QStringLiteral("複"));                      // 5
+    }
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(0, 0));
+    QTest::keyClick(table, Qt::Key_Delete);  // answered yes
+    QTRY_COMPARE(yes.asked.size(), 1);
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QVERIFY(editor.undoStack()->count() >= 20);
+    QVERIFY(editor.saveNow());
+    QVERIFY(bytesOf(path) != before);
+
+    for (int i = 0; i < 100 && editor.undoStack()->canUndo(); ++i) {
+      QTest::keyClick(field("field_姓"), Qt::Key_Z, Qt::ControlModifier);
+    }
+    QVERIFY(!editor.undoStack()->canUndo());
+    QVERIFY(editor.saveNow());
+    QCOMPARE(bytesOf(path), before);
+    // And everything again.
+    QTest::keyClick(field("field_姓"), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(editor.isWindowModified());
+  }
+
+  void thisYearsListShowsWhoGetsACardAndPrintingItMarksThemSent() {
+    const int year = address::cardYearToday();
+    const QString y = QString::number(year);
+    const QString last = QString::number(year - 1);
+    const QString path = file(QStringLiteral("marks.csv"));
+    const QByteArray before =
+        QStringLiteral(
+            "\uFEFF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地,%1送,%1受,%1喪中,%2戻\r\n"
+            "1,差出人,差出,花子,184-0013,東京都,小金井市,前原町3-12-7,,,,\r\n"
+            "2,,送済,太郎,100-0001,東京都,千代田区,千代田1-1,○,,,\r\n"
+            "3,,受取,次郎,100-0002,東京都,千代田区,千代田2-2,,○,,\r\n"
+            "4,,喪中,三郎,100-0003,東京都,千代田区,千代田3-3,,,祖父,\r\n"
+            "5,,戻り,四郎,100-0004,東京都,千代田区,千代田4-4,,,,○\r\n"
+            "6,,印無,五郎,100-0005,東京都,千代田区,千代田5-5,,,,\r\n")
+            .arg(y, last)
+            .toUtf8();
+    writeFile(path, before);
+    ui::Form1 window;
+    window.openFile(path);
+    ui::BookEditor& editor = editorOf(window);
+    child<QCheckBox>(&editor, "yearsListFilter")->setChecked(true);
+    QCOMPARE(shownNames(editor), (QStringList{"印無　五郎", "受取　次郎"}));
+
+    window.destination().pdfFile = file(QStringLiteral("marks.pdf"));
+    Answerer yes(QMessageBox::Yes);
+    child<QPushButton>(&editor, "printShown")->click();
+    QTRY_COMPARE(yes.asked.size(), 1);
+    QCOMPARE(yes.asked[0],
+             QStringLiteral("印刷した 2 件に %1送 の印を付けて住所録を保存しますか？").arg(y));
+    QTRY_VERIFY(bytesOf(path) != before);
+    QVERIFY(QFileInfo(file(QStringLiteral("marks.pdf"))).size() > 0);
+    // The two got a 送 mark, and nothing else changed.
+    QByteArray expected = before;
+    expected.replace("6,,印無,五郎,100-0005,東京都,千代田区,千代田5-5,,,,",
+                     "6,,印無,五郎,100-0005,東京都,千代田区,千代田5-5,○,,,");
+    expected.replace("3,,受取,次郎,100-0002,東京都,千代田区,千代田2-2,,○,,",
+                     "3,,受取,次郎,100-0002,東京都,千代田区,千代田2-2,○,○,,");
+    QCOMPARE(bytesOf(path), expected);
+    // The editor shows the marks, and this year's list is now empty.
+    QTRY_COMPARE(shownNames(editor), QStringList());
+  }
+
+  // The program killed (SIGKILL) while the user types or a second after: the book on disk is
+  // whole and holds everything typed up to a second before.
+  void killedWhileTypingLosesNoMoreThanASecond_data() {
+    QTest::addColumn<int>("killAfterMs");  // after the last keystroke; -1: in the middle of typing
+    QTest::newRow("a second after the last keystroke") << 1000;
+    QTest::newRow("while typing") << -1;
+  }
+  void killedWhileTypingLosesNoMoreThanASecond() {
+    QFETCH(int, killAfterMs);
+    const QString path = file(QStringLiteral("killed.csv"));
+    const QByteArray before =
+        "\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
+        "1,,山,太郎,100-0001,東京都,千代田区,千代田1-1\r\n";
+    writeFile(path, before);
+    QFile::remove(path + QStringLiteral(".bak"));
+    const QString typed = QStringLiteral("田中本山川村木下林森池田原野上小大西東北南");
+
+    QProcess driver;
+    driver.start(QStringLiteral(BOOK_EDITOR_DRIVER),
+                 {path, typed, QString::number(killAfterMs < 0 ? 100 : 30)});
+    QVERIFY(driver.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> typedAt;  // when each character was typed, by this clock
+    bool done = false;
+    while (!done && driver.state() == QProcess::Running) {
+      if (!driver.canReadLine()) {
+        driver.waitForReadyRead(100);
+        continue;
+      }
+      const QByteArray line = driver.readLine().trimmed();
+      if (line.startsWith("typed ")) typedAt.push_back(clock.elapsed());
+      done = line == "done";
+      // In the middle: killed after two thirds of the characters.
+      if (killAfterMs < 0 && typedAt.size() == std::size_t(typed.size() * 2 / 3)) break;
+    }
+    QCOMPARE(driver.state(), QProcess::Running);
+    if (killAfterMs > 0) QTest::qWait(killAfterMs);
+    const qint64 killedAt = clock.elapsed();
+    driver.kill();  // SIGKILL
+    QVERIFY(driver.waitForFinished());
+
+    const address::BookRead read = address::readBookFile(path.toStdString());
+    QVERIFY(read.ok());
+    QCOMPARE(read.book.entries.size(), std::size_t{1});
+    const QString family = QString::fromStdString(read.book.entries[0][address::Field::Family]);
+    std::size_t atLeast = 0;
+    while (atLeast < typedAt.size() && typedAt[atLeast] <= killedAt - 1000) ++atLeast;
+    QVERIFY2(family.startsWith(QStringLiteral("山") + typed.left(qsizetype(atLeast))),
+             qPrintable(family));
+    QVERIFY(typed.startsWith(family.mid(1)));
+    if (killAfterMs > 0) QCOMPARE(family, QStringLiteral("山") + typed);
+    // Nothing half written is left beside it.
+    const QStringList beside =
+        QDir(folder_.path()).entryList({QStringLiteral("*killed*")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : beside) {
+      QVERIFY2(name == QStringLiteral("killed.csv") || name == QStringLiteral("killed.csv.bak"),
+               qPrintable(name));
+    }
+  }
+
+  // A book with two senders: each addressee chooses its own, and its card shows that one.
+  void theSenderChosenInTheFormIsTheCardsSender() {
+    const QString path = file(QStringLiteral("senders.csv"));
+    writeFile(path,
+              "\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地,差出人番号\r\n"
+              "1,差出人,小松原,誠,184-0013,東京都,小金井市,前原町3-12-7,\r\n"
+              "7,差出人,大河内,事務所,150-0001,東京都,渋谷区,神宮前1-1,\r\n"
+              "9,,山田,太郎,100-0001,東京都,千代田区,千代田1-1,\r\n");
+    ui::Form1 window;
+    window.openFile(path);
+    ui::BookEditor& editor = editorOf(window);
+    QCOMPARE(editor.currentPlace(), 2LL);  // the addressee is shown first
+    auto drawnText = [&] {
+      QString text;
+      for (const auto& glyph : child<ui::CardPreview>(&editor, "bookPreview")->surface().glyphs()) {
+        text += QString::fromStdU32String(glyph.text);
+      }
+      return text;
+    };
+    QVERIFY(drawnText().contains(QStringLiteral("小松原")));
+    auto* sender = editor.findChild<QComboBox*>(QStringLiteral("field_差出人番号"));
+    QVERIFY(sender != nullptr);
+    QCOMPARE(sender->count(), 3);  // the first sender, and each by its number
+    sender->setFocus();
+    QTest::keyClick(sender, Qt::Key_End);
+    QCOMPARE(window.openBook()->book.entries[2][address::Field::Sender], std::string("7"));
+    QVERIFY2(drawnText().contains(QStringLiteral("事務所")), qPrintable(drawnText()));
+    QVERIFY(!drawnText().contains(QStringLiteral("小松原")));
+    QVERIFY(editor.saveNow());
+    QVERIFY(QString::fromUtf8(bytesOf(path))
+                .contains(QStringLiteral("9,,山田,太郎,100-0001,東京都,千代田区,千代田1-1,7")));
+  }
+
+  // A save that fails says why and keeps every change; closing then asks, and No keeps the window.
+  void aFailedSaveKeepsTheChangesAndClosingAsks() {
+    const std::string target = "/nonexistent-pomeki-folder/book.csv";
+    ui::Form1 window;
+    address::AddressBook book = address::AddressBook::withAllColumns();
+    book.entries.push_back(address::newAddressee(book));
+    window.setOpenBook(std::make_unique<card::OpenBook>(
+        card::OpenBook{target, book, files::stampOf(target), {}, {}}));
+    window.editBook();
+    ui::BookEditor& editor = editorOf(window);
+    keyText(editor.findChild<QLineEdit*>(QStringLiteral("field_姓")), QStringLiteral("山田"));
+    QVERIFY(!editor.saveNow());
+    QVERIFY(editor.isWindowModified());
+    QVERIFY(child<QLabel>(&editor, "bookStatus")
+                ->text()
+                .startsWith(QStringLiteral("「book.csv」を保存できませんでした（")));
+    QCOMPARE(window.openBook()->book.entries[0][address::Field::Family], std::string("山田"));
+    {
+      Answerer no(QMessageBox::No);
+      QVERIFY(!editor.close());
+      QCOMPARE(no.asked.size(), 1);
+    }
+    QVERIFY(editor.isVisible());
+    Answerer yes(QMessageBox::Yes);
+    QVERIFY(editor.close());
+  }
+
+  // The window's size, its columns and its sort come back the next time it opens.
+  void theSortAndSizeAreRemembered() {
+    const QString path = file(QStringLiteral("remembered.csv"));
+    writeFile(path,
+              "\xEF\xBB\xBF番号,区分,姓,名,姓よみ,郵便番号,都道府県\r\n"
+              "1,,山田,太郎,やまだ,100-0001,東京都\r\n"
+              "2,,鈴木,花子,すずき,530-0001,大阪府\r\n");
+    ui::Form1 window;
+    window.openFile(path);
+    {
+      ui::BookEditor& editor = editorOf(window);
+      child<QTableView>(&editor, "bookTable")->sortByColumn(2, Qt::DescendingOrder);
+      editor.resize(900, 600);
+      QCOMPARE(shownNames(editor), (QStringList{"鈴木　花子", "山田　太郎"}));
+      QVERIFY(editor.close());
+    }
+    QTRY_VERIFY(window.bookEditor() == nullptr);
+    window.editBook();
+    ui::BookEditor& again = editorOf(window);
+    QCOMPARE(again.size(), QSize(900, 600));
+    auto* header = child<QTableView>(&again, "bookTable")->horizontalHeader();
+    QCOMPARE(header->sortIndicatorSection(), 2);
+    QCOMPARE(shownNames(again), (QStringList{"鈴木　花子", "山田　太郎"}));
+  }
+
+  void searchAndProblemsFilterAsTheUserTypes() {
+    const QString path = file(QStringLiteral("search.csv"));
+    writeFile(path,
+              "\xEF\xBB\xBF番号,区分,姓,名,姓よみ,郵便番号,都道府県,市区町村,番地,メモ\r\n"
+              "1,,山田,太郎,やまだ,100-0001,東京都,千代田区,千代田1-1,\r\n"
+              "2,,鈴木,花子,すずき,53-0001,大阪府,大阪市北区,梅田1-1,同窓会\r\n"
+              "3,,佐藤,次郎,さとう,060-0001,,,,\r\n");
+    ui::Form1 window;
+    window.openFile(path);
+    ui::BookEditor& editor = editorOf(window);
+    auto* search = child<QLineEdit>(&editor, "bookSearch");
+    keyText(search, QStringLiteral("大阪"));
+    QCOMPARE(shownNames(editor), QStringList{"鈴木　花子"});
+    search->clear();
+    keyText(search, QStringLiteral("同窓"));
+    QCOMPARE(shownNames(editor), QStringList{"鈴木　花子"});
+    search->clear();
+    keyText(search, QStringLiteral("やま"));
+    QCOMPARE(shownNames(editor), QStringList{"山田　太郎"});
+    search->clear();
+    child<QCheckBox>(&editor, "problemsFilter")->setChecked(true);
+    QCOMPARE(shownNames(editor), (QStringList{"佐藤　次郎", "鈴木　花子"}));
+    // The problem stands beside its field.
+    auto* table = child<QTableView>(&editor, "bookTable");
+    table->setCurrentIndex(table->model()->index(1, 0));
+    auto* postcodeProblem = child<QLabel>(&editor, "problem26");
+    QVERIFY(postcodeProblem->isVisibleTo(&editor));
+    QVERIFY(postcodeProblem->text().contains(QStringLiteral("郵便番号")));
+  }
+};
+
+QTEST_MAIN(BookEditorTest)
+#include "book_editor_test.moc"
