@@ -40,6 +40,8 @@ std::u32string cardProblem(const address::AddressBook& book, std::size_t place, 
   if (list.entries.size() <= address::kFirstAddresseeEntry) return {};
   job.printer = nullptr;
   job.senders = list.senders.empty() ? nullptr : &list.senders;
+  job.book = &book;
+  job.places = &list.places;
   job.progress = nullptr;
   job.stop = nullptr;
   const PrintPlan plan = planRange(list.entries, 1, 1, job);

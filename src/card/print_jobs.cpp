@@ -214,6 +214,7 @@ PrintPlan printBookEntries(Window& window, const std::vector<std::size_t>& place
 
   PrintJob job = jobOf(window);
   job.senders = list.senders.empty() ? nullptr : &list.senders;
+  job.places = &list.places;
   PrintJob decideOnly = job;
   decideOnly.printer = nullptr;
   PrintPlan decided = renumbered(planRange(list.entries, 1, count, decideOnly));

@@ -23,6 +23,7 @@ void drawBookCard(layout::DrawingSurface& surface, const address::AddressBook& b
   if (place >= book.entries.size()) return;
   std::u32string addressee;
   std::u32string sender;
+  const address::BookEntry* entry = nullptr;  // the addressee's own fields, set as it prints
   if (book.entries[place].isSender()) {
     // A sender's card: its own sender block, no addressee yet.
     address::AddressBook alone;
@@ -37,9 +38,11 @@ void drawBookCard(layout::DrawingSurface& surface, const address::AddressBook& b
     addressee = std::move(list.entries[address::kFirstAddresseeEntry]);
     const bool own = !list.senders.empty() && !list.senders.front().empty();
     sender = own ? std::move(list.senders.front()) : std::move(list.entries[address::kSenderEntry]);
+    entry = &book.entries[place];
   }
   address::CurrentCard made;
-  if (card::makeCard(addressee, sender, settings.convertOn, made) != card::CardOutcome::Made) {
+  if (card::makeCard(addressee, sender, settings.convertOn, made, settings.zero, entry) !=
+      card::CardOutcome::Made) {
     return;
   }
   const layout::Target target = card::previewTarget(settings.right, settings.down, area);

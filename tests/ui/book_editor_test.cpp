@@ -24,6 +24,7 @@
 #include "address/book_file.h"
 #include "ui/book_card.h"
 #include "ui/main_window.h"
+#include "ui/preview_panel.h"
 #include "ui_support.h"
 
 using namespace pomeki;
@@ -370,6 +371,39 @@ class BookEditorTest : public QObject {
     QVERIFY(editor.saveNow());
     QVERIFY(QString::fromUtf8(bytesOf(path))
                 .contains(QStringLiteral("9,,山田,太郎,100-0001,東京都,千代田区,千代田1-1,7")));
+  }
+
+  // The editor's preview is the card as it prints: the entry's own joint names and company, set
+  // exactly as the main window's preview sets them.
+  void thePreviewSetsTheEntryAsTheMainWindowDoes() {
+    const QString path = file(QStringLiteral("family.csv"));
+    writeFile(
+        path,
+        "\xEF\xBB\xBF番号,区分,姓,名,連名1名,連名2名,会社,部署,郵便番号,都道府県,市区町村,番地\r\n"
+        "1,差出人,小松原,誠,,,,,184-0013,東京都,小金井市,前原町3-12-7\r\n"
+        "2,,山田,太郎,花子,一郎,山田商店,営業部,100-0001,東京都,千代田区,千代田1-1\r\n");
+    ui::Form1 window;
+    window.openFile(path);
+    ui::BookEditor& editor = editorOf(window);
+    QCOMPARE(editor.currentPlace(), 1LL);
+    std::vector<std::u32string> editorTexts;
+    QStringList shown;
+    for (const auto& glyph : child<ui::CardPreview>(&editor, "bookPreview")->surface().glyphs()) {
+      editorTexts.push_back(glyph.text);
+      shown << QString::fromStdU32String(glyph.text);
+    }
+    std::vector<std::u32string> windowTexts;
+    for (const auto& glyph : child<ui::PreviewPanel>(&window, "Picture1")->drawn().glyphs()) {
+      windowTexts.push_back(glyph.text);
+    }
+    const QString all = shown.join(QString());
+    for (const QString& part : {QStringLiteral("花子"), QStringLiteral("一郎"),
+                                QStringLiteral("山田商店"), QStringLiteral("営業部")}) {
+      QVERIFY2(all.contains(part), qPrintable(all));
+    }
+    // The family name is written once, for the three.
+    QCOMPARE(all.count(QStringLiteral("山田")), 2);
+    QCOMPARE(editorTexts, windowTexts);
   }
 
   // A save that fails says why and keeps every change; closing then asks, and No keeps the window.
