@@ -4,6 +4,7 @@
 #include <string>
 
 #include "postcode/address_key.h"
+#include "postcode/postcode_fill.h"
 
 namespace pomeki::postcode {
 
@@ -32,16 +33,9 @@ std::optional<PostcodeWarning> checkPostcode(const Table& table, std::u32string_
       if (key.starts_with(areaKey)) return std::nullopt;
     }
   }
-  PostcodeWarning warning{
-      areas.empty() ? PostcodeWarning::Kind::Unknown : PostcodeWarning::Kind::OtherArea, *code, {}};
-  for (const Area& match : table.find(address)) {
-    if (warning.suggested.size() == kMostSuggested) break;
-    if (std::find(warning.suggested.begin(), warning.suggested.end(), match.postcode) ==
-        warning.suggested.end()) {
-      warning.suggested.push_back(match.postcode);
-    }
-  }
-  return warning;
+  return PostcodeWarning{
+      areas.empty() ? PostcodeWarning::Kind::Unknown : PostcodeWarning::Kind::OtherArea, *code,
+      postcodesForAddress(table, address, kMostSuggested)};
 }
 
 }  // namespace pomeki::postcode

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -30,6 +31,9 @@
 #include "card/entry_problems.h"
 #include "card/messages.h"
 #include "paint/qt_text.h"
+#include "postcode/postcode_fill.h"
+#include "postcode/table_location.h"
+#include "text/unicode.h"
 #include "ui/book_card.h"
 #include "ui/book_table_model.h"
 
@@ -134,8 +138,17 @@ BookEditor::BookEditor(card::Window& window, QWidget* parent)
   cardProblem_->setObjectName(QStringLiteral("cardProblem"));
   cardProblem_->setWordWrap(true);
   cardProblem_->setStyleSheet(QStringLiteral("color: #c00000"));
+  postalData_ = new QLabel(right);
+  postalData_->setObjectName(QStringLiteral("postalData"));
+  postalData_->setWordWrap(true);
+  {
+    const postcode::FoundTable& table = postcode::programTable();
+    postalData_->setText(paint::toQString(card::messages::postcodeData(
+        table.table ? table.table->date() : std::string_view(), table.path, table.error)));
+  }
   rightLayout->addWidget(preview_, 1);
   rightLayout->addWidget(cardProblem_);
+  rightLayout->addWidget(postalData_);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 2);
   splitter->setStretchFactor(2, 2);
@@ -350,8 +363,18 @@ QWidget* BookEditor::buildForm() {
   layout->addRow(QStringLiteral("会社"), withProblem(Field::Company, lineEdit(Field::Company)));
   layout->addRow(QStringLiteral("部署"), lineEdit(Field::Department));
   layout->addRow(QStringLiteral("役職"), lineEdit(Field::Title));
-  layout->addRow(QStringLiteral("郵便番号"),
-                 withProblem(Field::Postcode, lineEdit(Field::Postcode)));
+  QLineEdit* postcode = lineEdit(Field::Postcode);
+  connect(postcode, &QLineEdit::textEdited, this, &BookEditor::fillFromPostcode);
+  QWidget* postcodeRow = withProblem(Field::Postcode, postcode);
+  postcodeOffer_ = new QPushButton(postcodeRow);
+  postcodeOffer_->setObjectName(QStringLiteral("postcodeOffer"));
+  postcodeOffer_->hide();
+  connect(postcodeOffer_, &QPushButton::clicked, this, [this] {
+    editField(Field::Postcode, postcodeOffer_->property("postcode").toString());
+    showEntry();
+  });
+  postcodeRow->layout()->addWidget(postcodeOffer_);
+  layout->addRow(QStringLiteral("郵便番号"), postcodeRow);
   layout->addRow(QStringLiteral("都道府県"),
                  withProblem(Field::Prefecture, lineEdit(Field::Prefecture)));
   layout->addRow(QStringLiteral("市区町村"), lineEdit(Field::City));
@@ -598,6 +621,7 @@ void BookEditor::showEntry() {
   }
   showing_ = false;
   showProblems();
+  offerPostcode();
   drawPreview();
 }
 
@@ -623,6 +647,61 @@ void BookEditor::showProblems() {
     job.postcodes = window_->postcodes();
   }
   cardProblem_->setText(paint::toQString(card::cardProblem(book(), place, job)));
+}
+
+void BookEditor::fillFromPostcode(const QString& typed) {
+  const postcode::Table* table = window_ != nullptr ? window_->postcodes() : nullptr;
+  if (showing_ || table == nullptr || place_ < 0) return;
+  const auto place = static_cast<std::size_t>(place_);
+  const std::vector<postcode::AddressFill> fills =
+      postcode::addressFills(*table, typed.toStdU32String());
+  const address::BookEntry& entry = book().entries[place];
+  const Field parts[] = {Field::Prefecture, Field::City, Field::Street};
+  if (fills.empty() ||
+      std::none_of(std::begin(parts), std::end(parts), [&](Field f) { return entry[f].empty(); })) {
+    return;
+  }
+  std::size_t chosen = 0;
+  if (fills.size() > 1) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("postcodeAreas"));
+    for (std::size_t i = 0; i < fills.size(); ++i) {
+      const postcode::AddressFill& fill = fills[i];
+      QString text = q(fill.prefecture + fill.city + fill.street);
+      if (!fill.office.empty()) text += QStringLiteral("（%1）").arg(q(fill.office));
+      menu.addAction(text)->setData(static_cast<int>(i));
+    }
+    QWidget* field = fields_.value(static_cast<int>(Field::Postcode));
+    const QAction* picked = menu.exec(field->mapToGlobal(QPoint(0, field->height())));
+    if (picked == nullptr) return;
+    chosen = static_cast<std::size_t>(picked->data().toInt());
+  }
+  const postcode::AddressFill& fill = fills[chosen];
+  const std::string* values[] = {&fill.prefecture, &fill.city, &fill.street};
+  undo_->beginMacro(QStringLiteral("郵便番号から住所"));
+  for (std::size_t i = 0; i < std::size(parts); ++i) {
+    if (book().entries[place][parts[i]].empty()) editField(parts[i], q(*values[i]));
+  }
+  undo_->endMacro();
+  showEntry();
+}
+
+void BookEditor::offerPostcode() {
+  postcodeOffer_->hide();
+  const postcode::Table* table = window_ != nullptr ? window_->postcodes() : nullptr;
+  if (table == nullptr || place_ < 0 || static_cast<std::size_t>(place_) >= book().entries.size()) {
+    return;
+  }
+  const address::BookEntry& entry = book().entries[static_cast<std::size_t>(place_)];
+  const std::string address = entry[Field::Prefecture] + entry[Field::City] + entry[Field::Street];
+  if (!entry[Field::Postcode].empty() || entry[Field::Street].empty()) return;
+  const std::vector<std::uint32_t> codes =
+      postcode::postcodesForAddress(*table, text::fromUtf8(address), 1);
+  if (codes.empty()) return;
+  const QString code = q(postcode::formatPostcode(codes.front()));
+  postcodeOffer_->setText(QStringLiteral("〒%1 を入れる").arg(code));
+  postcodeOffer_->setProperty("postcode", code);
+  postcodeOffer_->show();
 }
 
 void BookEditor::drawPreview() {

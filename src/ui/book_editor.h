@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class QTableView;
 class QTimer;
@@ -85,6 +86,11 @@ class BookEditor final : public QWidget {
   void showEntry();
   void showProblems();
   void drawPreview();
+  // A postcode typed in full fills the entry's empty address parts from the postal data (a
+  // postcode of several areas offers them to choose from); an address with no postcode yet is
+  // offered its postcode beside the field. Nothing the user typed is replaced.
+  void fillFromPostcode(const QString& typed);
+  void offerPostcode();
   void fillSenders();
   void scheduleSave();
   void saved(bool ok);
@@ -125,6 +131,8 @@ class BookEditor final : public QWidget {
   QLineEdit* mourningMark_ = nullptr;
   CardPreview* preview_ = nullptr;
   QLabel* cardProblem_ = nullptr;
+  QPushButton* postcodeOffer_ = nullptr;
+  QLabel* postalData_ = nullptr;
   QLabel* status_ = nullptr;
   QUndoStack* undo_ = nullptr;
   QTimer* saveTimer_ = nullptr;

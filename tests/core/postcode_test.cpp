@@ -5,6 +5,7 @@
 
 #include "postcode/address_key.h"
 #include "postcode/postcode_check.h"
+#include "postcode/postcode_fill.h"
 #include "postcode/postcode_table.h"
 #include "postcode/table_builder.h"
 #include "postcode/table_location.h"
@@ -191,6 +192,47 @@ TEST(PostcodeData, ReadsThePostalCsvJoiningSplitRowsInEitherEncoding) {
     EXPECT_EQ(table->lookup(600000)[0].town, "");
     EXPECT_TRUE(holds(table->find(U"北海道札幌市中央区大通西8-2"), 600042));
   }
+}
+
+// What a typed postcode offers to fill in, one choice per area; and the postcode an address
+// offers.
+TEST(PostcodeFill, OffersEachAreaOfAPostcodeAndThePostcodeOfAnAddress) {
+  const postcode::Table& table = installedTable();
+  using Fill = postcode::AddressFill;
+  const struct {
+    std::u32string typed;
+    std::vector<Fill> fills;
+  } cases[] = {
+      {U"100-0001", {{"東京都", "千代田区", "千代田", ""}}},
+      {U"0600042", {{"北海道", "札幌市中央区", "大通西", ""}}},
+      {U"001-8555",
+       {{"北海道", "札幌市北区", "北十五条西５丁目１番５号", "北海道ホルスタイン農業協同組合"}}},
+      {U"100-000", {}},
+      {U"000-0001", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(text::toUtf8(c.typed));
+    EXPECT_EQ(postcode::addressFills(table, c.typed), c.fills);
+  }
+
+  const std::vector<std::uint32_t> codes =
+      postcode::postcodesForAddress(table, U"北海道札幌市中央区大通西８－２");
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.front(), 600042u);
+  EXPECT_TRUE(postcode::postcodesForAddress(table, U"どこでもない").empty());
+
+  // The postal service's own data gives one postcode several towns: each is a choice.
+  postcode::TableBuilder builder;
+  ASSERT_EQ(postcode::readAreaCsv(areaRow("0011111", "札幌市北区", "北一条") +
+                                      areaRow("0011111", "札幌市北区", "北二条"),
+                                  builder),
+            "");
+  std::string error;
+  const auto shared = postcode::Table::fromBytes(builder.bytes(), error);
+  ASSERT_TRUE(shared) << error;
+  EXPECT_EQ(postcode::addressFills(*shared, U"001-1111"),
+            (std::vector<Fill>{{"北海道", "札幌市北区", "北一条", ""},
+                               {"北海道", "札幌市北区", "北二条", ""}}));
 }
 
 TEST(PostcodeData, RefusesBrokenPostalFilesByLine) {

@@ -406,6 +406,70 @@ class BookEditorTest : public QObject {
     QCOMPARE(editorTexts, windowTexts);
   }
 
+  // A postcode typed in full fills the address parts left empty, never one the user typed, in
+  // one step of undo; an address without a postcode is offered its own.
+  void aPostcodeFillsTheEmptyAddressPartsAndAnAddressIsOfferedItsPostcode() {
+    const QString path = file(QStringLiteral("postcodes.csv"));
+    writeFile(path,
+              "\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
+              "1,,青木,一,,,,\r\n"
+              "2,,石井,二,,東京都,港区,\r\n"
+              "3,,上田,三,,北海道,札幌市中央区,大通西8-2\r\n");
+    ui::Form1 window;
+    window.openFile(path);
+    ui::BookEditor& editor = editorOf(window);
+    auto* table = child<QTableView>(&editor, "bookTable");
+    auto show = [&](const QString& name) {
+      for (int row = 0; row < table->model()->rowCount(); ++row) {
+        if (table->model()->index(row, 0).data().toString().startsWith(name)) {
+          table->setCurrentIndex(table->model()->index(row, 0));
+        }
+      }
+    };
+    auto field = [&](const char* name) {
+      auto* edit = editor.findChild<QLineEdit*>(QStringLiteral("field_") + QString::fromUtf8(name));
+      if (edit == nullptr) qFatal("no field %s", name);
+      return edit;
+    };
+    const std::vector<address::BookEntry>& entries = window.openBook()->book.entries;
+    auto typePostcode = [&](const QString& code) {
+      QLineEdit* postcode = field("郵便番号");
+      postcode->setFocus();
+      keyText(postcode, code);
+    };
+
+    show(QStringLiteral("青木"));
+    const int steps = editor.undoStack()->count();
+    typePostcode(QStringLiteral("100-0001"));
+    QCOMPARE(entries[0][address::Field::Prefecture], std::string("東京都"));
+    QCOMPARE(entries[0][address::Field::City], std::string("千代田区"));
+    QCOMPARE(entries[0][address::Field::Street], std::string("千代田"));
+    QCOMPARE(field("番地")->text(), QStringLiteral("千代田"));
+    editor.undoStack()->undo();  // the three parts at once
+    QCOMPARE(entries[0][address::Field::Prefecture], std::string());
+    QCOMPARE(entries[0][address::Field::Street], std::string());
+    QCOMPARE(entries[0][address::Field::Postcode], std::string("100-0001"));
+    QVERIFY(editor.undoStack()->count() > steps);
+
+    show(QStringLiteral("石井"));
+    typePostcode(QStringLiteral("1000001"));
+    QCOMPARE(entries[1][address::Field::City], std::string("港区"));  // typed: kept
+    QCOMPARE(entries[1][address::Field::Street], std::string("千代田"));
+
+    show(QStringLiteral("上田"));
+    auto* offer = child<QPushButton>(&editor, "postcodeOffer");
+    QVERIFY(offer->isVisibleTo(&editor));
+    QCOMPARE(offer->text(), QStringLiteral("〒060-0042 を入れる"));
+    offer->click();
+    QCOMPARE(entries[2][address::Field::Postcode], std::string("060-0042"));
+    QCOMPARE(field("郵便番号")->text(), QStringLiteral("060-0042"));
+    QVERIFY(!offer->isVisibleTo(&editor));
+    // The data the checks use is named.
+    QVERIFY(child<QLabel>(&editor, "postalData")
+                ->text()
+                .startsWith(QStringLiteral("郵便番号のデータ")));
+  }
+
   // A save that fails says why and keeps every change; closing then asks, and No keeps the window.
   void aFailedSaveKeepsTheChangesAndClosingAsks() {
     const std::string target = "/nonexistent-pomeki-folder/book.csv";
