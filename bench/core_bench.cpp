@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "address/address_entry.h"
@@ -12,8 +13,10 @@
 #include "card/card_pipeline.h"
 #include "card/print_plan.h"
 #include "layout/recording_surface.h"
+#include "postcode/address_key.h"
 #include "postcode/postcode_check.h"
 #include "postcode/postcode_table.h"
+#include "postcode/table_builder.h"
 #include "text/cp932.h"
 #include "text/unicode.h"
 
@@ -259,5 +262,44 @@ void BM_CheckPostcodes(benchmark::State& state) {
   state.counters["cards"] = static_cast<double>(entries.size());
 }
 BENCHMARK(BM_CheckPostcodes)->Unit(benchmark::kMillisecond);
+
+// Rebuilding the table from the postal service's whole area file: about 120,000 rows, written
+// here from the installed table's areas in the file's own layout.
+const std::string& wholeAreaCsv() {
+  static const std::string csv = [] {
+    const postcode::Table& table = postcodeTable();
+    std::string out;
+    for (std::uint32_t code = 0; code <= 9999999; ++code) {
+      for (const postcode::Area& area : table.lookup(code)) {
+        if (!area.office.empty()) continue;
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%07u", code);
+        out += "\"01101\",\"060  \",\"";
+        out += digits;
+        out += "\",\"ﾎｯｶｲﾄﾞｳ\",\"ｻｯﾎﾟﾛｼ\",\"ﾁｮｳ\",\"";
+        out += postcode::prefectureName(area.prefecture);
+        out += "\",\"";
+        out += area.city;
+        out += "\",\"";
+        out += area.town.empty() ? std::string_view("以下に掲載がない場合") : area.town;
+        out += "\",0,0,0,0,0,0\r\n";
+      }
+    }
+    return out;
+  }();
+  return csv;
+}
+
+void BM_RebuildFromAreaCsv(benchmark::State& state) {
+  const std::string& csv = wholeAreaCsv();
+  for (auto _ : state) {
+    postcode::TableBuilder builder;
+    const std::string problem = postcode::readAreaCsv(csv, builder);
+    if (!problem.empty()) state.SkipWithError(problem.c_str());
+    benchmark::DoNotOptimize(builder.bytes().size());
+  }
+  state.counters["megabytes"] = static_cast<double>(csv.size()) / 1e6;
+}
+BENCHMARK(BM_RebuildFromAreaCsv)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

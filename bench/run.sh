@@ -24,7 +24,7 @@ gbench() {
 }
 for name in BM_RefreshCore BM_TypesetBookEntry BM_NumberAddressFile/100000 BM_NumberUtf8AddressFile \
   BM_ImportAddressBook/0 BM_ImportAddressBook/1 BM_ImportAddressBook/2 BM_PlanRange \
-  BM_OpenPostcodeTable BM_PostcodeToAddress BM_AddressToPostcode BM_CheckPostcodes BM_ReadBook BM_WriteBook BM_FilterUnsent; do
+  BM_OpenPostcodeTable BM_PostcodeToAddress BM_AddressToPostcode BM_CheckPostcodes BM_RebuildFromAreaCsv BM_ReadBook BM_WriteBook BM_FilterUnsent; do
   gbench core_bench "$name"
 done
 for name in BM_RefreshAsSeen/1 BM_RefreshAsSeen/2 BM_NextOnALongList BM_OpenALongFile \
@@ -139,6 +139,7 @@ table = [
     ("postcode -> address", f"{ms('BM_PostcodeToAddress') * 1000:.2f} us", "<= 10 us", ms('BM_PostcodeToAddress') * 1000 <= 10),
     ("address -> postcode", f"{ms('BM_AddressToPostcode') * 1000:.2f} us", "<= 10 us", ms('BM_AddressToPostcode') * 1000 <= 10),
     ("check 10,000 postcodes", f"{ms('BM_CheckPostcodes'):.1f} ms", "<= 50 ms", ms('BM_CheckPostcodes') <= 50),
+    ("rebuild the table from the whole area file", f"{ms('BM_RebuildFromAreaCsv'):.0f} ms", "<= 2 s", ms('BM_RebuildFromAreaCsv') <= 2000),
     ("read a book of 10,000 entries with every field", f"{ms('BM_ReadBook'):.1f} ms", "<= 60 ms", ms('BM_ReadBook') <= 60),
     ("  its memory per entry", f"{rows['BM_ReadBook']['bytes_per_entry']:.0f} B", "<= 2 KB", rows['BM_ReadBook']['bytes_per_entry'] <= 2048),
     ("write the same book", f"{ms('BM_WriteBook'):.1f} ms", "<= 60 ms", ms('BM_WriteBook') <= 60),
