@@ -241,8 +241,25 @@ void BM_AddressToPostcode(benchmark::State& state) {
 }
 BENCHMARK(BM_AddressToPostcode);
 
+// The kilobytes of mapped files resident in this process.
+long residentFileKilobytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  long kilobytes = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "RssFile: %ld", &kilobytes) == 1) break;
+  }
+  std::fclose(status);
+  return kilobytes;
+}
+
 void BM_CheckPostcodes(benchmark::State& state) {
-  const postcode::Table& table = postcodeTable();
+  // The table's pages the checks bring in: its share of the program's memory.
+  const long before = residentFileKilobytes();
+  std::string error;
+  const std::unique_ptr<postcode::Table> own = postcode::Table::open(POMEKI_POSTCODE_TABLE, error);
+  const postcode::Table& table = *own;
   const address::AddressFile file =
       address::addressFileFromBytes(bench::generateAddressFile(10002));
   std::vector<address::AddressEntry> entries;
@@ -260,6 +277,7 @@ void BM_CheckPostcodes(benchmark::State& state) {
     benchmark::DoNotOptimize(warned);
   }
   state.counters["cards"] = static_cast<double>(entries.size());
+  state.counters["table_resident_kb"] = static_cast<double>(residentFileKilobytes() - before);
 }
 BENCHMARK(BM_CheckPostcodes)->Unit(benchmark::kMillisecond);
 

@@ -139,6 +139,7 @@ table = [
     ("postcode -> address", f"{ms('BM_PostcodeToAddress') * 1000:.2f} us", "<= 10 us", ms('BM_PostcodeToAddress') * 1000 <= 10),
     ("address -> postcode", f"{ms('BM_AddressToPostcode') * 1000:.2f} us", "<= 10 us", ms('BM_AddressToPostcode') * 1000 <= 10),
     ("check 10,000 postcodes", f"{ms('BM_CheckPostcodes'):.1f} ms", "<= 50 ms", ms('BM_CheckPostcodes') <= 50),
+    ("  the table's pages resident after them", f"{rows['BM_CheckPostcodes']['table_resident_kb'] / 1024:.1f} MB", "<= 4 MB", rows['BM_CheckPostcodes']['table_resident_kb'] <= 4096),
     ("rebuild the table from the whole area file", f"{ms('BM_RebuildFromAreaCsv'):.0f} ms", "<= 2 s", ms('BM_RebuildFromAreaCsv') <= 2000),
     ("read a book of 10,000 entries with every field", f"{ms('BM_ReadBook'):.1f} ms", "<= 60 ms", ms('BM_ReadBook') <= 60),
     ("  its memory per entry", f"{rows['BM_ReadBook']['bytes_per_entry']:.0f} B", "<= 2 KB", rows['BM_ReadBook']['bytes_per_entry'] <= 2048),
