@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -123,7 +124,15 @@ PrintPlan printRange(Window& window);
 // the addressees numbered as the list box numbers them. Once the job went out whole, offers to
 // mark the printed addressees sent. Shows the edited book first (showEditedBook). Gives the
 // plan's decisions; none when nothing could print or the printer was not ready.
-PrintPlan printBookEntries(Window& window, const std::vector<std::size_t>& places);
+// `sender`, when not 0, is the number of the sender entry every card of the job is from, in
+// place of each entry's own. `notPrinted`, when given, receives the places of the entries whose
+// cards the job was to print once it is known to have printed nothing.
+struct BookPrint {
+  long long sender = 0;
+  std::function<void(const std::vector<std::size_t>& places)> notPrinted;
+};
+PrintPlan printBookEntries(Window& window, const std::vector<std::size_t>& places,
+                           const BookPrint& how = {});
 
 // Reads the settings file into the controls. A missing file changes nothing; one that cannot
 // be read (a named pipe, a device, too large, too little memory) is named in the label and the

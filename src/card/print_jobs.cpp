@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "address/address_file.h"
 #include "address/book_convert.h"
@@ -182,7 +183,8 @@ Adjustments enterReading(Window& window, double readRight, double readDown) {
   return after;
 }
 
-PrintPlan printBookEntries(Window& window, const std::vector<std::size_t>& places) {
+PrintPlan printBookEntries(Window& window, const std::vector<std::size_t>& places,
+                           const BookPrint& how) {
   showEditedBook(window);
   OpenBook* open = window.openBook();
   if (open == nullptr) return {};
@@ -192,7 +194,21 @@ PrintPlan printBookEntries(Window& window, const std::vector<std::size_t>& place
       addressees.push_back(place);
     }
   }
-  const addressbook::ImportedList list = address::fiveFieldList(open->book, addressees);
+  // A sender chosen for the job stands, for this job only, in each entry's own sender's place.
+  std::optional<address::AddressBook> fromSender;
+  if (how.sender != 0) {
+    const address::BookEntry* sender = open->book.find(how.sender);
+    if (sender == nullptr || !sender->isSender()) {
+      window.setMessage(U"選んだ差出人が住所録にありません");
+      return {};
+    }
+    fromSender = open->book;
+    for (const std::size_t place : addressees) {
+      fromSender->entries[place][address::Field::Sender] = std::to_string(how.sender);
+    }
+  }
+  const addressbook::ImportedList list =
+      address::fiveFieldList(fromSender ? *fromSender : open->book, addressees);
   const std::size_t count = address::addresseeCount(list.entries.size());
   if (addressees.empty() || count == 0) {
     window.setMessage(U"印刷できる宛先がありません（住所のない宛先は印刷しません）");
@@ -228,6 +244,15 @@ PrintPlan printBookEntries(Window& window, const std::vector<std::size_t>& place
   const PrintPlan plan = renumbered(planRange(list.entries, 1, count, job));
   window.printer().EndDoc();
   markWhenComplete(window, plan);
+  if (how.notPrinted) {
+    std::vector<std::size_t> printed;
+    for (const std::size_t number : plan.numbers(Fate::Printed)) {
+      if (number >= 1 && number <= open->places.size()) printed.push_back(open->places[number - 1]);
+    }
+    if (!printed.empty()) {
+      window.whenJobFails([notPrinted = how.notPrinted, printed] { notPrinted(printed); });
+    }
+  }
   window.setMessage(
       afterJob(window, warnings,
                messages::joined(messages::rangeNotPrinted(plan), messages::rangeWarnings(plan))));

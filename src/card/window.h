@@ -140,6 +140,9 @@ class Window {
   // written whole, when CUPS reports it complete for a printer's job, never for a job that
   // failed or whose end is not known. Called before that job's jobReport.
   virtual void whenJobComplete(std::function<void()> then) = 0;
+  // Calls `then` once the job reported next is known to have printed nothing: it failed at once,
+  // or CUPS reports it cancelled or aborted. Called before that job's jobReport.
+  virtual void whenJobFails(std::function<void()> then) = 0;
 };
 
 }  // namespace pomeki::card

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -153,12 +154,36 @@ BookEditor::BookEditor(card::Window& window, QWidget* parent)
   splitter->setStretchFactor(1, 2);
   splitter->setStretchFactor(2, 2);
 
+  auto* failures = new QWidget(this);
+  auto* failuresRow = new QHBoxLayout(failures);
+  failuresRow->setContentsMargins(0, 0, 0, 0);
+  notPrinted_ = new QLabel(failures);
+  notPrinted_->setObjectName(QStringLiteral("notPrinted"));
+  notPrinted_->setWordWrap(true);
+  notPrinted_->setStyleSheet(QStringLiteral("color: #c00000"));
+  reprint_ = new QPushButton(QStringLiteral("もう一度印刷"), failures);
+  reprint_->setObjectName(QStringLiteral("reprint"));
+  connect(reprint_, &QPushButton::clicked, this, [this] {
+    std::vector<std::size_t> places;
+    for (const long long id : notPrintedIds_) {
+      for (std::size_t i = 0; i < book().entries.size(); ++i) {
+        if (book().entries[i].id == id) places.push_back(i);
+      }
+    }
+    print(places);
+  });
+  failuresRow->addWidget(notPrinted_, 1);
+  failuresRow->addWidget(reprint_);
+  notPrinted_->hide();
+  reprint_->hide();
+
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("bookStatus"));
   status_->setWordWrap(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(splitter, 1);
   layout->addWidget(buildButtons());
+  layout->addWidget(failures);
   layout->addWidget(status_);
 
   auto addShortcut = [this](const QString& name, const QList<QKeySequence>& keys, auto slot) {
@@ -444,6 +469,11 @@ QWidget* BookEditor::buildButtons() {
          &BookEditor::duplicateEntry);
   button(QStringLiteral("deleteEntry"), QStringLiteral("削除"), &BookEditor::deleteEntry);
   h->addStretch();
+  h->addWidget(new QLabel(QStringLiteral("差出人"), row));
+  jobSender_ = new QComboBox(row);
+  jobSender_->setObjectName(QStringLiteral("jobSender"));
+  jobSender_->setFocusPolicy(Qt::TabFocus);
+  h->addWidget(jobSender_);
   button(QStringLiteral("printSelected"), QStringLiteral("選んだ宛先を印刷"),
          [this] { print(placesSelected()); });
   button(QStringLiteral("printShown"), QStringLiteral("一覧の宛先を印刷"),
@@ -571,14 +601,25 @@ void BookEditor::fillSenders() {
                         .arg(q(entry[Field::Family]), q(entry[Field::Given])),
                     QString::number(entry.id)});
   }
-  bool same = senders.size() == senderChoice_->count();
-  for (int i = 0; same && i < senders.size(); ++i) {
-    same = senderChoice_->itemText(i) == senders[i].first &&
-           senderChoice_->itemData(i).toString() == senders[i].second;
-  }
-  if (same) return;
-  senderChoice_->clear();
-  for (const auto& [text, id] : senders) senderChoice_->addItem(text, id);
+  // A combo is filled again only when its senders changed.
+  auto fill = [&senders](QComboBox* combo, const QString& first) {
+    if (combo == nullptr) return;
+    bool same = senders.size() == combo->count();
+    for (qsizetype i = 0; same && i < senders.size(); ++i) {
+      same = combo->itemText(i) == (i == 0 ? first : senders[i].first) &&
+             combo->itemData(i).toString() == senders[i].second;
+    }
+    if (same) return;
+    const QVariant chosen = combo->currentData();
+    combo->clear();
+    for (qsizetype i = 0; i < senders.size(); ++i) {
+      combo->addItem(i == 0 ? first : senders[i].first, senders[i].second);
+    }
+    combo->setCurrentIndex(std::max(0, combo->findData(chosen)));
+  };
+  fill(senderChoice_, senders.front().first);
+  // The job's own choice: each entry's sender, or one for every card.
+  fill(jobSender_, QStringLiteral("（宛先ごとの差出人）"));
 }
 
 void BookEditor::showEntry() {
@@ -764,8 +805,36 @@ void BookEditor::print(const std::vector<std::size_t>& places) {
     return;
   }
   if (!saveNow()) return;
-  card::printBookEntries(*window_, places);
+  notPrinted_->hide();
+  reprint_->hide();
+  card::BookPrint how;
+  how.sender = jobSender_->currentData().toString().toLongLong();
+  how.notPrinted = [self = QPointer<BookEditor>(this)](const std::vector<std::size_t>& printed) {
+    if (self) self->showNotPrinted(printed);
+  };
+  card::printBookEntries(*window_, places, how);
   status_->setText(paint::toQString(window_->message()));
+}
+
+void BookEditor::showNotPrinted(const std::vector<std::size_t>& places) {
+  notPrintedIds_.clear();
+  QStringList names;
+  for (const std::size_t place : places) {
+    if (place >= book().entries.size()) continue;
+    const address::BookEntry& entry = book().entries[place];
+    notPrintedIds_.push_back(entry.id);
+    names << q(entry[Field::Family]) + QChar(0x3000) + q(entry[Field::Given]);
+  }
+  if (notPrintedIds_.empty()) return;
+  constexpr qsizetype kNamed = 5;
+  QString text =
+      QStringLiteral("印刷が取り消されたか中止されたため、印刷されなかった宛先（%1 件）: %2")
+          .arg(names.size())
+          .arg(names.mid(0, kNamed).join(QStringLiteral("、")));
+  if (names.size() > kNamed) text += QStringLiteral(" ほか");
+  notPrinted_->setText(text);
+  notPrinted_->show();
+  reprint_->show();
 }
 
 std::vector<std::size_t> BookEditor::placesShown() const {

@@ -95,6 +95,9 @@ class BookEditor final : public QWidget {
   void scheduleSave();
   void saved(bool ok);
   void print(const std::vector<std::size_t>& places);
+  // The entries a job printed nothing of (CUPS cancelled or aborted it), named under the buttons
+  // with a button that prints them again.
+  void showNotPrinted(const std::vector<std::size_t>& places);
   std::vector<std::size_t> placesShown() const;
   std::vector<std::size_t> placesSelected() const;
 
@@ -132,6 +135,10 @@ class BookEditor final : public QWidget {
   CardPreview* preview_ = nullptr;
   QLabel* cardProblem_ = nullptr;
   QPushButton* postcodeOffer_ = nullptr;
+  QComboBox* jobSender_ = nullptr;  // the sender of every card of a job, or each entry's own
+  QLabel* notPrinted_ = nullptr;
+  QPushButton* reprint_ = nullptr;
+  std::vector<long long> notPrintedIds_;
   QLabel* postalData_ = nullptr;
   QLabel* status_ = nullptr;
   QUndoStack* undo_ = nullptr;

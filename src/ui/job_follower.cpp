@@ -17,8 +17,15 @@ JobFollower::~JobFollower() {
 }
 
 void JobFollower::follow(const QString& queue, int jobId, bool unconfirmed,
-                         std::function<void()> complete) {
-  QThread* follower = QThread::create([this, queue, jobId, unconfirmed, complete] {
+                         std::function<void()> complete, std::function<void()> failed) {
+  QThread* follower = QThread::create([this, queue, jobId, unconfirmed, complete, failed] {
+    auto tellFailed = [this, &failed](const print::cups::JobState& state) {
+      using Stage = print::cups::JobState::Stage;
+      if (failed && !closing_ &&
+          (state.stage == Stage::Canceled || state.stage == Stage::Aborted)) {
+        QMetaObject::invokeMethod(this, failed, Qt::QueuedConnection);
+      }
+    };
     // Back on the GUI thread; the follower waits for its workers before it goes.
     auto tell = [this](const std::u32string& replaced, const std::u32string& news) {
       if (news.empty() || closing_) return;
@@ -37,14 +44,16 @@ void JobFollower::follow(const QString& queue, int jobId, bool unconfirmed,
           name, jobId,
           {.maxWaitMs = kAskMs, .throughSilence = true, .untilAnswered = true, .stop = &closing_});
       tell(print::jobMayPrint(queue, jobId, true), print::jobStateText(queue, jobId, state));
+      tellFailed(state);
       if (state.reach != print::cups::Reach::Answered || !print::jobProblem(queue, state).empty())
         return;
     }
     // Ten minutes when something waits for the job's end, as pomeki-print waits for its marks.
-    const int followMs = complete ? 600000 : 20000;
+    const int followMs = complete || failed ? 600000 : 20000;
     const print::cups::JobState state =
         print::cups::followJob(name, jobId, {.maxWaitMs = followMs, .stop = &closing_});
     tell({}, print::jobProblem(queue, state));
+    tellFailed(state);
     if (complete && !closing_ && state.stage == print::cups::JobState::Stage::Completed) {
       QMetaObject::invokeMethod(this, complete, Qt::QueuedConnection);
     }

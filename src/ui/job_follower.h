@@ -26,8 +26,9 @@ class JobFollower final : public QObject {
 
   // `complete`, when given, is called on the GUI thread when CUPS reports the job complete; the
   // job is then followed for longer, as a printer may take minutes over it.
+  // `failed`, when given, is called likewise when CUPS reports the job cancelled or aborted.
   void follow(const QString& queue, int jobId, bool unconfirmed,
-              std::function<void()> complete = nullptr);
+              std::function<void()> complete = nullptr, std::function<void()> failed = nullptr);
 
  private:
   std::vector<QThread*> followers_;

@@ -75,6 +75,7 @@ class Form1 final : public QMainWindow, public card::Window {
   std::u32string printerProblem() override;
   card::JobReport jobReport() override;
   void whenJobComplete(std::function<void()> then) override;
+  void whenJobFails(std::function<void()> then) override { jobFailed_ = std::move(then); }
 
   // Loads an address file by name, as the open dialog, a drop or the recent files do. A file
   // larger than kBackgroundLoadBytes loads on a worker thread: the window keeps its list and
@@ -147,7 +148,7 @@ class Form1 final : public QMainWindow, public card::Window {
   // Follows a job CUPS took, off the GUI thread, and says in the message label when it is held,
   // stopped, cancelled or aborted, or, for a job CUPS never confirmed, what became of it.
   void followJob(const QString& queue, int jobId, bool unconfirmed,
-                 std::function<void()> complete = nullptr);
+                 std::function<void()> complete = nullptr, std::function<void()> failed = nullptr);
 
   // window_adapter.cpp
   OptionButton* optionButton(card::Option option) const;
@@ -156,6 +157,7 @@ class Form1 final : public QMainWindow, public card::Window {
   address::CurrentCard card_;
   std::unique_ptr<card::OpenBook> openBook_;
   std::function<void()> jobComplete_;  // for the job reported next
+  std::function<void()> jobFailed_;    // likewise
   // The font dialog's size and bold flag: the size and weight of the vertical text.
   float fontSize_ = layout::FontChoice{}.size;
   bool fontBold_ = layout::FontChoice{}.bold;

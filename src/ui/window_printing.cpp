@@ -75,8 +75,8 @@ std::u32string Form1::chooseDefaultDestination() {
 }
 
 void Form1::followJob(const QString& queue, int jobId, bool unconfirmed,
-                      std::function<void()> complete) {
-  jobFollower_->follow(queue, jobId, unconfirmed, std::move(complete));
+                      std::function<void()> complete, std::function<void()> failed) {
+  jobFollower_->follow(queue, jobId, unconfirmed, std::move(complete), std::move(failed));
 }
 
 layout::DrawingSurface& Form1::printer() { return *printerSurface_; }
@@ -102,9 +102,14 @@ card::JobReport Form1::jobReport() {
   report.destination = paint::fromQString(report.toFile ? QFileInfo(destination_.pdfFile).fileName()
                                                         : destination_.queue);
   std::function<void()> complete = std::exchange(jobComplete_, nullptr);
+  std::function<void()> failed = std::exchange(jobFailed_, nullptr);
   if (!outcome.problem.empty() || outcome.pages == 0) complete = nullptr;
   if (outcome.jobId > 0) {
-    followJob(outcome.queue, outcome.jobId, outcome.unconfirmed, std::move(complete));
+    followJob(outcome.queue, outcome.jobId, outcome.unconfirmed, std::move(complete),
+              std::move(failed));
+  } else if (failed && !outcome.problem.empty()) {
+    // Nothing went out: said once the label tells of the job.
+    QMetaObject::invokeMethod(this, std::move(failed), Qt::QueuedConnection);
   } else if (complete && report.toFile) {
     // The PDF file is whole: asked once the label tells of the job.
     QMetaObject::invokeMethod(this, std::move(complete), Qt::QueuedConnection);

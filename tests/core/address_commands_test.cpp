@@ -388,6 +388,37 @@ class SentMarkTest : public OpenTest {
   }
 };
 
+// A job of the book may name one sender for all its cards; the entries of a job that printed
+// nothing are handed back by their places.
+TEST_F(SentMarkTest, ABookJobMayHaveItsOwnSenderAndHandsBackWhatDidNotPrint) {
+  path =
+      write("book.csv", kBookToPrint + "8,差出人,別府,商店,150-0001,東京都,渋谷区,神宮前1-1\r\n");
+  card::openAddressFile(window, path);
+  ASSERT_NE(window.book, nullptr);
+  window.failures.clear();
+  std::vector<std::size_t> handedBack;
+  card::BookPrint how;
+  how.sender = 8;
+  how.notPrinted = [&handedBack](const std::vector<std::size_t>& places) { handedBack = places; };
+
+  // 山田 (place 0), the entry without an address (1) and 佐藤 (4).
+  EXPECT_EQ(card::printBookEntries(window, {0, 1, 4}, how).printed(), 2u);
+
+  std::u32string drawn;
+  for (const auto& glyph : window.printerSurface.glyphs()) drawn += glyph.text;
+  EXPECT_NE(drawn.find(U"別府"), std::u32string::npos);
+  EXPECT_EQ(drawn.find(U"花子"), std::u32string::npos);
+  ASSERT_EQ(window.failures.size(), 1u);
+  window.failures[0]();
+  EXPECT_EQ(handedBack, (std::vector<std::size_t>{0, 4}));
+  // Each entry's own sender is kept in the book.
+  EXPECT_EQ(window.book->book.entries[0][address::Field::Sender], "");
+
+  how.sender = 3;  // an addressee, no sender
+  EXPECT_EQ(card::printBookEntries(window, {0}, how).printed(), 0u);
+  EXPECT_EQ(window.label, U"選んだ差出人が住所録にありません");
+}
+
 TEST(CardYear, IsTheNewYearTheCardsGreet) {
   EXPECT_EQ(address::cardYear(2026, 12), 2027);
   EXPECT_EQ(address::cardYear(2026, 11), 2027);

@@ -61,6 +61,7 @@ class FakeWindow final : public card::Window {
   std::size_t reported = 0;  // printer operations already counted in a job report
   std::unique_ptr<card::OpenBook> book;
   std::vector<std::function<void()>> completions;  // to call as the jobs complete, in order
+  std::vector<std::function<void()>> failures;     // to call as the jobs fail, in order
 
   const std::vector<std::u32string>& listEntries() const override { return entries; }
   void replaceEntries(std::vector<std::u32string> replacement) override {
@@ -120,6 +121,7 @@ class FakeWindow final : public card::Window {
   void whenJobComplete(std::function<void()> then) override {
     completions.push_back(std::move(then));
   }
+  void whenJobFails(std::function<void()> then) override { failures.push_back(std::move(then)); }
   // The printer's problem, and the pages drawn on the printer since the last report.
   card::JobReport jobReport() override {
     card::JobReport report{problem, 0, U"TestPrinter", false};

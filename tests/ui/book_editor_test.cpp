@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -468,6 +469,53 @@ class BookEditorTest : public QObject {
     QVERIFY(child<QLabel>(&editor, "postalData")
                 ->text()
                 .startsWith(QStringLiteral("郵便番号のデータ")));
+  }
+
+  // A job CUPS gives up on names the entries it was to print, and prints them again on a click;
+  // a job may have one sender for all its cards.
+  void theEntriesOfAFailedJobAreListedAndPrintAgain() {
+    const QString path = file(QStringLiteral("failing.csv"));
+    writeFile(path,
+              "\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
+              "1,差出人,小松原,誠,184-0013,東京都,小金井市,前原町3-12-7\r\n"
+              "5,差出人,別府,商店,150-0001,東京都,渋谷区,神宮前1-1\r\n"
+              "7,,山田,太郎,100-0001,東京都,千代田区,千代田1-1\r\n"
+              "8,,鈴木,花子,530-0001,大阪府,大阪市北区,梅田1-1\r\n");
+    ui::Form1 window;
+    window.openFile(path);
+    ui::BookEditor& editor = editorOf(window);
+    window.destination().queue = QStringLiteral("PomekiFails");
+    Answerer no(QMessageBox::No);
+
+    child<QPushButton>(&editor, "printAll")->click();
+
+    auto* notPrinted = child<QLabel>(&editor, "notPrinted");
+    QTRY_VERIFY_WITH_TIMEOUT(notPrinted->isVisibleTo(&editor), 30000);
+    QVERIFY2(notPrinted->text().contains(QStringLiteral("（2 件）")) &&
+                 notPrinted->text().contains(QStringLiteral("山田　太郎")) &&
+                 notPrinted->text().contains(QStringLiteral("鈴木　花子")),
+             qPrintable(notPrinted->text()));
+
+    const QString pdf = file(QStringLiteral("again.pdf"));
+    window.destination().queue.clear();
+    window.destination().pdfFile = pdf;
+    auto* sender = child<QComboBox>(&editor, "jobSender");
+    sender->setCurrentIndex(sender->findData(QStringLiteral("5")));
+    QVERIFY(sender->currentIndex() > 0);
+    child<QPushButton>(&editor, "reprint")->click();
+
+    QVERIFY(!notPrinted->isVisibleTo(&editor));
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed =
+        QString::fromUtf8(text.readAllStandardOutput()).remove(QLatin1Char('\n'));
+    QVERIFY2(printed.contains(QStringLiteral("山田")) && printed.contains(QStringLiteral("鈴木")),
+             qPrintable(printed));
+    // Both cards are from the job's sender, not the book's first.
+    QCOMPARE(printed.count(QStringLiteral("別府")), 2);
+    QVERIFY(!printed.contains(QStringLiteral("小松原")));
   }
 
   // A save that fails says why and keeps every change; closing then asks, and No keeps the window.
