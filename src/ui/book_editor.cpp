@@ -827,10 +827,9 @@ void BookEditor::showNotPrinted(const std::vector<std::size_t>& places) {
   }
   if (notPrintedIds_.empty()) return;
   constexpr qsizetype kNamed = 5;
-  QString text =
-      QStringLiteral("印刷が取り消されたか中止されたため、印刷されなかった宛先（%1 件）: %2")
-          .arg(names.size())
-          .arg(names.mid(0, kNamed).join(QStringLiteral("、")));
+  QString text = QStringLiteral("印刷されなかった宛先（%1 件）: %2")
+                     .arg(names.size())
+                     .arg(names.mid(0, kNamed).join(QStringLiteral("、")));
   if (names.size() > kNamed) text += QStringLiteral(" ほか");
   notPrinted_->setText(text);
   notPrinted_->show();
