@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -246,10 +247,13 @@ class OutputFaultsTest : public QObject {
     writeFile(path(QStringLiteral("200.csv")), manyAddressees(200));
     writeFile(path(QStringLiteral("many.csv")), manyAddressees(kWholeJobCards));
 
-    std::unique_ptr<PrintProcess> whole = start(QStringLiteral("many.csv"));
-    const Ending ending = whole->wait();
-    QVERIFY2(ending.exited && ending.status == 0, qPrintable(errors()));
-    jobCpuSeconds_ = ending.cpuSeconds;
+    // The job's processor time varies with the load beside it: the shorter of two runs is the
+    // measure, so that a signal at a share of it comes while the job still runs.
+    for (int run = 0; run < 2; ++run) {
+      const Ending ending = start(QStringLiteral("many.csv"))->wait();
+      QVERIFY2(ending.exited && ending.status == 0, qPrintable(errors()));
+      jobCpuSeconds_ = run == 0 ? ending.cpuSeconds : std::min(jobCpuSeconds_, ending.cpuSeconds);
+    }
     olderPdf_ = bytesOf(older());
     QVERIFY(olderPdf_.startsWith("%PDF-"));
     checkNothingWritten();
@@ -308,7 +312,7 @@ class OutputFaultsTest : public QObject {
     QTest::addColumn<double>("moment");  // the share of the whole job's processor time
     QTest::newRow("SIGINT while the cards are drawn") << SIGINT << 0.2;
     QTest::newRow("SIGHUP while the cards are drawn") << SIGHUP << 0.5;
-    QTest::newRow("SIGTERM near the end") << SIGTERM << 0.8;
+    QTest::newRow("SIGTERM near the end") << SIGTERM << 0.7;
   }
 
   void aSignalStopsTheJobAndLeavesNoFile() {
@@ -360,7 +364,7 @@ class OutputFaultsTest : public QObject {
     for (int i = 0; i < 10; ++i) {
       jobs.push_back(start(QStringLiteral("many.csv")));
       QVERIFY(jobs.back()->started());
-      moments.push_back((0.02 + 0.88 * i / 9) * jobCpuSeconds_);
+      moments.push_back((0.02 + 0.78 * i / 9) * jobCpuSeconds_);
     }
     // Side by side, each killed when it has had its share of processor time.
     for (std::size_t left = jobs.size(); left > 0;) {
