@@ -389,6 +389,9 @@ QWidget* BookEditor::buildForm() {
   layout->addRow(QStringLiteral("部署"), lineEdit(Field::Department));
   layout->addRow(QStringLiteral("役職"), lineEdit(Field::Title));
   QLineEdit* postcode = lineEdit(Field::Postcode);
+  // A whole postcode stays readable beside its problem and the postcode offered.
+  postcode->setMinimumWidth(postcode->fontMetrics().horizontalAdvance(QStringLiteral("000-0000")) +
+                            2 * postcode->fontMetrics().averageCharWidth() + 8);
   connect(postcode, &QLineEdit::textEdited, this, &BookEditor::fillFromPostcode);
   QWidget* postcodeRow = withProblem(Field::Postcode, postcode);
   postcodeOffer_ = new QPushButton(postcodeRow);
