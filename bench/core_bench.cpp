@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "address/address_entry.h"
@@ -223,6 +224,9 @@ void BM_OpenPostcodeTable(benchmark::State& state) {
     auto table = postcode::Table::open(POMEKI_POSTCODE_TABLE, error);
     benchmark::DoNotOptimize(table.get());
   }
+  std::error_code error;
+  state.counters["file_mb"] =
+      static_cast<double>(std::filesystem::file_size(POMEKI_POSTCODE_TABLE, error)) / 1e6;
 }
 BENCHMARK(BM_OpenPostcodeTable)->Unit(benchmark::kMicrosecond);
 
@@ -310,13 +314,16 @@ const std::string& wholeAreaCsv() {
 
 void BM_RebuildFromAreaCsv(benchmark::State& state) {
   const std::string& csv = wholeAreaCsv();
+  std::size_t built = 0;
   for (auto _ : state) {
     postcode::TableBuilder builder;
     const std::string problem = postcode::readAreaCsv(csv, builder);
     if (!problem.empty()) state.SkipWithError(problem.c_str());
-    benchmark::DoNotOptimize(builder.bytes().size());
+    built = builder.bytes().size();
+    benchmark::DoNotOptimize(built);
   }
   state.counters["megabytes"] = static_cast<double>(csv.size()) / 1e6;
+  state.counters["table_mb"] = static_cast<double>(built) / 1e6;
 }
 BENCHMARK(BM_RebuildFromAreaCsv)->Unit(benchmark::kMillisecond);
 

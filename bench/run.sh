@@ -136,6 +136,8 @@ table = [
     ("import 100,000 contacts: vCard 3.0", f"{ms('BM_ImportAddressBook/2'):.0f} ms", "", None),
     ("decide 10,000 cards (pomeki-print --check)", f"{ms('BM_PlanRange'):.0f} ms", "", None),
     ("map the postcode table", f"{ms('BM_OpenPostcodeTable'):.2f} ms", "<= 5 ms", ms('BM_OpenPostcodeTable') <= 5),
+    ("  its size: areas and businesses, as installed", f"{rows['BM_OpenPostcodeTable']['file_mb']:.2f} MB", "", None),
+    ("  its size: areas alone, rebuilt from the whole area file", f"{rows['BM_RebuildFromAreaCsv']['table_mb']:.2f} MB", "about 1-1.5 MB", rows['BM_RebuildFromAreaCsv']['table_mb'] <= 1.6),
     ("postcode -> address", f"{ms('BM_PostcodeToAddress') * 1000:.2f} us", "<= 10 us", ms('BM_PostcodeToAddress') * 1000 <= 10),
     ("address -> postcode", f"{ms('BM_AddressToPostcode') * 1000:.2f} us", "<= 10 us", ms('BM_AddressToPostcode') * 1000 <= 10),
     ("check 10,000 postcodes", f"{ms('BM_CheckPostcodes'):.1f} ms", "<= 50 ms", ms('BM_CheckPostcodes') <= 50),

@@ -21,12 +21,7 @@ std::vector<AddressFill> addressFills(const Table& table, std::u32string_view po
 std::vector<std::uint32_t> postcodesForAddress(const Table& table, std::u32string_view address,
                                                std::size_t most) {
   std::vector<std::uint32_t> codes;
-  for (const Area& match : table.find(address)) {
-    if (codes.size() == most) break;
-    if (std::find(codes.begin(), codes.end(), match.postcode) == codes.end()) {
-      codes.push_back(match.postcode);
-    }
-  }
+  for (const Area& match : table.find(address, most)) codes.push_back(match.postcode);
   return codes;
 }
 

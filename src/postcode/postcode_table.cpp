@@ -16,12 +16,6 @@
 
 namespace pomeki::postcode {
 
-namespace {
-
-const format::Header& headerOf(const void* p) { return *static_cast<const format::Header*>(p); }
-
-}  // namespace
-
 std::unique_ptr<Table> Table::open(const std::string& path, std::string& error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -45,7 +39,7 @@ std::unique_ptr<Table> Table::open(const std::string& path, std::string& error) 
   table->size_ = static_cast<std::size_t>(st.st_size);
   table->mapped_ = true;
   if (!table->attach(error)) {
-    error = "郵便番号データ（" + path + "）が壊れています: " + error;
+    error = "郵便番号データ（" + path + "）" + (table->older_ ? "は" : "が壊れています: ") + error;
     return nullptr;
   }
   return table;
@@ -65,93 +59,246 @@ Table::~Table() {
 }
 
 bool Table::attach(std::string& error) {
-  if (size_ < sizeof(format::Header)) {
+  using namespace format;
+  if (size_ < sizeof(Header)) {
     error = "短すぎます";
     return false;
   }
-  header_ = data_;
-  const format::Header& header = headerOf(header_);
-  if (std::memcmp(header.magic, format::kMagic, sizeof header.magic) != 0 ||
-      header.byteOrder != format::kByteOrder) {
+  std::memcpy(&header_, data_, sizeof header_);
+  if (std::memcmp(header_.magic, kMagicStem, sizeof kMagicStem) == 0 &&
+      std::memcmp(header_.magic, kMagic, sizeof kMagic) < 0) {
+    error = "古い形式です。郵便番号データを更新し直してください";
+    older_ = true;
+    return false;
+  }
+  if (std::memcmp(header_.magic, kMagic, sizeof kMagic) != 0 || header_.byteOrder != kByteOrder) {
     error = "郵便番号データの形式ではありません";
     return false;
   }
-  const std::size_t expected =
-      sizeof(format::Header) + std::size_t{header.cityCount} * sizeof(format::City) +
-      std::size_t{header.recordCount} * (sizeof(format::Record) + 4) + header.poolSize;
-  if (expected != size_ || header.poolSize == 0 || header.date[sizeof header.date - 1] != '\0') {
+  alphabet_ = sizeof(Header);
+  cities_ = alphabet_ + std::size_t{header_.alphabetSize} * 4;
+  groups_ = cities_ + std::size_t{header_.cityCount} * sizeof(City);
+  byPostcode_ = groups_ + (std::size_t{kGroups} + 1) * 4;
+  blocks_ = byPostcode_ + std::size_t{header_.entryCount} * 4;
+  cityNames_ = blocks_ + blockCount(header_.entryCount) * 4;
+  entries_ = cityNames_ + header_.cityNamesSize;
+  if (header_.entryCount > kMostEntries || entries_ + header_.entryBytes != size_ ||
+      header_.date[sizeof header_.date - 1] != '\0') {
     error = "大きさが合いません（途中で切れています）";
     return false;
   }
-  cityCount_ = header.cityCount;
-  recordCount_ = header.recordCount;
-  poolSize_ = header.poolSize;
-  cities_ = data_ + sizeof(format::Header);
-  records_ = static_cast<const char*>(cities_) + std::size_t{cityCount_} * sizeof(format::City);
-  byKey_ = reinterpret_cast<const std::uint32_t*>(
-      static_cast<const char*>(records_) + std::size_t{recordCount_} * sizeof(format::Record));
-  pool_ = reinterpret_cast<const char*>(byKey_ + recordCount_);
-  if (pool_[poolSize_ - 1] != '\0') {
+  if (header_.cityNamesSize > 0 && data_[entries_ - 1] != '\0') {
     error = "文字列の終わりがありません";
     return false;
   }
   return true;
 }
 
-std::string_view Table::date() const { return headerOf(header_).date; }
+std::string_view Table::date() const { return header_.date; }
 
-std::size_t Table::size() const { return recordCount_; }
+std::size_t Table::size() const { return header_.entryCount; }
 
-std::string_view Table::string(std::uint32_t offset) const {
-  if (offset >= poolSize_) return {};
-  return pool_ + offset;  // the pool's last byte is a NUL
+std::uint32_t Table::word(std::size_t offset) const {
+  std::uint32_t value = 0;
+  if (offset + 4 <= size_) std::memcpy(&value, data_ + offset, 4);
+  return value;
 }
 
-Area Table::area(std::uint32_t index) const {
-  const format::Record found = record(index);
-  const format::City place = city(found.city);
-  return Area{found.postcode, static_cast<int>(place.prefecture), string(place.name),
-              string(found.town), string(found.office)};
+unsigned Table::byte(std::size_t offset) const {
+  return offset < header_.entryBytes ? static_cast<unsigned char>(data_[entries_ + offset]) : 0;
 }
 
-std::vector<Area> Table::lookup(std::uint32_t postcode) const {
-  std::uint32_t low = 0, high = recordCount_;
+std::string_view Table::cityString(std::uint32_t offset) const {
+  if (offset >= header_.cityNamesSize) return {};
+  return data_ + cityNames_ + offset;  // the names end with a NUL
+}
+
+format::City Table::city(std::uint32_t index) const {
+  format::City city{};
+  if (index < header_.cityCount) {
+    std::memcpy(&city, data_ + cities_ + std::size_t{index} * sizeof city, sizeof city);
+  }
+  return city;
+}
+
+std::uint32_t Table::cityOfEntry(std::uint32_t number) const {
+  // The cities' entries follow one another in the cities' order.
+  std::uint32_t low = 0, high = header_.cityCount;
   while (low < high) {
     const std::uint32_t mid = low + (high - low) / 2;
-    if (area(mid).postcode < postcode) {
+    if (city(mid).first <= number) {
       low = mid + 1;
     } else {
       high = mid;
     }
   }
+  return low == 0 ? header_.cityCount : low - 1;
+}
+
+std::size_t Table::readCoded(std::size_t offset, std::u32string* out) const {
+  using namespace format;
+  while (offset < header_.entryBytes) {
+    const unsigned lead = byte(offset++);
+    if (lead == 0) break;
+    std::size_t rank = 0;
+    if (lead <= kOneByteCodes) {
+      rank = lead - 1;
+    } else if (lead < kLongLead) {
+      rank = kOneByteCodes + (lead - kTwoByteLead) * 256 + byte(offset);
+      offset += 1;
+    } else {
+      rank = kOneByteCodes + kTwoByteCodes +
+             (std::size_t{byte(offset)} << 16 | byte(offset + 1) << 8 | byte(offset + 2));
+      offset += 3;
+    }
+    if (out != nullptr) {
+      out->push_back(rank < header_.alphabetSize
+                         ? static_cast<char32_t>(word(alphabet_ + rank * 4))
+                         : text::kReplacementCharacter);
+    }
+  }
+  return offset;
+}
+
+void Table::advance(Reader& reader, bool text) const {
+  using namespace format;
+  const bool head = reader.number % kBlock == 0;
+  if (head) {
+    const std::size_t block = reader.number / kBlock;
+    reader.offset = block < blockCount(header_.entryCount) ? word(blocks_ + block * 4)
+                                                           : header_.entryBytes;
+  }
+  Entry& entry = reader.entry;
+  std::size_t offset = reader.offset;
+  const unsigned flags = byte(offset);
+  entry.business = (flags & kBusiness) != 0;
+  offset += 1;
+  if (head) {
+    entry.postcode = byte(offset) | byte(offset + 1) << 8 | byte(offset + 2) << 16;
+    offset += 3;
+  } else {
+    std::uint32_t zigzag = 0;
+    for (unsigned shift = 0; shift < 28; shift += 7) {
+      const unsigned part = byte(offset++);
+      zigzag |= (part & 0x7Fu) << shift;
+      if ((part & 0x80) == 0) break;
+    }
+    const std::uint32_t step = zigzag >> 1;
+    entry.postcode = (zigzag & 1) != 0 ? entry.postcode - step - 1 : entry.postcode + step;
+  }
+  const std::size_t shared = head ? 0 : flags & kSharedMask;
+  entry.key.resize(std::min(shared, entry.key.size()));
+  offset = readCoded(offset, &entry.key);
+  entry.name.clear();
+  entry.office.clear();
+  if ((flags & kOwnName) != 0) {
+    offset = readCoded(offset, text ? &entry.name : nullptr);
+  } else if (text) {
+    entry.name = entry.key;
+  }
+  if (entry.business) offset = readCoded(offset, text ? &entry.office : nullptr);
+  reader.offset = offset;
+  ++reader.number;
+}
+
+Table::Reader Table::readerAt(std::uint32_t number) const {
+  Reader reader;
+  reader.number = number - number % format::kBlock;
+  while (reader.number < number) advance(reader, false);
+  return reader;
+}
+
+Area Table::area(const Entry& entry, std::uint32_t number) const {
+  const format::City place = city(cityOfEntry(number));
+  const bool inPlace = number >= place.first && number - place.first < place.count;
+  return Area{entry.postcode, inPlace ? static_cast<int>(place.prefecture) : 0,
+              inPlace ? cityString(place.name) : std::string_view(), text::toUtf8(entry.name),
+              text::toUtf8(entry.office)};
+}
+
+std::vector<Area> Table::lookup(std::uint32_t postcode) const {
+  using namespace format;
   std::vector<Area> out;
-  for (std::uint32_t i = low; i < recordCount_; ++i) {
-    Area a = area(i);
-    if (a.postcode != postcode) break;
-    out.push_back(a);
+  const std::uint32_t group = postcode / 10000, rest = postcode % 10000;
+  if (group >= kGroups) return out;
+  std::uint32_t low = word(groups_ + std::size_t{group} * 4);
+  const std::uint32_t end = word(groups_ + (std::size_t{group} + 1) * 4);
+  if (end > header_.entryCount || low > end) return out;
+  std::uint32_t high = end;
+  auto at = [&](std::uint32_t i) { return word(byPostcode_ + std::size_t{i} * 4); };
+  while (low < high) {
+    const std::uint32_t mid = low + (high - low) / 2;
+    if ((at(mid) >> kEntryBits) < rest) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  for (std::uint32_t i = low; i < end && (at(i) >> kEntryBits) == rest; ++i) {
+    const std::uint32_t number = at(i) & (kMostEntries - 1);
+    if (number >= header_.entryCount) continue;
+    Reader reader = readerAt(number);
+    advance(reader, true);
+    out.push_back(area(reader.entry, number));
   }
   return out;
 }
 
-format::City Table::city(std::uint32_t index) const {
-  format::City city{};
-  if (index < cityCount_) {
-    std::memcpy(&city, static_cast<const char*>(cities_) + std::size_t{index} * sizeof city,
-                sizeof city);
+std::uint32_t Table::bound(std::uint32_t first, std::uint32_t last, std::u32string_view target,
+                           bool upper, std::u32string* before) const {
+  using namespace format;
+  if (first >= last) return first;
+  auto holds = [&](const std::u32string& key) {
+    const int order = std::u32string_view(key).compare(target);
+    return upper ? order <= 0 : order < 0;
+  };
+  // The first block after the one of `first` whose first entry's key no longer holds, then the
+  // entries from the one before it.
+  const std::uint32_t firstBlock = first / kBlock;
+  std::uint32_t low = firstBlock + 1, high = (last - 1) / kBlock + 1;
+  while (low < high) {
+    const std::uint32_t mid = low + (high - low) / 2;
+    Reader head;
+    head.number = mid * kBlock;
+    advance(head, false);
+    if (holds(head.entry.key)) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
   }
-  return city;
+  const std::uint32_t start = low - 1 == firstBlock ? first : (low - 1) * kBlock;
+  const std::uint32_t stop = std::min(last, low * kBlock);
+  Reader reader = readerAt(start);
+  std::uint32_t number = start;
+  for (; number < stop; ++number) {
+    advance(reader, false);
+    if (!holds(reader.entry.key)) break;
+    if (before != nullptr) *before = reader.entry.key;
+  }
+  return number;
 }
 
-format::Record Table::record(std::uint32_t index) const {
-  format::Record record{};
-  if (index < recordCount_) {
-    std::memcpy(&record, static_cast<const char*>(records_) + std::size_t{index} * sizeof record,
-                sizeof record);
+std::optional<std::u32string> Table::longestKey(std::uint32_t first, std::uint32_t last,
+                                                std::u32string_view rest) const {
+  // The keys between the longest one that begins `rest` and `rest` itself all begin with it:
+  // the last key not after `rest` either begins it, or shares a shorter start with it, which is
+  // then looked for in the same way.
+  std::u32string_view target = rest;
+  for (;;) {
+    std::u32string before;
+    if (bound(first, last, target, true, &before) == first) return std::nullopt;
+    if (target.starts_with(before)) return before;
+    if (target.empty()) return std::nullopt;  // the entries are out of order
+    std::size_t common = 0;
+    while (common < before.size() && common < target.size() && before[common] == target[common]) {
+      ++common;
+    }
+    target = target.substr(0, std::min(common, target.size() - 1));
   }
-  return record;
 }
 
-std::vector<Area> Table::find(std::u32string_view address) const {
+std::vector<Area> Table::find(std::u32string_view address, std::size_t most) const {
   int prefecture = 0;
   const std::string keyText = keyAfterPrefecture(address, prefecture);
   const std::string_view key = keyText;
@@ -162,51 +309,62 @@ std::vector<Area> Table::find(std::u32string_view address) const {
   // Every city whose key starts the address, then in each the longest town key that starts
   // the rest: the longest city and town together wins.
   std::size_t bestLength = 0;
-  std::vector<std::uint32_t> best;  // record numbers
+  std::vector<Area> best;
   for (std::size_t end = key.size(); end > 0; --end) {
     if (!boundary(key, end)) continue;
     const std::string_view cityKey = key.substr(0, end);
-    std::uint32_t low = 0, high = cityCount_;
+    std::uint32_t low = 0, high = header_.cityCount;
     while (low < high) {
       const std::uint32_t mid = low + (high - low) / 2;
-      if (string(city(mid).key) < cityKey) {
+      if (cityString(city(mid).key) < cityKey) {
         low = mid + 1;
       } else {
         high = mid;
       }
     }
-    for (std::uint32_t c = low; c < cityCount_ && string(city(c).key) == cityKey; ++c) {
+    for (std::uint32_t c = low; c < header_.cityCount && cityString(city(c).key) == cityKey; ++c) {
       const format::City found = city(c);
       if (prefecture != 0 && static_cast<int>(found.prefecture) != prefecture) continue;
-      if (found.first > recordCount_ || found.count > recordCount_ - found.first) continue;
-      const std::uint32_t* first = byKey_ + found.first;
-      const std::uint32_t* last = first + found.count;
-      const std::string_view rest = key.substr(end);
-      auto townKey = [&](std::uint32_t i) { return string(record(i).townKey); };
-      for (std::size_t townEnd = rest.size() + 1; townEnd-- > 0;) {
-        if (!boundary(rest, townEnd)) continue;
-        const std::string_view town = rest.substr(0, townEnd);
-        if (end + townEnd < bestLength) break;
-        const std::uint32_t* from = std::lower_bound(
-            first, last, town, [&](std::uint32_t i, std::string_view v) { return townKey(i) < v; });
-        if (from == last || townKey(*from) != town) continue;
-        if (end + townEnd > bestLength) {
-          bestLength = end + townEnd;
-          best.clear();
-        }
-        for (const std::uint32_t* p = from; p != last && townKey(*p) == town; ++p) {
-          best.push_back(*p);
-        }
-        break;
+      if (found.count == 0 || found.first > header_.entryCount ||
+          found.count > header_.entryCount - found.first) {
+        continue;
+      }
+      const std::uint32_t last = found.first + found.count;
+      const std::u32string rest = text::fromUtf8(key.substr(end));
+      const std::optional<std::u32string> town = longestKey(found.first, last, rest);
+      if (!town) continue;
+      const std::size_t length = end + text::toUtf8(*town).size();
+      if (length < bestLength) continue;
+      if (length > bestLength) {
+        bestLength = length;
+        best.clear();
+      }
+      // The entries of that key: areas before businesses, each by postcode.
+      const std::uint32_t from = bound(found.first, last, *town, false, nullptr);
+      Reader reader = readerAt(from);
+      std::size_t taken = 0;
+      for (std::uint32_t number = from; number < last && taken < most; ++number) {
+        advance(reader, true);
+        if (reader.entry.key != *town) break;
+        Area found = area(reader.entry, number);
+        if (taken > 0 && best.back().postcode == found.postcode) continue;
+        best.push_back(std::move(found));
+        ++taken;
       }
     }
   }
-  std::vector<Area> out;
-  for (std::uint32_t i : best) out.push_back(area(i));
-  std::stable_sort(out.begin(), out.end(), [](const Area& a, const Area& b) {
+  std::stable_sort(best.begin(), best.end(), [](const Area& a, const Area& b) {
     if (a.office.empty() != b.office.empty()) return a.office.empty();
     return a.postcode < b.postcode;
   });
+  std::vector<Area> out;
+  for (Area& area : best) {
+    if (out.size() == most) break;
+    const bool again = std::any_of(out.begin(), out.end(), [&](const Area& kept) {
+      return kept.postcode == area.postcode;
+    });
+    if (!again) out.push_back(std::move(area));
+  }
   return out;
 }
 

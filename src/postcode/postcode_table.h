@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,13 +12,13 @@
 
 namespace pomeki::postcode {
 
-// One area (or business) a postcode stands for, in UTF-8, pointing into the table.
+// One area (or business) a postcode stands for, in UTF-8.
 struct Area {
   std::uint32_t postcode = 0;
-  int prefecture = 0;  // 1–47
-  std::string_view city;
-  std::string_view town;    // for a business: its street and number
-  std::string_view office;  // the business's name; empty for an area
+  int prefecture = 0;       // 1–47
+  std::string_view city;    // in the table
+  std::string town;         // for a business: its street and number
+  std::string office;       // the business's name; empty for an area
 };
 
 // The postcode table, mapped from its file (or held in memory): lookups from postcode to area
@@ -40,30 +41,54 @@ class Table final {
   // The areas of a postcode, areas before businesses; empty when the postcode does not exist.
   std::vector<Area> lookup(std::uint32_t postcode) const;
   // The areas whose city and town the address begins with (after its prefecture, which narrows
-  // the search when given): the longest match only, areas before businesses. Empty when no
-  // city matches.
-  std::vector<Area> find(std::u32string_view address) const;
+  // the search when given): the longest match only, areas before businesses, then by postcode,
+  // one for each postcode and at most `most`. Empty when no city matches.
+  std::vector<Area> find(std::u32string_view address, std::size_t most = SIZE_MAX) const;
 
  private:
+  // An entry as read, and where the next one starts.
+  struct Entry {
+    std::uint32_t postcode = 0;
+    bool business = false;
+    std::u32string key;
+    std::u32string name;    // read only when asked for
+    std::u32string office;  // read only when asked for
+  };
+  struct Reader {
+    std::uint32_t number = 0;  // the entry read next
+    std::size_t offset = 0;
+    Entry entry;               // the entry read last
+  };
+
   Table() = default;
   bool attach(std::string& error);
-  std::string_view string(std::uint32_t offset) const;
-  Area area(std::uint32_t record) const;
+  std::uint32_t word(std::size_t offset) const;
+  unsigned byte(std::size_t offset) const;
+  std::string_view cityString(std::uint32_t offset) const;
   format::City city(std::uint32_t index) const;
-  format::Record record(std::uint32_t index) const;
+  std::uint32_t cityOfEntry(std::uint32_t number) const;
+  std::size_t readCoded(std::size_t offset, std::u32string* out) const;
+  Reader readerAt(std::uint32_t number) const;
+  void advance(Reader& reader, bool text) const;
+  Area area(const Entry& entry, std::uint32_t number) const;
+  std::uint32_t bound(std::uint32_t first, std::uint32_t last, std::u32string_view target,
+                      bool upper, std::u32string* before) const;
+  std::optional<std::u32string> longestKey(std::uint32_t first, std::uint32_t last,
+                                           std::u32string_view rest) const;
 
   std::string owned_;
   const char* data_ = nullptr;
   std::size_t size_ = 0;
   bool mapped_ = false;
-  const void* header_ = nullptr;
-  const void* cities_ = nullptr;
-  const void* records_ = nullptr;
-  const std::uint32_t* byKey_ = nullptr;
-  const char* pool_ = nullptr;
-  std::uint32_t cityCount_ = 0;
-  std::uint32_t recordCount_ = 0;
-  std::uint32_t poolSize_ = 0;
+  bool older_ = false;  // a table of an older format
+  format::Header header_{};
+  std::size_t alphabet_ = 0;  // byte offsets of the sections
+  std::size_t cities_ = 0;
+  std::size_t groups_ = 0;
+  std::size_t byPostcode_ = 0;
+  std::size_t blocks_ = 0;
+  std::size_t cityNames_ = 0;
+  std::size_t entries_ = 0;
 };
 
 // A postcode as the card's boxes take it (layout::isPostcode) as a number; anything else is none.

@@ -9,6 +9,8 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "addressbook/csv_rows.h"
@@ -22,6 +24,9 @@ namespace pomeki::postcode {
 
 namespace {
 
+std::string tooMany() {
+  return "郵便番号の行が多すぎます（" + std::to_string(format::kMostEntries) + " 行まで）";
+}
 constexpr const char* kCutShort = "ファイルが途中で切れています（最後の行が終わっていません）";
 
 // Seven ASCII digits as a number, or -1.
@@ -84,17 +89,6 @@ std::string rowError(std::size_t line, std::string_view what) {
   return std::to_string(line) + " 行目: " + std::string(what);
 }
 
-std::uint32_t poolString(std::string& pool, std::unordered_map<std::string, std::uint32_t>& seen,
-                         const std::string& s) {
-  if (s.empty()) return 0;
-  auto [it, added] = seen.try_emplace(s, static_cast<std::uint32_t>(pool.size()));
-  if (added) {
-    pool += s;
-    pool.push_back('\0');
-  }
-  return it->second;
-}
-
 template <typename T>
 void appendRaw(std::string& out, const T& value) {
   out.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -102,7 +96,11 @@ void appendRaw(std::string& out, const T& value) {
 
 }  // namespace
 
-void TableBuilder::add(Row row) { rows_.push_back(std::move(row)); }
+bool TableBuilder::add(Row row) {
+  if (rows_.size() >= format::kMostEntries) return false;
+  rows_.push_back(std::move(row));
+  return true;
+}
 
 std::string TableBuilder::cityOf(int prefecture, const std::string& rest) const {
   std::string best;
@@ -129,76 +127,153 @@ std::string TableBuilder::cityOf(int prefecture, const std::string& rest) const 
 }
 
 std::string TableBuilder::bytes() const {
-  std::vector<std::size_t> order(rows_.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const Row& x = rows_[a];
-    const Row& y = rows_[b];
-    if (x.postcode != y.postcode) return x.postcode < y.postcode;
-    return x.office.empty() && !y.office.empty();
-  });
-
-  // The cities in key order.
+  using namespace format;
+  // The cities in key order. Two spellings of one city (the same key) are one city, named as
+  // first met.
   std::map<std::pair<std::string, int>, std::string> cityNames;  // (key, prefecture) → name
   for (const Row& row : rows_)
     cityNames.try_emplace({addressKey(row.city), row.prefecture}, row.city);
-  // Two spellings of one city (the same key) are one city, named as first met.
   std::map<std::pair<std::string, int>, std::uint32_t> cityOfKey;
   for (const auto& [key, name] : cityNames) {
     cityOfKey.emplace(key, static_cast<std::uint32_t>(cityOfKey.size()));
   }
-  std::map<std::pair<int, std::string>, std::uint32_t> cityOfName;
+
+  // The entries in city and key order; areas before businesses, each by postcode.
+  struct Item {
+    std::uint32_t city;
+    std::u32string key, name, office;
+    std::uint32_t postcode;
+    bool business;
+  };
+  std::vector<Item> items;
+  items.reserve(rows_.size());
   for (const Row& row : rows_) {
-    cityOfName.try_emplace({row.prefecture, row.city},
-                           cityOfKey.at({addressKey(row.city), row.prefecture}));
+    const bool business = !row.office.empty();
+    items.push_back({cityOfKey.at({addressKey(row.city), row.prefecture}),
+                     business ? std::u32string() : text::fromUtf8(addressKey(row.town)),
+                     text::fromUtf8(row.town), text::fromUtf8(row.office), row.postcode,
+                     business});
   }
-
-  std::string pool(1, '\0');
-  std::unordered_map<std::string, std::uint32_t> seen;
-  std::vector<format::City> cities;
-  for (const auto& [key, name] : cityNames) {
-    cities.push_back({poolString(pool, seen, name), poolString(pool, seen, key.first),
-                      static_cast<std::uint32_t>(key.second), 0, 0});
-  }
-  std::vector<format::Record> records;
-  std::vector<std::string> townKeys;
-  records.reserve(rows_.size());
-  for (std::size_t i : order) {
-    const Row& row = rows_[i];
-    std::string townKey = row.office.empty() ? addressKey(row.town) : std::string();
-    records.push_back({row.postcode, cityOfName.at({row.prefecture, row.city}),
-                       poolString(pool, seen, row.town), poolString(pool, seen, row.office),
-                       poolString(pool, seen, townKey)});
-    townKeys.push_back(std::move(townKey));
-  }
-  std::vector<std::uint32_t> byKey(records.size());
-  std::iota(byKey.begin(), byKey.end(), 0u);
-  std::stable_sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) {
-    if (records[a].city != records[b].city) return records[a].city < records[b].city;
-    return townKeys[a] < townKeys[b];
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    return std::tie(a.city, a.key, a.business, a.postcode) <
+           std::tie(b.city, b.key, b.business, b.postcode);
   });
-  for (std::uint32_t i = 0; i < byKey.size(); ++i) {
-    format::City& city = cities[records[byKey[i]].city];
-    if (city.count == 0) city.first = i;
-    ++city.count;
+
+  // The alphabet, most frequent first, so that most characters take one byte.
+  std::unordered_map<char32_t, std::size_t> counts;
+  for (const Item& item : items) {
+    for (char32_t c : item.key) ++counts[c];
+    if (item.name != item.key) {
+      for (char32_t c : item.name) ++counts[c];
+    }
+    for (char32_t c : item.office) ++counts[c];
+  }
+  std::vector<std::pair<char32_t, std::size_t>> byCount(counts.begin(), counts.end());
+  std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  });
+  std::unordered_map<char32_t, std::size_t> rank;
+  for (std::size_t i = 0; i < byCount.size(); ++i) rank.emplace(byCount[i].first, i);
+  auto code = [&](std::u32string_view text, std::string& out) {
+    for (char32_t c : text) {
+      const std::size_t r = rank.at(c);
+      if (r < kOneByteCodes) {
+        out.push_back(static_cast<char>(r + 1));
+      } else if (r < kOneByteCodes + kTwoByteCodes) {
+        const std::size_t s = r - kOneByteCodes;
+        out.push_back(static_cast<char>(kTwoByteLead + s / 256));
+        out.push_back(static_cast<char>(s % 256));
+      } else {
+        const std::size_t s = r - kOneByteCodes - kTwoByteCodes;
+        out.push_back(static_cast<char>(kLongLead));
+        out.push_back(static_cast<char>(s >> 16 & 0xFF));
+        out.push_back(static_cast<char>(s >> 8 & 0xFF));
+        out.push_back(static_cast<char>(s & 0xFF));
+      }
+    }
+    out.push_back('\0');
+  };
+
+  std::vector<City> cities;
+  std::string names;
+  for (const auto& [key, name] : cityNames) {
+    City city{static_cast<std::uint32_t>(names.size()), 0, static_cast<std::uint32_t>(key.second),
+              0, 0};
+    names += name;
+    names.push_back('\0');
+    city.key = city.name;
+    if (key.first != name) {
+      city.key = static_cast<std::uint32_t>(names.size());
+      names += key.first;
+      names.push_back('\0');
+    }
+    cities.push_back(city);
   }
 
-  format::Header header{};
-  std::memcpy(header.magic, format::kMagic, sizeof header.magic);
-  header.byteOrder = format::kByteOrder;
+  std::string entries;
+  std::vector<std::uint32_t> blocks;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    City& city = cities[item.city];
+    if (city.count == 0) city.first = static_cast<std::uint32_t>(i);
+    ++city.count;
+    std::size_t shared = 0;
+    if (i % kBlock == 0) {
+      blocks.push_back(static_cast<std::uint32_t>(entries.size()));
+    } else if (items[i - 1].city == item.city) {
+      const std::u32string& previous = items[i - 1].key;
+      while (shared < kSharedMask && shared < previous.size() && shared < item.key.size() &&
+             previous[shared] == item.key[shared]) {
+        ++shared;
+      }
+    }
+    const bool ownName = item.name != item.key;
+    entries.push_back(static_cast<char>((item.business ? kBusiness : 0) |
+                                        (ownName ? kOwnName : 0) | shared));
+    if (i % kBlock == 0) {
+      for (int b = 0; b < 3; ++b) entries.push_back(static_cast<char>(item.postcode >> (8 * b)));
+    } else {
+      const std::int64_t step = std::int64_t{item.postcode} - items[i - 1].postcode;
+      auto zigzag = static_cast<std::uint32_t>(step < 0 ? -2 * step - 1 : 2 * step);
+      for (; zigzag >= 0x80; zigzag >>= 7) entries.push_back(static_cast<char>(zigzag | 0x80));
+      entries.push_back(static_cast<char>(zigzag));
+    }
+    code(std::u32string_view(item.key).substr(shared), entries);
+    if (ownName) code(item.name, entries);
+    if (item.business) code(item.office, entries);
+  }
+
+  std::vector<std::uint32_t> byPostcode(items.size());
+  std::iota(byPostcode.begin(), byPostcode.end(), 0u);
+  std::sort(byPostcode.begin(), byPostcode.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return std::tie(items[a].postcode, items[a].business, a) <
+           std::tie(items[b].postcode, items[b].business, b);
+  });
+  std::vector<std::uint32_t> groups(kGroups + 1, 0);
+  for (const Item& item : items) ++groups[item.postcode / 10000 + 1];
+  std::partial_sum(groups.begin(), groups.end(), groups.begin());
+
+  Header header{};
+  std::memcpy(header.magic, kMagic, sizeof header.magic);
+  header.byteOrder = kByteOrder;
+  header.alphabetSize = static_cast<std::uint32_t>(byCount.size());
   header.cityCount = static_cast<std::uint32_t>(cities.size());
-  header.recordCount = static_cast<std::uint32_t>(records.size());
-  header.poolSize = static_cast<std::uint32_t>(pool.size());
+  header.entryCount = static_cast<std::uint32_t>(items.size());
+  header.cityNamesSize = static_cast<std::uint32_t>(names.size());
+  header.entryBytes = static_cast<std::uint32_t>(entries.size());
   std::strncpy(header.date, date_.c_str(), sizeof header.date - 1);
 
   std::string out;
-  out.reserve(sizeof header + cities.size() * sizeof(format::City) +
-              records.size() * (sizeof(format::Record) + 4) + pool.size());
   appendRaw(out, header);
-  for (const format::City& city : cities) appendRaw(out, city);
-  for (const format::Record& record : records) appendRaw(out, record);
-  for (std::uint32_t index : byKey) appendRaw(out, index);
-  out += pool;
+  for (const auto& [c, count] : byCount) appendRaw(out, static_cast<std::uint32_t>(c));
+  for (const City& city : cities) appendRaw(out, city);
+  for (std::uint32_t start : groups) appendRaw(out, start);
+  for (std::uint32_t number : byPostcode) {
+    appendRaw(out, (items[number].postcode % 10000) << kEntryBits | number);
+  }
+  for (std::uint32_t offset : blocks) appendRaw(out, offset);
+  out += names;
+  out += entries;
   return out;
 }
 
@@ -269,6 +344,7 @@ std::string readSkkDictionary(std::string_view bytes, bool businesses, TableBuil
     }
     builder.setCities(cities);
   }
+  if (builder.size() + entries.size() > format::kMostEntries) return tooMany();
   for (Entry& entry : entries) {
     const std::string city = builder.cityOf(entry.prefecture, entry.rest);
     Row row{entry.postcode, entry.prefecture, city, entry.rest.substr(city.size()),
@@ -362,6 +438,7 @@ std::string readAreaCsv(std::string_view bytes, TableBuilder& builder) {
   }
   if (error.empty() && rows.empty()) error = "郵便番号のデータがありません";
   if (!error.empty()) return error;
+  if (builder.size() + rows.size() > format::kMostEntries) return tooMany();
   for (Row& row : rows) builder.add(std::move(row));
   return {};
 }
@@ -377,6 +454,7 @@ std::string readBusinessCsv(std::string_view bytes, TableBuilder& builder) {
   });
   if (error.empty() && rows.empty()) error = "事業所の郵便番号のデータがありません";
   if (!error.empty()) return error;
+  if (builder.size() + rows.size() > format::kMostEntries) return tooMany();
   for (Row& row : rows) builder.add(std::move(row));
   return {};
 }

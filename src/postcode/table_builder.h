@@ -21,7 +21,8 @@ struct Row {
 // Collects rows and writes the postcode table file (table_format.h).
 class TableBuilder final {
  public:
-  void add(Row row);
+  // False, and the row left out, when the table holds as many rows as it can.
+  bool add(Row row);
   void setDate(std::string date) { date_ = std::move(date); }
   std::size_t size() const { return rows_.size(); }
   std::string bytes() const;

@@ -281,6 +281,57 @@ TEST(PostcodeData, ReadsBusinessPostcodes) {
   EXPECT_FALSE(postcode::checkPostcode(*table, U"001-8555", U"北海道札幌市北区北15条西5-1-5"));
 }
 
+TEST(PostcodeTable, FindsEveryRowBackWhateverItsCharactersAndNeighbours) {
+  // Rows over many blocks and three cities, towns sharing their starts, keys that differ from
+  // the names (北一条西 is keyed 北1条西), postcodes that rise and fall from row to row, and so
+  // many characters that the rarest take the longest codes.
+  struct City {
+    int prefecture;
+    const char* name;
+  };
+  constexpr City kCities[] = {{1, "札幌市中央区"}, {13, "千代田区"}, {47, "那覇市"}};
+  const char32_t kFirstRare = U'\u4E00' + 0x300;  // past the kanji numerals
+  postcode::TableBuilder builder;
+  builder.setDate("2026-12-01");
+  std::vector<postcode::Row> rows;
+  for (std::uint32_t i = 0; i < 600; ++i) {
+    std::u32string rare;
+    for (char32_t c = 0; c < 12; ++c) rare += kFirstRare + i * 12 + c;
+    const City& city = kCities[i % 3];
+    postcode::Row row{1000000 + i * 7919 % 9000000, city.prefecture, city.name, {}, {}};
+    if (i % 5 == 4) {
+      row.office = text::toUtf8(rare) + "株式会社";
+      row.town = "丸の内" + std::to_string(i) + "番";
+    } else {
+      row.town = (i % 2 == 0 ? "北一条西" : "北") + text::toUtf8(rare.substr(0, i % 4 + 9));
+    }
+    rows.push_back(row);
+    ASSERT_TRUE(builder.add(row));
+  }
+  std::string error;
+  const auto table = postcode::Table::fromBytes(builder.bytes(), error);
+  ASSERT_TRUE(table) << error;
+  EXPECT_EQ(table->date(), "2026-12-01");
+  EXPECT_EQ(table->size(), rows.size());
+  for (const postcode::Row& row : rows) {
+    const std::vector<postcode::Area> found = table->lookup(row.postcode);
+    ASSERT_EQ(found.size(), 1u) << row.postcode;
+    EXPECT_EQ(found[0].prefecture, row.prefecture);
+    EXPECT_EQ(found[0].city, row.city);
+    EXPECT_EQ(found[0].town, row.town);
+    EXPECT_EQ(found[0].office, row.office);
+    if (row.office.empty()) {
+      const std::string address =
+          std::string(postcode::prefectureName(row.prefecture)) + row.city + row.town + "1-2";
+      const std::vector<postcode::Area> matches = table->find(text::fromUtf8(address));
+      ASSERT_EQ(matches.size(), 1u) << address;
+      EXPECT_EQ(matches[0].postcode, row.postcode);
+    }
+  }
+  EXPECT_TRUE(table->lookup(999).empty());
+  EXPECT_TRUE(table->lookup(9999999).empty());
+}
+
 TEST(PostcodeTable, RefusesADamagedTableAndSurvivesACorruptedOne) {
   postcode::TableBuilder builder;
   ASSERT_EQ(postcode::readAreaCsv(sampleAreaCsv(), builder), "");
@@ -290,6 +341,10 @@ TEST(PostcodeTable, RefusesADamagedTableAndSurvivesACorruptedOne) {
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(
       postcode::Table::fromBytes("not a table at all, but long enough to hold a header..", error));
+  std::string older = bytes;
+  older[7] = '2';
+  EXPECT_FALSE(postcode::Table::fromBytes(older, error));
+  EXPECT_NE(error.find("古い形式"), std::string::npos) << error;
   fixtures::TemporaryFolder folder;
   EXPECT_FALSE(postcode::Table::open(folder.file("missing.table"), error));
   EXPECT_NE(error.find("ありません"), std::string::npos);

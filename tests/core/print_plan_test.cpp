@@ -157,7 +157,9 @@ TEST(PrintPlan, APostcodeThatIsNotThreeAndFourDigitsIsWarnedAboutAndPrinted) {
     layout::RecordingSurface printer;
     const auto entries = listOf({U"001,一郎,," + c.postcode + U",東京都港区,"});
 
-    const card::PrintPlan plan = card::planRange(entries, 1, 1, {{}, {}, nullptr, &printer, {}});
+    card::PrintJob job;
+    job.printer = &printer;
+    const card::PrintPlan plan = card::planRange(entries, 1, 1, job);
 
     ASSERT_EQ(fates(plan), (std::vector<Fate>{Fate::Printed}));
     EXPECT_EQ(plan.decisions[0].unusualPostcode, c.warned);
