@@ -79,15 +79,17 @@ bool Table::attach(std::string& error) {
   cities_ = alphabet_ + std::size_t{header_.alphabetSize} * 4;
   groups_ = cities_ + std::size_t{header_.cityCount} * sizeof(City);
   byPostcode_ = groups_ + (std::size_t{kGroups} + 1) * 4;
-  blocks_ = byPostcode_ + std::size_t{header_.entryCount} * 4;
-  cityNames_ = blocks_ + blockCount(header_.entryCount) * 4;
-  entries_ = cityNames_ + header_.cityNamesSize;
-  if (header_.entryCount > kMostEntries || entries_ + header_.entryBytes != size_ ||
+  areaBlocks_ = byPostcode_ + std::size_t{header_.areaCount} * 4;
+  businessBlocks_ = areaBlocks_ + blockCount(header_.areaCount, kBlock) * 4;
+  cityNames_ = businessBlocks_ + blockCount(header_.businessCount, kBusinessBlock) * 4;
+  areas_ = {cityNames_ + header_.cityNamesSize, header_.areaBytes};
+  businesses_ = {areas_.start + areas_.size, header_.businessBytes};
+  if (header_.areaCount > kMostEntries || businesses_.start + businesses_.size != size_ ||
       header_.date[sizeof header_.date - 1] != '\0') {
     error = "大きさが合いません（途中で切れています）";
     return false;
   }
-  if (header_.cityNamesSize > 0 && data_[entries_ - 1] != '\0') {
+  if (header_.cityNamesSize > 0 && data_[areas_.start - 1] != '\0') {
     error = "文字列の終わりがありません";
     return false;
   }
@@ -96,7 +98,9 @@ bool Table::attach(std::string& error) {
 
 std::string_view Table::date() const { return header_.date; }
 
-std::size_t Table::size() const { return header_.entryCount; }
+std::size_t Table::size() const {
+  return std::size_t{header_.areaCount} + header_.businessCount;
+}
 
 std::uint32_t Table::word(std::size_t offset) const {
   std::uint32_t value = 0;
@@ -104,8 +108,73 @@ std::uint32_t Table::word(std::size_t offset) const {
   return value;
 }
 
-unsigned Table::byte(std::size_t offset) const {
-  return offset < header_.entryBytes ? static_cast<unsigned char>(data_[entries_ + offset]) : 0;
+unsigned Table::byte(const Region& region, std::size_t offset) const {
+  return offset < region.size ? static_cast<unsigned char>(data_[region.start + offset]) : 0;
+}
+
+std::size_t Table::blockStart(std::size_t blocks, std::uint32_t count, std::uint32_t block,
+                              std::uint32_t size, const Region& region) const {
+  return block < format::blockCount(count, size) ? word(blocks + std::size_t{block} * 4)
+                                                 : region.size;
+}
+
+std::size_t Table::readVarint(const Region& region, std::size_t offset,
+                              std::uint32_t& value) const {
+  value = 0;
+  for (unsigned shift = 0; shift < 32; shift += 7) {
+    const unsigned part = byte(region, offset++);
+    value |= (part & 0x7Fu) << shift;
+    if ((part & 0x80) == 0) break;
+  }
+  return offset;
+}
+
+std::size_t Table::readPostcode(const Region& region, std::size_t offset, bool head,
+                                std::uint32_t& postcode) const {
+  if (head) {
+    postcode = byte(region, offset) | byte(region, offset + 1) << 8 |
+               byte(region, offset + 2) << 16;
+    return offset + 3;
+  }
+  std::uint32_t zigzag = 0;
+  offset = readVarint(region, offset, zigzag);
+  const std::uint32_t step = zigzag >> 1;
+  postcode = (zigzag & 1) != 0 ? postcode - step - 1 : postcode + step;
+  return offset;
+}
+
+std::size_t Table::readCoded(const Region& region, std::size_t offset,
+                             std::u32string* out) const {
+  using namespace format;
+  if (offset >= region.size) return offset;
+  if (out == nullptr) {  // a string's only 0 is its end
+    const char* from = data_ + region.start + offset;
+    const void* end = std::memchr(from, 0, region.size - offset);
+    return end == nullptr ? region.size : offset + (static_cast<const char*>(end) - from) + 1;
+  }
+  for (;;) {
+    const unsigned lead = byte(region, offset++);
+    if (lead == 0) break;
+    std::size_t rank = lead - 1;
+    if (lead >= kTwoByteLead) {
+      // The bytes after a lead are never 0: a 0 among them ends the string early.
+      const int more = lead == kLongLead ? 3 : 1;
+      std::size_t digits = 0;
+      int read = 0;
+      for (; read < more; ++read) {
+        const unsigned digit = byte(region, offset++);
+        if (digit == 0) break;
+        digits = digits * 255 + (digit - 1);
+      }
+      if (read < more) break;
+      rank = lead == kLongLead ? kOneByteCodes + kTwoByteCodes + digits
+                               : kOneByteCodes + (lead - kTwoByteLead) * 255 + digits;
+    }
+    out->push_back(rank < header_.alphabetSize
+                       ? static_cast<char32_t>(word(alphabet_ + rank * 4))
+                       : text::kReplacementCharacter);
+  }
+  return offset;
 }
 
 std::string_view Table::cityString(std::uint32_t offset) const {
@@ -121,8 +190,8 @@ format::City Table::city(std::uint32_t index) const {
   return city;
 }
 
-std::uint32_t Table::cityOfEntry(std::uint32_t number) const {
-  // The cities' entries follow one another in the cities' order.
+std::uint32_t Table::cityOfArea(std::uint32_t number) const {
+  // The cities' areas follow one another in the cities' order.
   std::uint32_t low = 0, high = header_.cityCount;
   while (low < high) {
     const std::uint32_t mid = low + (high - low) / 2;
@@ -135,68 +204,25 @@ std::uint32_t Table::cityOfEntry(std::uint32_t number) const {
   return low == 0 ? header_.cityCount : low - 1;
 }
 
-std::size_t Table::readCoded(std::size_t offset, std::u32string* out) const {
-  using namespace format;
-  while (offset < header_.entryBytes) {
-    const unsigned lead = byte(offset++);
-    if (lead == 0) break;
-    std::size_t rank = 0;
-    if (lead <= kOneByteCodes) {
-      rank = lead - 1;
-    } else if (lead < kLongLead) {
-      rank = kOneByteCodes + (lead - kTwoByteLead) * 256 + byte(offset);
-      offset += 1;
-    } else {
-      rank = kOneByteCodes + kTwoByteCodes +
-             (std::size_t{byte(offset)} << 16 | byte(offset + 1) << 8 | byte(offset + 2));
-      offset += 3;
-    }
-    if (out != nullptr) {
-      out->push_back(rank < header_.alphabetSize
-                         ? static_cast<char32_t>(word(alphabet_ + rank * 4))
-                         : text::kReplacementCharacter);
-    }
-  }
-  return offset;
-}
-
 void Table::advance(Reader& reader, bool text) const {
   using namespace format;
   const bool head = reader.number % kBlock == 0;
   if (head) {
-    const std::size_t block = reader.number / kBlock;
-    reader.offset = block < blockCount(header_.entryCount) ? word(blocks_ + block * 4)
-                                                           : header_.entryBytes;
+    reader.offset =
+        blockStart(areaBlocks_, header_.areaCount, reader.number / kBlock, kBlock, areas_);
   }
   Entry& entry = reader.entry;
-  std::size_t offset = reader.offset;
-  const unsigned flags = byte(offset);
-  entry.business = (flags & kBusiness) != 0;
-  offset += 1;
-  if (head) {
-    entry.postcode = byte(offset) | byte(offset + 1) << 8 | byte(offset + 2) << 16;
-    offset += 3;
-  } else {
-    std::uint32_t zigzag = 0;
-    for (unsigned shift = 0; shift < 28; shift += 7) {
-      const unsigned part = byte(offset++);
-      zigzag |= (part & 0x7Fu) << shift;
-      if ((part & 0x80) == 0) break;
-    }
-    const std::uint32_t step = zigzag >> 1;
-    entry.postcode = (zigzag & 1) != 0 ? entry.postcode - step - 1 : entry.postcode + step;
-  }
+  const unsigned flags = byte(areas_, reader.offset);
+  std::size_t offset = readPostcode(areas_, reader.offset + 1, head, entry.postcode);
   const std::size_t shared = head ? 0 : flags & kSharedMask;
   entry.key.resize(std::min(shared, entry.key.size()));
-  offset = readCoded(offset, &entry.key);
+  offset = readCoded(areas_, offset, &entry.key);
   entry.name.clear();
-  entry.office.clear();
   if ((flags & kOwnName) != 0) {
-    offset = readCoded(offset, text ? &entry.name : nullptr);
+    offset = readCoded(areas_, offset, text ? &entry.name : nullptr);
   } else if (text) {
     entry.name = entry.key;
   }
-  if (entry.business) offset = readCoded(offset, text ? &entry.office : nullptr);
   reader.offset = offset;
   ++reader.number;
 }
@@ -209,11 +235,58 @@ Table::Reader Table::readerAt(std::uint32_t number) const {
 }
 
 Area Table::area(const Entry& entry, std::uint32_t number) const {
-  const format::City place = city(cityOfEntry(number));
+  const format::City place = city(cityOfArea(number));
   const bool inPlace = number >= place.first && number - place.first < place.count;
   return Area{entry.postcode, inPlace ? static_cast<int>(place.prefecture) : 0,
               inPlace ? cityString(place.name) : std::string_view(), text::toUtf8(entry.name),
-              text::toUtf8(entry.office)};
+              {}};
+}
+
+void Table::addBusinesses(std::uint32_t postcode, std::vector<Area>& out) const {
+  using namespace format;
+  const std::uint32_t count = header_.businessCount;
+  if (count == 0) return;
+  // The last block whose first business comes before the postcode, read from its start.
+  auto headPostcode = [&](std::uint32_t block) {
+    std::uint32_t code = 0;
+    readPostcode(businesses_,
+                 blockStart(businessBlocks_, count, block, kBusinessBlock, businesses_), true,
+                 code);
+    return code;
+  };
+  std::uint32_t low = 0, high = static_cast<std::uint32_t>(blockCount(count, kBusinessBlock));
+  while (low < high) {
+    const std::uint32_t mid = low + (high - low) / 2;
+    if (headPostcode(mid) < postcode) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  std::size_t offset = 0;
+  std::uint32_t code = 0;
+  for (std::uint32_t number = (low == 0 ? 0 : low - 1) * kBusinessBlock; number < count;
+       ++number) {
+    const bool head = number % kBusinessBlock == 0;
+    if (head) {
+      offset = blockStart(businessBlocks_, count, number / kBusinessBlock, kBusinessBlock,
+                          businesses_);
+    }
+    offset = readPostcode(businesses_, offset, head, code);
+    if (code > postcode) break;
+    std::uint32_t index = 0;
+    offset = readVarint(businesses_, offset, index);
+    if (code < postcode) {
+      offset = readCoded(businesses_, readCoded(businesses_, offset, nullptr), nullptr);
+      continue;
+    }
+    std::u32string office, street;
+    offset = readCoded(businesses_, offset, &office);
+    offset = readCoded(businesses_, offset, &street);
+    const format::City place = city(index);
+    out.push_back(Area{code, static_cast<int>(place.prefecture), cityString(place.name),
+                       text::toUtf8(street), text::toUtf8(office)});
+  }
 }
 
 std::vector<Area> Table::lookup(std::uint32_t postcode) const {
@@ -223,24 +296,26 @@ std::vector<Area> Table::lookup(std::uint32_t postcode) const {
   if (group >= kGroups) return out;
   std::uint32_t low = word(groups_ + std::size_t{group} * 4);
   const std::uint32_t end = word(groups_ + (std::size_t{group} + 1) * 4);
-  if (end > header_.entryCount || low > end) return out;
-  std::uint32_t high = end;
-  auto at = [&](std::uint32_t i) { return word(byPostcode_ + std::size_t{i} * 4); };
-  while (low < high) {
-    const std::uint32_t mid = low + (high - low) / 2;
-    if ((at(mid) >> kEntryBits) < rest) {
-      low = mid + 1;
-    } else {
-      high = mid;
+  if (end <= header_.areaCount && low <= end) {
+    std::uint32_t high = end;
+    auto at = [&](std::uint32_t i) { return word(byPostcode_ + std::size_t{i} * 4); };
+    while (low < high) {
+      const std::uint32_t mid = low + (high - low) / 2;
+      if ((at(mid) >> kEntryBits) < rest) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    for (std::uint32_t i = low; i < end && (at(i) >> kEntryBits) == rest; ++i) {
+      const std::uint32_t number = at(i) & (kMostEntries - 1);
+      if (number >= header_.areaCount) continue;
+      Reader reader = readerAt(number);
+      advance(reader, true);
+      out.push_back(area(reader.entry, number));
     }
   }
-  for (std::uint32_t i = low; i < end && (at(i) >> kEntryBits) == rest; ++i) {
-    const std::uint32_t number = at(i) & (kMostEntries - 1);
-    if (number >= header_.entryCount) continue;
-    Reader reader = readerAt(number);
-    advance(reader, true);
-    out.push_back(area(reader.entry, number));
-  }
+  addBusinesses(postcode, out);
   return out;
 }
 
@@ -252,8 +327,8 @@ std::uint32_t Table::bound(std::uint32_t first, std::uint32_t last, std::u32stri
     const int order = std::u32string_view(key).compare(target);
     return upper ? order <= 0 : order < 0;
   };
-  // The first block after the one of `first` whose first entry's key no longer holds, then the
-  // entries from the one before it.
+  // The first block after the one of `first` whose first area's key no longer holds, then the
+  // areas from the one before it.
   const std::uint32_t firstBlock = first / kBlock;
   std::uint32_t low = firstBlock + 1, high = (last - 1) / kBlock + 1;
   while (low < high) {
@@ -289,7 +364,7 @@ std::optional<std::u32string> Table::longestKey(std::uint32_t first, std::uint32
     std::u32string before;
     if (bound(first, last, target, true, &before) == first) return std::nullopt;
     if (target.starts_with(before)) return before;
-    if (target.empty()) return std::nullopt;  // the entries are out of order
+    if (target.empty()) return std::nullopt;  // the areas are out of order
     std::size_t common = 0;
     while (common < before.size() && common < target.size() && before[common] == target[common]) {
       ++common;
@@ -325,8 +400,8 @@ std::vector<Area> Table::find(std::u32string_view address, std::size_t most) con
     for (std::uint32_t c = low; c < header_.cityCount && cityString(city(c).key) == cityKey; ++c) {
       const format::City found = city(c);
       if (prefecture != 0 && static_cast<int>(found.prefecture) != prefecture) continue;
-      if (found.count == 0 || found.first > header_.entryCount ||
-          found.count > header_.entryCount - found.first) {
+      if (found.count == 0 || found.first > header_.areaCount ||
+          found.count > header_.areaCount - found.first) {
         continue;
       }
       const std::uint32_t last = found.first + found.count;
@@ -339,7 +414,7 @@ std::vector<Area> Table::find(std::u32string_view address, std::size_t most) con
         bestLength = length;
         best.clear();
       }
-      // The entries of that key: areas before businesses, each by postcode.
+      // The areas of that key, by postcode.
       const std::uint32_t from = bound(found.first, last, *town, false, nullptr);
       Reader reader = readerAt(from);
       std::size_t taken = 0;
@@ -353,10 +428,8 @@ std::vector<Area> Table::find(std::u32string_view address, std::size_t most) con
       }
     }
   }
-  std::stable_sort(best.begin(), best.end(), [](const Area& a, const Area& b) {
-    if (a.office.empty() != b.office.empty()) return a.office.empty();
-    return a.postcode < b.postcode;
-  });
+  std::stable_sort(best.begin(), best.end(),
+                   [](const Area& a, const Area& b) { return a.postcode < b.postcode; });
   std::vector<Area> out;
   for (Area& area : best) {
     if (out.size() == most) break;

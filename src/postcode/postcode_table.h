@@ -38,39 +38,49 @@ class Table final {
   std::string_view date() const;
   std::size_t size() const;
 
-  // The areas of a postcode, areas before businesses; empty when the postcode does not exist.
+  // The areas of a postcode, then its businesses; empty when the postcode does not exist.
   std::vector<Area> lookup(std::uint32_t postcode) const;
   // The areas whose city and town the address begins with (after its prefecture, which narrows
-  // the search when given): the longest match only, areas before businesses, then by postcode,
-  // one for each postcode and at most `most`. Empty when no city matches.
+  // the search when given): the longest match only, by postcode, one for each postcode and at
+  // most `most`. Empty when no city matches. Businesses are never among them: their postcodes
+  // stand for one business, not for the places at its address.
   std::vector<Area> find(std::u32string_view address, std::size_t most = SIZE_MAX) const;
 
  private:
-  // An entry as read, and where the next one starts.
+  // A part of the file read byte by byte: reading past its end gives zeros.
+  struct Region {
+    std::size_t start = 0;
+    std::size_t size = 0;
+  };
+  // An area as read.
   struct Entry {
     std::uint32_t postcode = 0;
-    bool business = false;
     std::u32string key;
-    std::u32string name;    // read only when asked for
-    std::u32string office;  // read only when asked for
+    std::u32string name;  // read only when asked for
   };
   struct Reader {
-    std::uint32_t number = 0;  // the entry read next
+    std::uint32_t number = 0;  // the area read next
     std::size_t offset = 0;
-    Entry entry;               // the entry read last
+    Entry entry;               // the area read last
   };
 
   Table() = default;
   bool attach(std::string& error);
   std::uint32_t word(std::size_t offset) const;
-  unsigned byte(std::size_t offset) const;
+  unsigned byte(const Region& region, std::size_t offset) const;
+  std::size_t blockStart(std::size_t blocks, std::uint32_t count, std::uint32_t block,
+                         std::uint32_t size, const Region& region) const;
+  std::size_t readVarint(const Region& region, std::size_t offset, std::uint32_t& value) const;
+  std::size_t readPostcode(const Region& region, std::size_t offset, bool head,
+                           std::uint32_t& postcode) const;
+  std::size_t readCoded(const Region& region, std::size_t offset, std::u32string* out) const;
   std::string_view cityString(std::uint32_t offset) const;
   format::City city(std::uint32_t index) const;
-  std::uint32_t cityOfEntry(std::uint32_t number) const;
-  std::size_t readCoded(std::size_t offset, std::u32string* out) const;
+  std::uint32_t cityOfArea(std::uint32_t number) const;
   Reader readerAt(std::uint32_t number) const;
   void advance(Reader& reader, bool text) const;
   Area area(const Entry& entry, std::uint32_t number) const;
+  void addBusinesses(std::uint32_t postcode, std::vector<Area>& out) const;
   std::uint32_t bound(std::uint32_t first, std::uint32_t last, std::u32string_view target,
                       bool upper, std::u32string* before) const;
   std::optional<std::u32string> longestKey(std::uint32_t first, std::uint32_t last,
@@ -86,9 +96,11 @@ class Table final {
   std::size_t cities_ = 0;
   std::size_t groups_ = 0;
   std::size_t byPostcode_ = 0;
-  std::size_t blocks_ = 0;
+  std::size_t areaBlocks_ = 0;
+  std::size_t businessBlocks_ = 0;
   std::size_t cityNames_ = 0;
-  std::size_t entries_ = 0;
+  Region areas_;
+  Region businesses_;
 };
 
 // A postcode as the card's boxes take it (layout::isPostcode) as a number; anything else is none.

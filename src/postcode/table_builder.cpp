@@ -126,6 +126,25 @@ std::string TableBuilder::cityOf(int prefecture, const std::string& rest) const 
   return text::toUtf8(text.substr(0, end + 1));
 }
 
+namespace {
+
+void appendVarint(std::string& out, std::uint32_t value) {
+  for (; value >= 0x80; value >>= 7) out.push_back(static_cast<char>(value | 0x80));
+  out.push_back(static_cast<char>(value));
+}
+
+// A postcode whole at a block's first entry, else as the difference from the previous one.
+void appendPostcode(std::string& out, bool head, std::uint32_t postcode, std::uint32_t previous) {
+  if (head) {
+    for (int b = 0; b < 3; ++b) out.push_back(static_cast<char>(postcode >> (8 * b)));
+    return;
+  }
+  const std::int64_t step = std::int64_t{postcode} - previous;
+  appendVarint(out, static_cast<std::uint32_t>(step < 0 ? -2 * step - 1 : 2 * step));
+}
+
+}  // namespace
+
 std::string TableBuilder::bytes() const {
   using namespace format;
   // The cities in key order. Two spellings of one city (the same key) are one city, named as
@@ -138,34 +157,39 @@ std::string TableBuilder::bytes() const {
     cityOfKey.emplace(key, static_cast<std::uint32_t>(cityOfKey.size()));
   }
 
-  // The entries in city and key order; areas before businesses, each by postcode.
+  // The areas in city and key order, the businesses in postcode order.
   struct Item {
     std::uint32_t city;
     std::u32string key, name, office;
     std::uint32_t postcode;
-    bool business;
   };
-  std::vector<Item> items;
-  items.reserve(rows_.size());
+  std::vector<Item> areas, businesses;
   for (const Row& row : rows_) {
-    const bool business = !row.office.empty();
-    items.push_back({cityOfKey.at({addressKey(row.city), row.prefecture}),
-                     business ? std::u32string() : text::fromUtf8(addressKey(row.town)),
-                     text::fromUtf8(row.town), text::fromUtf8(row.office), row.postcode,
-                     business});
+    const std::uint32_t city = cityOfKey.at({addressKey(row.city), row.prefecture});
+    if (row.office.empty()) {
+      areas.push_back({city, text::fromUtf8(addressKey(row.town)), text::fromUtf8(row.town), {},
+                       row.postcode});
+    } else {
+      businesses.push_back(
+          {city, {}, text::fromUtf8(row.town), text::fromUtf8(row.office), row.postcode});
+    }
   }
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    return std::tie(a.city, a.key, a.business, a.postcode) <
-           std::tie(b.city, b.key, b.business, b.postcode);
+  std::stable_sort(areas.begin(), areas.end(), [](const Item& a, const Item& b) {
+    return std::tie(a.city, a.key, a.postcode) < std::tie(b.city, b.key, b.postcode);
   });
+  std::stable_sort(businesses.begin(), businesses.end(),
+                   [](const Item& a, const Item& b) { return a.postcode < b.postcode; });
 
   // The alphabet, most frequent first, so that most characters take one byte.
   std::unordered_map<char32_t, std::size_t> counts;
-  for (const Item& item : items) {
+  for (const Item& item : areas) {
     for (char32_t c : item.key) ++counts[c];
     if (item.name != item.key) {
       for (char32_t c : item.name) ++counts[c];
     }
+  }
+  for (const Item& item : businesses) {
+    for (char32_t c : item.name) ++counts[c];
     for (char32_t c : item.office) ++counts[c];
   }
   std::vector<std::pair<char32_t, std::size_t>> byCount(counts.begin(), counts.end());
@@ -181,14 +205,14 @@ std::string TableBuilder::bytes() const {
         out.push_back(static_cast<char>(r + 1));
       } else if (r < kOneByteCodes + kTwoByteCodes) {
         const std::size_t s = r - kOneByteCodes;
-        out.push_back(static_cast<char>(kTwoByteLead + s / 256));
-        out.push_back(static_cast<char>(s % 256));
+        out.push_back(static_cast<char>(kTwoByteLead + s / 255));
+        out.push_back(static_cast<char>(1 + s % 255));
       } else {
         const std::size_t s = r - kOneByteCodes - kTwoByteCodes;
         out.push_back(static_cast<char>(kLongLead));
-        out.push_back(static_cast<char>(s >> 16 & 0xFF));
-        out.push_back(static_cast<char>(s >> 8 & 0xFF));
-        out.push_back(static_cast<char>(s & 0xFF));
+        out.push_back(static_cast<char>(1 + s / (255 * 255) % 255));
+        out.push_back(static_cast<char>(1 + s / 255 % 255));
+        out.push_back(static_cast<char>(1 + s % 255));
       }
     }
     out.push_back('\0');
@@ -210,47 +234,48 @@ std::string TableBuilder::bytes() const {
     cities.push_back(city);
   }
 
-  std::string entries;
-  std::vector<std::uint32_t> blocks;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const Item& item = items[i];
+  std::string areaBytes;
+  std::vector<std::uint32_t> areaBlocks;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const Item& item = areas[i];
     City& city = cities[item.city];
     if (city.count == 0) city.first = static_cast<std::uint32_t>(i);
     ++city.count;
     std::size_t shared = 0;
     if (i % kBlock == 0) {
-      blocks.push_back(static_cast<std::uint32_t>(entries.size()));
-    } else if (items[i - 1].city == item.city) {
-      const std::u32string& previous = items[i - 1].key;
+      areaBlocks.push_back(static_cast<std::uint32_t>(areaBytes.size()));
+    } else if (areas[i - 1].city == item.city) {
+      const std::u32string& previous = areas[i - 1].key;
       while (shared < kSharedMask && shared < previous.size() && shared < item.key.size() &&
              previous[shared] == item.key[shared]) {
         ++shared;
       }
     }
     const bool ownName = item.name != item.key;
-    entries.push_back(static_cast<char>((item.business ? kBusiness : 0) |
-                                        (ownName ? kOwnName : 0) | shared));
-    if (i % kBlock == 0) {
-      for (int b = 0; b < 3; ++b) entries.push_back(static_cast<char>(item.postcode >> (8 * b)));
-    } else {
-      const std::int64_t step = std::int64_t{item.postcode} - items[i - 1].postcode;
-      auto zigzag = static_cast<std::uint32_t>(step < 0 ? -2 * step - 1 : 2 * step);
-      for (; zigzag >= 0x80; zigzag >>= 7) entries.push_back(static_cast<char>(zigzag | 0x80));
-      entries.push_back(static_cast<char>(zigzag));
-    }
-    code(std::u32string_view(item.key).substr(shared), entries);
-    if (ownName) code(item.name, entries);
-    if (item.business) code(item.office, entries);
+    areaBytes.push_back(static_cast<char>((ownName ? kOwnName : 0) | shared));
+    appendPostcode(areaBytes, i % kBlock == 0, item.postcode, i == 0 ? 0 : areas[i - 1].postcode);
+    code(std::u32string_view(item.key).substr(shared), areaBytes);
+    if (ownName) code(item.name, areaBytes);
+  }
+  std::string businessBytes;
+  std::vector<std::uint32_t> businessBlocks;
+  for (std::size_t i = 0; i < businesses.size(); ++i) {
+    const Item& item = businesses[i];
+    const bool head = i % kBusinessBlock == 0;
+    if (head) businessBlocks.push_back(static_cast<std::uint32_t>(businessBytes.size()));
+    appendPostcode(businessBytes, head, item.postcode, i == 0 ? 0 : businesses[i - 1].postcode);
+    appendVarint(businessBytes, item.city);
+    code(item.office, businessBytes);
+    code(item.name, businessBytes);
   }
 
-  std::vector<std::uint32_t> byPostcode(items.size());
+  std::vector<std::uint32_t> byPostcode(areas.size());
   std::iota(byPostcode.begin(), byPostcode.end(), 0u);
-  std::sort(byPostcode.begin(), byPostcode.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return std::tie(items[a].postcode, items[a].business, a) <
-           std::tie(items[b].postcode, items[b].business, b);
+  std::stable_sort(byPostcode.begin(), byPostcode.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return areas[a].postcode < areas[b].postcode;
   });
   std::vector<std::uint32_t> groups(kGroups + 1, 0);
-  for (const Item& item : items) ++groups[item.postcode / 10000 + 1];
+  for (const Item& item : areas) ++groups[item.postcode / 10000 + 1];
   std::partial_sum(groups.begin(), groups.end(), groups.begin());
 
   Header header{};
@@ -258,9 +283,11 @@ std::string TableBuilder::bytes() const {
   header.byteOrder = kByteOrder;
   header.alphabetSize = static_cast<std::uint32_t>(byCount.size());
   header.cityCount = static_cast<std::uint32_t>(cities.size());
-  header.entryCount = static_cast<std::uint32_t>(items.size());
+  header.areaCount = static_cast<std::uint32_t>(areas.size());
+  header.businessCount = static_cast<std::uint32_t>(businesses.size());
   header.cityNamesSize = static_cast<std::uint32_t>(names.size());
-  header.entryBytes = static_cast<std::uint32_t>(entries.size());
+  header.areaBytes = static_cast<std::uint32_t>(areaBytes.size());
+  header.businessBytes = static_cast<std::uint32_t>(businessBytes.size());
   std::strncpy(header.date, date_.c_str(), sizeof header.date - 1);
 
   std::string out;
@@ -269,11 +296,13 @@ std::string TableBuilder::bytes() const {
   for (const City& city : cities) appendRaw(out, city);
   for (std::uint32_t start : groups) appendRaw(out, start);
   for (std::uint32_t number : byPostcode) {
-    appendRaw(out, (items[number].postcode % 10000) << kEntryBits | number);
+    appendRaw(out, (areas[number].postcode % 10000) << kEntryBits | number);
   }
-  for (std::uint32_t offset : blocks) appendRaw(out, offset);
+  for (std::uint32_t offset : areaBlocks) appendRaw(out, offset);
+  for (std::uint32_t offset : businessBlocks) appendRaw(out, offset);
   out += names;
-  out += entries;
+  out += areaBytes;
+  out += businessBytes;
   return out;
 }
 

@@ -126,8 +126,13 @@ TEST(PostcodeTable, SplitsCityAndTownAndKnowsBusinesses) {
   EXPECT_TRUE(table.lookup(1).empty());
   // Without a prefecture, written with digits where the data has kanji.
   EXPECT_TRUE(holds(table.find(U"札幌市北区北10条西3-1"), 10010));
-  // A whole city's postcode when the town is unknown to the data.
-  EXPECT_TRUE(holds(table.find(U"東京都千代田区どこにもない町1-1"), 1000000));
+  // A whole city's postcode when the town is unknown to the data, and not those of the
+  // businesses in that city, which stand for them alone.
+  const std::vector<postcode::Area> city = table.find(U"東京都千代田区どこにもない町1-1");
+  ASSERT_EQ(city.size(), 1u);
+  EXPECT_EQ(city[0].postcode, 1000000u);
+  EXPECT_EQ(postcode::postcodesForAddress(table, U"大阪府大阪市北区どこか", 3),
+            std::vector<std::uint32_t>{5300000});
 }
 
 TEST(PostcodeCheck, WarnsOfWrongAndUnknownPostcodesWithTheAddressOwn) {
