@@ -142,11 +142,7 @@ BookEditor::BookEditor(card::Window& window, QWidget* parent)
   postalData_ = new QLabel(right);
   postalData_->setObjectName(QStringLiteral("postalData"));
   postalData_->setWordWrap(true);
-  {
-    const postcode::FoundTable& table = postcode::programTable();
-    postalData_->setText(paint::toQString(card::messages::postcodeData(
-        table.table ? table.table->date() : std::string_view(), table.path, table.error)));
-  }
+  showPostalData();
   rightLayout->addWidget(preview_, 1);
   rightLayout->addWidget(cardProblem_);
   rightLayout->addWidget(postalData_);
@@ -490,6 +486,12 @@ QWidget* BookEditor::buildButtons() {
 }
 
 void BookEditor::watchKeys(QWidget* widget) { widget->installEventFilter(this); }
+
+void BookEditor::showPostalData() {
+  const postcode::FoundTable& table = postcode::programTable();
+  postalData_->setText(paint::toQString(card::messages::postcodeData(
+      table.table ? table.table->date() : std::string_view(), table.path, table.error)));
+}
 
 bool BookEditor::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {

@@ -50,6 +50,9 @@ class BookEditor final : public QWidget {
   // steps before can no longer be undone.
   void bookChangedElsewhere();
 
+  // Names the postal data in use again, after it was rebuilt.
+  void showPostalData();
+
   // Saves now when there are unsaved changes; false when the save failed (the label says why).
   bool saveNow();
   // The entry shown in the form, as its place in the book; -1 for none.

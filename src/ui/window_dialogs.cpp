@@ -10,6 +10,7 @@
 #include "card/messages.h"
 #include "paint/qt_text.h"
 #include "settings/settings_file.h"
+#include "ui/book_editor.h"
 #include "ui/calibration_dialog.h"
 #include "ui/font_select_dialog.h"
 #include "ui/main_window.h"
@@ -67,8 +68,9 @@ void Form1::updatePostcodeData() {
     return;
   }
   const postcode::FoundTable& table = postcode::reloadProgramTable();
-  // The checks of the card shown follow the new data.
+  // The checks of the card shown, and the editor's, follow the new data.
   if (entryCount() > 0 && !loading()) refresh();
+  if (bookEditor_ != nullptr) bookEditor_->showPostalData();
   QMessageBox box(
       QMessageBox::Information, title,
       paint::toQString(card::messages::postcodeTableRebuilt(

@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "text/cp932.h"
+#include "ui/book_editor.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"
 #include "ui_support.h"
@@ -253,7 +254,14 @@ class AddressBooksTest : public QObject {
                               QFileDevice::FileModificationTime));
     dated.close();
     const QString cut = write(QStringLiteral("cut_ken_all.csv"), row + row.left(40));
+    const QString book = write(QStringLiteral("book.csv"),
+                               utf8("\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
+                                    "1,,青木,一,100-0001,北海道,札幌市中央区,千代田\r\n"));
     ui::Form1 window;
+    window.openFile(book);  // with its editor, which names the data in use
+    QVERIFY(window.bookEditor() != nullptr);
+    auto* named = child<QLabel>(window.bookEditor(), "postalData");
+    QVERIFY(!named->text().contains(QStringLiteral("2026-11-30")));
 
     // Chooses `file` in the file dialog and returns the text of the message box that follows.
     auto rebuildFrom = [&](const QString& file, const char* box) {
@@ -284,6 +292,7 @@ class AddressBooksTest : public QObject {
     QVERIFY(inUse != nullptr);
     QCOMPARE(inUse->date(), std::string_view("2026-11-30"));
     QCOMPARE(inUse->lookup(1000001).size(), std::size_t{1});
+    QVERIFY2(named->text().contains(QStringLiteral("2026-11-30")), qPrintable(named->text()));
 
     QVERIFY(rebuildFrom(cut, "postcodeProblem")
                 .contains(QStringLiteral("郵便番号の表は作り直していません")));
