@@ -98,9 +98,7 @@ bool Table::attach(std::string& error) {
 
 std::string_view Table::date() const { return header_.date; }
 
-std::size_t Table::size() const {
-  return std::size_t{header_.areaCount} + header_.businessCount;
-}
+std::size_t Table::size() const { return std::size_t{header_.areaCount} + header_.businessCount; }
 
 std::uint32_t Table::word(std::size_t offset) const {
   std::uint32_t value = 0;
@@ -132,8 +130,8 @@ std::size_t Table::readVarint(const Region& region, std::size_t offset,
 std::size_t Table::readPostcode(const Region& region, std::size_t offset, bool head,
                                 std::uint32_t& postcode) const {
   if (head) {
-    postcode = byte(region, offset) | byte(region, offset + 1) << 8 |
-               byte(region, offset + 2) << 16;
+    postcode =
+        byte(region, offset) | byte(region, offset + 1) << 8 | byte(region, offset + 2) << 16;
     return offset + 3;
   }
   std::uint32_t zigzag = 0;
@@ -143,8 +141,7 @@ std::size_t Table::readPostcode(const Region& region, std::size_t offset, bool h
   return offset;
 }
 
-std::size_t Table::readCoded(const Region& region, std::size_t offset,
-                             std::u32string* out) const {
+std::size_t Table::readCoded(const Region& region, std::size_t offset, std::u32string* out) const {
   using namespace format;
   if (offset >= region.size) return offset;
   if (out == nullptr) {  // a string's only 0 is its end
@@ -170,9 +167,8 @@ std::size_t Table::readCoded(const Region& region, std::size_t offset,
       rank = lead == kLongLead ? kOneByteCodes + kTwoByteCodes + digits
                                : kOneByteCodes + (lead - kTwoByteLead) * 255 + digits;
     }
-    out->push_back(rank < header_.alphabetSize
-                       ? static_cast<char32_t>(word(alphabet_ + rank * 4))
-                       : text::kReplacementCharacter);
+    out->push_back(rank < header_.alphabetSize ? static_cast<char32_t>(word(alphabet_ + rank * 4))
+                                               : text::kReplacementCharacter);
   }
   return offset;
 }
@@ -237,8 +233,10 @@ Table::Reader Table::readerAt(std::uint32_t number) const {
 Area Table::area(const Entry& entry, std::uint32_t number) const {
   const format::City place = city(cityOfArea(number));
   const bool inPlace = number >= place.first && number - place.first < place.count;
-  return Area{entry.postcode, inPlace ? static_cast<int>(place.prefecture) : 0,
-              inPlace ? cityString(place.name) : std::string_view(), text::toUtf8(entry.name),
+  return Area{entry.postcode,
+              inPlace ? static_cast<int>(place.prefecture) : 0,
+              inPlace ? cityString(place.name) : std::string_view(),
+              text::toUtf8(entry.name),
               {}};
 }
 
@@ -265,12 +263,11 @@ void Table::addBusinesses(std::uint32_t postcode, std::vector<Area>& out) const 
   }
   std::size_t offset = 0;
   std::uint32_t code = 0;
-  for (std::uint32_t number = (low == 0 ? 0 : low - 1) * kBusinessBlock; number < count;
-       ++number) {
+  for (std::uint32_t number = (low == 0 ? 0 : low - 1) * kBusinessBlock; number < count; ++number) {
     const bool head = number % kBusinessBlock == 0;
     if (head) {
-      offset = blockStart(businessBlocks_, count, number / kBusinessBlock, kBusinessBlock,
-                          businesses_);
+      offset =
+          blockStart(businessBlocks_, count, number / kBusinessBlock, kBusinessBlock, businesses_);
     }
     offset = readPostcode(businesses_, offset, head, code);
     if (code > postcode) break;
@@ -433,9 +430,8 @@ std::vector<Area> Table::find(std::u32string_view address, std::size_t most) con
   std::vector<Area> out;
   for (Area& area : best) {
     if (out.size() == most) break;
-    const bool again = std::any_of(out.begin(), out.end(), [&](const Area& kept) {
-      return kept.postcode == area.postcode;
-    });
+    const bool again = std::any_of(
+        out.begin(), out.end(), [&](const Area& kept) { return kept.postcode == area.postcode; });
     if (!again) out.push_back(std::move(area));
   }
   return out;

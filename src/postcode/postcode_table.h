@@ -15,10 +15,10 @@ namespace pomeki::postcode {
 // One area (or business) a postcode stands for, in UTF-8.
 struct Area {
   std::uint32_t postcode = 0;
-  int prefecture = 0;       // 1–47
-  std::string_view city;    // in the table
-  std::string town;         // for a business: its street and number
-  std::string office;       // the business's name; empty for an area
+  int prefecture = 0;     // 1–47
+  std::string_view city;  // in the table
+  std::string town;       // for a business: its street and number
+  std::string office;     // the business's name; empty for an area
 };
 
 // The postcode table, mapped from its file (or held in memory): lookups from postcode to area
@@ -61,7 +61,7 @@ class Table final {
   struct Reader {
     std::uint32_t number = 0;  // the area read next
     std::size_t offset = 0;
-    Entry entry;               // the area read last
+    Entry entry;  // the area read last
   };
 
   Table() = default;

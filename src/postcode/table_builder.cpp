@@ -143,6 +143,50 @@ void appendPostcode(std::string& out, bool head, std::uint32_t postcode, std::ui
   appendVarint(out, static_cast<std::uint32_t>(step < 0 ? -2 * step - 1 : 2 * step));
 }
 
+// The characters of the table, most frequent first, so that most take one byte.
+class Alphabet {
+ public:
+  void count(std::u32string_view text) {
+    for (char32_t c : text) ++counts_[c];
+  }
+  // Orders the characters counted; code() takes only those.
+  void rank() {
+    byCount_.assign(counts_.begin(), counts_.end());
+    std::sort(byCount_.begin(), byCount_.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    for (std::size_t i = 0; i < byCount_.size(); ++i) rank_.emplace(byCount_[i].first, i);
+  }
+  const std::vector<std::pair<char32_t, std::size_t>>& characters() const { return byCount_; }
+
+  // Appends `text` coded (table_format.h), ended by a 0.
+  void code(std::u32string_view text, std::string& out) const {
+    using namespace format;
+    for (char32_t c : text) {
+      const std::size_t r = rank_.at(c);
+      if (r < kOneByteCodes) {
+        out.push_back(static_cast<char>(r + 1));
+      } else if (r < kOneByteCodes + kTwoByteCodes) {
+        const std::size_t s = r - kOneByteCodes;
+        out.push_back(static_cast<char>(kTwoByteLead + s / 255));
+        out.push_back(static_cast<char>(1 + s % 255));
+      } else {
+        const std::size_t s = r - kOneByteCodes - kTwoByteCodes;
+        out.push_back(static_cast<char>(kLongLead));
+        out.push_back(static_cast<char>(1 + s / (255 * 255) % 255));
+        out.push_back(static_cast<char>(1 + s / 255 % 255));
+        out.push_back(static_cast<char>(1 + s % 255));
+      }
+    }
+    out.push_back('\0');
+  }
+
+ private:
+  std::unordered_map<char32_t, std::size_t> counts_;
+  std::vector<std::pair<char32_t, std::size_t>> byCount_;
+  std::unordered_map<char32_t, std::size_t> rank_;
+};
+
 }  // namespace
 
 std::string TableBuilder::bytes() const {
@@ -167,8 +211,8 @@ std::string TableBuilder::bytes() const {
   for (const Row& row : rows_) {
     const std::uint32_t city = cityOfKey.at({addressKey(row.city), row.prefecture});
     if (row.office.empty()) {
-      areas.push_back({city, text::fromUtf8(addressKey(row.town)), text::fromUtf8(row.town), {},
-                       row.postcode});
+      areas.push_back(
+          {city, text::fromUtf8(addressKey(row.town)), text::fromUtf8(row.town), {}, row.postcode});
     } else {
       businesses.push_back(
           {city, {}, text::fromUtf8(row.town), text::fromUtf8(row.office), row.postcode});
@@ -180,44 +224,16 @@ std::string TableBuilder::bytes() const {
   std::stable_sort(businesses.begin(), businesses.end(),
                    [](const Item& a, const Item& b) { return a.postcode < b.postcode; });
 
-  // The alphabet, most frequent first, so that most characters take one byte.
-  std::unordered_map<char32_t, std::size_t> counts;
+  Alphabet alphabet;
   for (const Item& item : areas) {
-    for (char32_t c : item.key) ++counts[c];
-    if (item.name != item.key) {
-      for (char32_t c : item.name) ++counts[c];
-    }
+    alphabet.count(item.key);
+    if (item.name != item.key) alphabet.count(item.name);
   }
   for (const Item& item : businesses) {
-    for (char32_t c : item.name) ++counts[c];
-    for (char32_t c : item.office) ++counts[c];
+    alphabet.count(item.name);
+    alphabet.count(item.office);
   }
-  std::vector<std::pair<char32_t, std::size_t>> byCount(counts.begin(), counts.end());
-  std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) {
-    return a.second != b.second ? a.second > b.second : a.first < b.first;
-  });
-  std::unordered_map<char32_t, std::size_t> rank;
-  for (std::size_t i = 0; i < byCount.size(); ++i) rank.emplace(byCount[i].first, i);
-  auto code = [&](std::u32string_view text, std::string& out) {
-    for (char32_t c : text) {
-      const std::size_t r = rank.at(c);
-      if (r < kOneByteCodes) {
-        out.push_back(static_cast<char>(r + 1));
-      } else if (r < kOneByteCodes + kTwoByteCodes) {
-        const std::size_t s = r - kOneByteCodes;
-        out.push_back(static_cast<char>(kTwoByteLead + s / 255));
-        out.push_back(static_cast<char>(1 + s % 255));
-      } else {
-        const std::size_t s = r - kOneByteCodes - kTwoByteCodes;
-        out.push_back(static_cast<char>(kLongLead));
-        out.push_back(static_cast<char>(1 + s / (255 * 255) % 255));
-        out.push_back(static_cast<char>(1 + s / 255 % 255));
-        out.push_back(static_cast<char>(1 + s % 255));
-      }
-    }
-    out.push_back('\0');
-  };
-
+  alphabet.rank();
   std::vector<City> cities;
   std::string names;
   for (const auto& [key, name] : cityNames) {
@@ -254,8 +270,8 @@ std::string TableBuilder::bytes() const {
     const bool ownName = item.name != item.key;
     areaBytes.push_back(static_cast<char>((ownName ? kOwnName : 0) | shared));
     appendPostcode(areaBytes, i % kBlock == 0, item.postcode, i == 0 ? 0 : areas[i - 1].postcode);
-    code(std::u32string_view(item.key).substr(shared), areaBytes);
-    if (ownName) code(item.name, areaBytes);
+    alphabet.code(std::u32string_view(item.key).substr(shared), areaBytes);
+    if (ownName) alphabet.code(item.name, areaBytes);
   }
   std::string businessBytes;
   std::vector<std::uint32_t> businessBlocks;
@@ -265,8 +281,8 @@ std::string TableBuilder::bytes() const {
     if (head) businessBlocks.push_back(static_cast<std::uint32_t>(businessBytes.size()));
     appendPostcode(businessBytes, head, item.postcode, i == 0 ? 0 : businesses[i - 1].postcode);
     appendVarint(businessBytes, item.city);
-    code(item.office, businessBytes);
-    code(item.name, businessBytes);
+    alphabet.code(item.office, businessBytes);
+    alphabet.code(item.name, businessBytes);
   }
 
   std::vector<std::uint32_t> byPostcode(areas.size());
@@ -281,7 +297,7 @@ std::string TableBuilder::bytes() const {
   Header header{};
   std::memcpy(header.magic, kMagic, sizeof header.magic);
   header.byteOrder = kByteOrder;
-  header.alphabetSize = static_cast<std::uint32_t>(byCount.size());
+  header.alphabetSize = static_cast<std::uint32_t>(alphabet.characters().size());
   header.cityCount = static_cast<std::uint32_t>(cities.size());
   header.areaCount = static_cast<std::uint32_t>(areas.size());
   header.businessCount = static_cast<std::uint32_t>(businesses.size());
@@ -292,7 +308,9 @@ std::string TableBuilder::bytes() const {
 
   std::string out;
   appendRaw(out, header);
-  for (const auto& [c, count] : byCount) appendRaw(out, static_cast<std::uint32_t>(c));
+  for (const auto& [c, count] : alphabet.characters()) {
+    appendRaw(out, static_cast<std::uint32_t>(c));
+  }
   for (const City& city : cities) appendRaw(out, city);
   for (std::uint32_t start : groups) appendRaw(out, start);
   for (std::uint32_t number : byPostcode) {

@@ -58,8 +58,8 @@ struct City {
 inline constexpr std::uint32_t kGroups = 1000;  // postcode / 10000
 inline constexpr unsigned kEntryBits = 18;
 inline constexpr std::uint32_t kMostEntries = 1u << kEntryBits;
-inline constexpr std::uint32_t kBlock = 32;          // areas
-inline constexpr std::uint32_t kBusinessBlock = 8;   // looked up alone, so read from near
+inline constexpr std::uint32_t kBlock = 32;         // areas
+inline constexpr std::uint32_t kBusinessBlock = 8;  // looked up alone, so read from near
 
 inline constexpr std::uint8_t kOwnName = 0x80;
 inline constexpr std::uint8_t kSharedMask = 0x7F;

@@ -254,9 +254,10 @@ class AddressBooksTest : public QObject {
                               QFileDevice::FileModificationTime));
     dated.close();
     const QString cut = write(QStringLiteral("cut_ken_all.csv"), row + row.left(40));
-    const QString book = write(QStringLiteral("book.csv"),
-                               utf8("\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
-                                    "1,,青木,一,100-0001,北海道,札幌市中央区,千代田\r\n"));
+    const QString book =
+        write(QStringLiteral("book.csv"),
+              utf8("\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
+                   "1,,青木,一,100-0001,北海道,札幌市中央区,千代田\r\n"));
     ui::Form1 window;
     window.openFile(book);  // with its editor, which names the data in use
     QVERIFY(window.bookEditor() != nullptr);
