@@ -105,6 +105,20 @@ const FontCache::Entry& PainterSurface::font() {
   return *font_;
 }
 
+namespace {
+
+QPointF advanceOf(const FontCache::Entry& entry, quint32 glyph) {
+  auto found = entry.advances.find(glyph);
+  if (found == entry.advances.end()) {
+    found = entry.advances
+                .emplace(glyph, entry.raw.advancesForGlyphIndexes(QList<quint32>{glyph}).value(0))
+                .first;
+  }
+  return found->second;
+}
+
+}  // namespace
+
 bool setGlyphs(const FontCache::Entry& entry, std::u32string_view text, bool vertical, QPointF cell,
                QList<SetGlyph>& out) {
   out.clear();
@@ -125,17 +139,16 @@ bool setGlyphs(const FontCache::Entry& entry, std::u32string_view text, bool ver
     if (form == own) {
       // Upright without a form of its own: a narrower character (half-width Latin, a
       // proportional kana) is centred across the column, on the axis of the full-width ones.
-      const double advance = entry.raw.advancesForGlyphIndexes(indexes).value(0).x();
+      const double advance = advanceOf(entry, own).x();
       if (advance > 0 && advance < em) position.rx() += (em - advance) / 2;
     }
     // A vertical form is drawn from the same origin: it is designed for the same square.
     out.append({form, own, position});
     return true;
   }
-  const QList<QPointF> advances = entry.raw.advancesForGlyphIndexes(indexes);
-  for (qsizetype i = 0; i < indexes.size(); ++i) {
-    out.append({indexes[i], indexes[i], position});
-    position += advances.value(i);
+  for (const quint32 glyph : indexes) {
+    out.append({glyph, glyph, position});
+    position += advanceOf(entry, glyph);
   }
   return true;
 }

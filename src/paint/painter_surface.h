@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 
 #include "layout/drawing_surface.h"
 #include "paint/vertical_shaper.h"
@@ -31,6 +32,8 @@ class FontCache {
     bool madeUpBold = false;
     QRawFont regular;
     double boldShift = 0;
+    // The advances of the glyphs set so far: Qt loads a glyph's outline each time it is asked.
+    mutable std::unordered_map<quint32, QPointF> advances;
   };
 
   // The font of a name, a size in twips and a weight. The reference stays valid as long as the
