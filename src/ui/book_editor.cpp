@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
@@ -209,7 +210,14 @@ BookEditor::BookEditor(card::Window& window, QWidget* parent)
 
   QSettings settings;
   if (!restoreGeometry(settings.value(kGeometryKey).toByteArray())) resize(1200, 720);
-  splitter->restoreState(settings.value(kSplitterKey).toByteArray());
+  if (!splitter->restoreState(settings.value(kSplitterKey).toByteArray())) {
+    // The form as wide as its widest row, so that nothing in it is cut off or scrolls sideways;
+    // the preview a card's width, the table the rest.
+    const int form = scroll->widget()->sizeHint().width() +
+                     scroll->verticalScrollBar()->sizeHint().width() + 2 * scroll->frameWidth();
+    const int preview = 300;
+    splitter->setSizes({std::max(width() - form - preview, 300), form, preview});
+  }
   QHeaderView* header = table_->horizontalHeader();
   if (!header->restoreState(settings.value(kHeaderKey).toByteArray())) {
     const int widths[] = {130, 150, 80, 240, 90};

@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -405,6 +407,27 @@ class BookEditorTest : public QObject {
     // The family name is written once, for the three.
     QCOMPARE(all.count(QStringLiteral("山田")), 2);
     QCOMPARE(editorTexts, windowTexts);
+  }
+
+  // At its first size the form shows whole beside the table and the preview: no field, problem
+  // or postcode offer is cut off, and it does not scroll sideways.
+  void theFormShowsWholeAtFirst() {
+    QSettings().remove(QStringLiteral("bookEditor"));
+    const QString path = file(QStringLiteral("whole.csv"));
+    writeFile(path,
+              "\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
+              "1,,上田,三,,北海道,札幌市中央区,大通西8-2\r\n");
+    ui::Form1 window;
+    window.openFile(path);
+    ui::BookEditor& editor = editorOf(window);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    auto* scroll = qobject_cast<QScrollArea*>(child<QWidget>(&editor, "bookForm")->parentWidget()
+                                                  ->parentWidget());
+    QVERIFY(scroll != nullptr);
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(child<QPushButton>(&editor, "postcodeOffer")->isVisible());
+    editor.close();
   }
 
   // A postcode typed in full fills the address parts left empty, never one the user typed, in
