@@ -422,8 +422,8 @@ class BookEditorTest : public QObject {
     ui::BookEditor& editor = editorOf(window);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    auto* scroll = qobject_cast<QScrollArea*>(child<QWidget>(&editor, "bookForm")->parentWidget()
-                                                  ->parentWidget());
+    auto* scroll = qobject_cast<QScrollArea*>(
+        child<QWidget>(&editor, "bookForm")->parentWidget()->parentWidget());
     QVERIFY(scroll != nullptr);
     QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     QVERIFY(child<QPushButton>(&editor, "postcodeOffer")->isVisible());
