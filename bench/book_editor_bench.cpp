@@ -11,8 +11,6 @@
 #include <QTest>
 
 #include "address/book_file.h"
-#include "paint/fonts.h"
-#include "print/process_setup.h"
 #include "ui/book_card.h"
 #include "ui/book_editor.h"
 #include "ui/main_window.h"
@@ -169,15 +167,3 @@ void BM_Autosave(benchmark::State& state) {
 BENCHMARK(BM_Autosave)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  pomeki::print::setUpProcess();  // as the program does
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  paint::installFontSubstitutions();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

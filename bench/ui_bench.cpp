@@ -13,8 +13,6 @@
 
 #include "address_generator.h"
 #include "card/commands.h"
-#include "paint/fonts.h"
-#include "print/process_setup.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"
 
@@ -114,15 +112,3 @@ void BM_PrintARangeToPdf(benchmark::State& state) {
 BENCHMARK(BM_PrintARangeToPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  pomeki::print::setUpProcess();  // as the program does
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  paint::installFontSubstitutions();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
