@@ -359,24 +359,40 @@ std::string readSkkDictionary(std::string_view bytes, bool businesses, TableBuil
     if (code < 0 || row.size() < 10 || row.substr(7, 2) != " /" || row.back() != '/') {
       return rowError(line, "郵便番号の辞書の行として読めません");
     }
+    // Several candidates: one postcode for several areas (or businesses), each kept.
     std::string_view candidates = row.substr(9, row.size() - 10);
-    // Several candidates: the first is the area's name as the data gives it.
-    std::string_view first = candidates.substr(0, candidates.find('/'));
-    if (const std::size_t note = first.find(';'); note != std::string_view::npos) {
-      first = first.substr(0, note);
+    std::size_t ofLine = 0;
+    while (!candidates.empty()) {
+      const std::size_t slash = candidates.find('/');
+      std::string_view candidate = candidates.substr(0, slash);
+      candidates =
+          slash == std::string_view::npos ? std::string_view() : candidates.substr(slash + 1);
+      if (const std::size_t note = candidate.find(';'); note != std::string_view::npos) {
+        candidate = candidate.substr(0, note);
+      }
+      std::string office;
+      if (businesses) {
+        const std::size_t at = candidate.find(" @ ");
+        if (at == std::string_view::npos) return rowError(line, "事業所の行に「@」がありません");
+        office = std::string(candidate.substr(0, at));
+        candidate = candidate.substr(at + 3);
+      }
+      std::size_t length = 0;
+      const int prefecture = prefectureAt(candidate, length);
+      if (prefecture == 0) return rowError(line, "都道府県名で始まりません");
+      Entry entry{static_cast<std::uint32_t>(code), prefecture,
+                  std::string(candidate.substr(length)), std::move(office)};
+      const bool again = std::any_of(entries.end() - static_cast<std::ptrdiff_t>(ofLine),
+                                     entries.end(), [&](const Entry& other) {
+                                       return other.prefecture == entry.prefecture &&
+                                              other.rest == entry.rest &&
+                                              other.office == entry.office;
+                                     });
+      if (!again) {
+        entries.push_back(std::move(entry));
+        ++ofLine;
+      }
     }
-    std::string office;
-    if (businesses) {
-      const std::size_t at = first.find(" @ ");
-      if (at == std::string_view::npos) return rowError(line, "事業所の行に「@」がありません");
-      office = std::string(first.substr(0, at));
-      first = first.substr(at + 3);
-    }
-    std::size_t length = 0;
-    const int prefecture = prefectureAt(first, length);
-    if (prefecture == 0) return rowError(line, "都道府県名で始まりません");
-    entries.push_back({static_cast<std::uint32_t>(code), prefecture,
-                       std::string(first.substr(length)), std::move(office)});
   }
   if (entries.empty()) return "郵便番号の辞書に郵便番号がありません";
 
