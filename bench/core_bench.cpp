@@ -285,6 +285,30 @@ void BM_CheckPostcodes(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckPostcodes)->Unit(benchmark::kMillisecond);
 
+// Every record of the installed table checked with its own postcode, as a card would give it: an
+// area's town with a house number, a business's own address.
+void BM_CheckAllRecords(benchmark::State& state) {
+  const postcode::Table& table = postcodeTable();
+  std::vector<std::pair<std::u32string, std::u32string>> cards;
+  for (std::uint32_t code : table.postcodes()) {
+    for (const postcode::Area& area : table.lookup(code)) {
+      cards.emplace_back(
+          text::fromUtf8(postcode::formatPostcode(code)),
+          text::fromUtf8(std::string(postcode::prefectureName(area.prefecture)) +
+                         std::string(area.city) + area.town + (area.office.empty() ? "1-2" : "")));
+    }
+  }
+  for (auto _ : state) {
+    std::size_t warned = 0;
+    for (const auto& [code, address] : cards) {
+      warned += postcode::checkPostcode(table, code, address).has_value();
+    }
+    benchmark::DoNotOptimize(warned);
+  }
+  state.counters["records"] = static_cast<double>(cards.size());
+}
+BENCHMARK(BM_CheckAllRecords)->Unit(benchmark::kMillisecond);
+
 // Rebuilding the table from the postal service's whole area file: about 120,000 rows, written
 // here from the installed table's areas in the file's own layout.
 const std::string& wholeAreaCsv() {

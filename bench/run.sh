@@ -24,7 +24,7 @@ gbench() {
 }
 for name in BM_RefreshCore BM_TypesetBookEntry BM_NumberAddressFile/100000 BM_NumberUtf8AddressFile \
   BM_ImportAddressBook/0 BM_ImportAddressBook/1 BM_ImportAddressBook/2 BM_PlanRange \
-  BM_OpenPostcodeTable BM_PostcodeToAddress BM_AddressToPostcode BM_CheckPostcodes BM_RebuildFromAreaCsv BM_ReadBook BM_WriteBook BM_FilterUnsent; do
+  BM_OpenPostcodeTable BM_PostcodeToAddress BM_AddressToPostcode BM_CheckPostcodes BM_CheckAllRecords BM_RebuildFromAreaCsv BM_ReadBook BM_WriteBook BM_FilterUnsent; do
   gbench core_bench "$name"
 done
 for name in BM_RefreshAsSeen/1 BM_RefreshAsSeen/2 BM_NextOnALongList BM_OpenALongFile \
@@ -141,6 +141,7 @@ table = [
     ("postcode -> address", f"{ms('BM_PostcodeToAddress') * 1000:.2f} us", "<= 10 us", ms('BM_PostcodeToAddress') * 1000 <= 10),
     ("address -> postcode", f"{ms('BM_AddressToPostcode') * 1000:.2f} us", "<= 10 us", ms('BM_AddressToPostcode') * 1000 <= 10),
     ("check 10,000 postcodes", f"{ms('BM_CheckPostcodes'):.1f} ms", "<= 50 ms", ms('BM_CheckPostcodes') <= 50),
+    ("check every record of the table", f"{ms('BM_CheckAllRecords'):.0f} ms", "<= 1000 ms", ms('BM_CheckAllRecords') <= 1000),
     ("  the table's pages resident after them", f"{rows['BM_CheckPostcodes']['table_resident_kb'] / 1024:.1f} MB", "<= 4 MB", rows['BM_CheckPostcodes']['table_resident_kb'] <= 4096),
     ("rebuild the table from the whole area file", f"{ms('BM_RebuildFromAreaCsv'):.0f} ms", "<= 2 s", ms('BM_RebuildFromAreaCsv') <= 2000),
     ("read a book of 10,000 entries with every field", f"{ms('BM_ReadBook'):.1f} ms", "<= 60 ms", ms('BM_ReadBook') <= 60),

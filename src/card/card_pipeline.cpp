@@ -26,10 +26,17 @@ CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view send
   if (address::splitEntry(addresseeLine, card.addressee) == address::SplitOutcome::TooManyFields) {
     return CardOutcome::AddresseeRefused;
   }
+  card.typedAddress = card.addressee.address1;
+  card.typedAddress += card.addressee.address2;
   convertAddressLines(card.addressee, convertOn, zero);
   card.book.present = false;
   if (entry != nullptr) {
     address::readBookAddressee(*entry, card.book);
+    card.typedAddress = card.book.address;
+    if (!card.book.building.empty()) {
+      card.typedAddress += U'　';
+      card.typedAddress += card.book.building;
+    }
     // The street follows the conversion; the building is set as written.
     layout::henkanInPlace(card.book.address, convertOn, zero);
   }

@@ -308,23 +308,44 @@ std::vector<std::size_t> withUnusualPostcode(const PrintPlan& plan) {
 
 std::u32string postcodeWarning(const Decision& decision) {
   if (decision.fate != Fate::Printed || !decision.postcodeWarning) return {};
+  using Kind = postcode::PostcodeWarning::Kind;
   const postcode::PostcodeWarning& warning = *decision.postcodeWarning;
-  const std::u32string code = text::fromUtf8(postcode::formatPostcode(warning.postcode));
-  std::u32string out;
-  if (warning.kind == postcode::PostcodeWarning::Kind::Unknown) {
-    out = U"郵便番号 " + code + U" はありません";
-  } else {
-    constexpr std::size_t kAddressShown = 12;
-    const std::u32string_view address = decision.checkedAddress;
-    out = U"郵便番号 " + code + U" は住所（" + std::u32string(address.substr(0, kAddressShown)) +
-          (address.size() > kAddressShown ? U"…" : U"") + U"）と合いません";
+  auto code = [](std::uint32_t postcode) {
+    return text::fromUtf8(postcode::formatPostcode(postcode));
+  };
+  constexpr std::size_t kAddressShown = 12;
+  const std::u32string_view typed = decision.checkedAddress;
+  const std::u32string address = U"住所（" + std::u32string(typed.substr(0, kAddressShown)) +
+                                 (typed.size() > kAddressShown ? U"…" : U"") + U"）";
+  const std::u32string place = bounded(text::fromUtf8(warning.place));
+  std::u32string out = U"郵便番号 " + code(warning.postcode);
+  switch (warning.kind) {
+    case Kind::Unknown:
+      out += U" はありません";
+      break;
+    case Kind::OtherArea:
+      out += U" は" + place + U"の番号で、" + address + U"と合いません";
+      break;
+    case Kind::CityWide:
+      out += U" は" + place + U"の、町域の載っていない住所の番号です。" + address +
+             U"の町域には番号があります";
+      break;
+    case Kind::Business:
+      out += U" は" + place + U"だけの番号で、" + address + U"と合いません";
+      break;
+    case Kind::NoCity:
+      out += U" は" + place + U"の番号です。" + address +
+             U"の市区町村か町域が郵便番号のデータにないため、合うかどうか確かめられません";
+      break;
   }
-  if (!warning.suggested.empty()) {
+  const std::vector<std::uint32_t>& suggested = warning.suggested;
+  if (!suggested.empty()) {
     out += U"。住所からは ";
-    for (std::size_t i = 0; i < warning.suggested.size(); ++i) {
+    for (std::size_t i = 0; i < suggested.size(); ++i) {
       if (i > 0) out += U"、";
-      out += text::fromUtf8(postcode::formatPostcode(warning.suggested[i]));
+      out += code(suggested[i]);
     }
+    if (suggested.size() > 1) out += U" のどれか（郵便番号のデータからは決まりません）";
   }
   return out;
 }

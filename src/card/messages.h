@@ -96,9 +96,11 @@ std::u32string rangeNotPrinted(const PrintPlan& plan);
 inline constexpr std::u32string_view kUnusualPostcode =
     U"郵便番号が「123-4567」の形ではありません（印刷しました。確かめてください）";
 
-// What the postal data says of a printed card's postcode: "郵便番号 100-0001 は住所（北海道札幌市
-// 中央区…）と合いません。住所からは 060-0042" or "郵便番号 999-9999 はありません。住所からは …";
-// nothing for a card whose postcode was not found wrong.
+// What the postal data says of a printed card's postcode, quoting the address as typed: "郵便番号
+// 001-0930 は北海道札幌市北区新川の番号で、住所（北海道札幌市北区新川五…）と合いません。住所からは
+// 001-0925", and likewise for a postcode that does not exist, a city's own, a business's own or
+// one that cannot be checked; every postcode the address fits follows. Nothing for a card whose
+// postcode was not found wrong.
 std::u32string postcodeWarning(const Decision& decision);
 
 // Where the postcodes are checked against, for pomeki-print --check: the data's date, or that

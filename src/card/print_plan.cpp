@@ -148,7 +148,7 @@ class CardDecider {
     }
     decision.smallestSize = atSmallestSize(card.addressee);
     decision.unusualPostcode = !layout::isPostcode(card.addressee.postcode);
-    if (job_.postcodes != nullptr) checkPostcode(card.addressee, decision);
+    if (job_.postcodes != nullptr) checkPostcode(card, decision);
     if (job_.printer != nullptr) {
       page_.replay(*job_.printer);
       // Each card of a list ends its page; the job's end ends the page of a single card.
@@ -158,14 +158,16 @@ class CardDecider {
   }
 
  private:
-  // The address is both its lines, as the card prints them one after the other.
-  void checkPostcode(const address::AddressEntry& addressee, Decision& decision) const {
-    const std::u32string address = addressee.address1 + addressee.address2;
+  // The postcode and address as typed: a conversion for the card's vertical lines (ー to ｜,
+  // 0 to ○) is no part of the address.
+  void checkPostcode(const address::CurrentCard& card, Decision& decision) const {
+    const std::u32string& postcode =
+        card.book.present ? card.book.postcode : card.addressee.postcode;
     decision.postcodeWarning =
-        postcode::checkPostcode(*job_.postcodes, addressee.postcode, address);
+        postcode::checkPostcode(*job_.postcodes, postcode, card.typedAddress);
     if (decision.postcodeWarning) {
       constexpr std::size_t kAddressShown = 40;
-      decision.checkedAddress = address.substr(0, kAddressShown);
+      decision.checkedAddress = card.typedAddress.substr(0, kAddressShown);
     }
   }
 

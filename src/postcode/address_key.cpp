@@ -21,6 +21,7 @@ constexpr std::array<std::string_view, 47> kPrefectures = {
 int kanjiDigit(char32_t c) {
   switch (c) {
     case U'〇':
+    case U'○':  // as a conversion writes zero
       return 0;
     case U'一':
       return 1;

@@ -316,6 +316,36 @@ std::vector<Area> Table::lookup(std::uint32_t postcode) const {
   return out;
 }
 
+std::vector<std::uint32_t> Table::postcodes() const {
+  using namespace format;
+  std::vector<std::uint32_t> out;
+  out.reserve(size());
+  for (std::uint32_t group = 0; group < kGroups; ++group) {
+    const std::uint32_t end =
+        std::min(word(groups_ + (std::size_t{group} + 1) * 4), header_.areaCount);
+    for (std::uint32_t i = word(groups_ + std::size_t{group} * 4); i < end; ++i) {
+      out.push_back(group * 10000 + (word(byPostcode_ + std::size_t{i} * 4) >> kEntryBits));
+    }
+  }
+  std::size_t offset = 0;
+  std::uint32_t code = 0;
+  for (std::uint32_t number = 0; number < header_.businessCount; ++number) {
+    const bool head = number % kBusinessBlock == 0;
+    if (head) {
+      offset = blockStart(businessBlocks_, header_.businessCount, number / kBusinessBlock,
+                          kBusinessBlock, businesses_);
+    }
+    offset = readPostcode(businesses_, offset, head, code);
+    std::uint32_t city = 0;
+    offset = readVarint(businesses_, offset, city);
+    offset = readCoded(businesses_, readCoded(businesses_, offset, nullptr), nullptr);
+    out.push_back(code);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 std::uint32_t Table::bound(std::uint32_t first, std::uint32_t last, std::u32string_view target,
                            bool upper, std::u32string* before) const {
   using namespace format;

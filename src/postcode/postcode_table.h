@@ -40,6 +40,8 @@ class Table final {
 
   // The areas of a postcode, then its businesses; empty when the postcode does not exist.
   std::vector<Area> lookup(std::uint32_t postcode) const;
+  // Every postcode of the table, areas' and businesses', each once, in order.
+  std::vector<std::uint32_t> postcodes() const;
   // The areas whose city and town the address begins with (after its prefecture, which narrows
   // the search when given): the longest match only, by postcode, one for each postcode and at
   // most `most`. Empty when no city matches. Businesses are never among them: their postcodes

@@ -402,7 +402,19 @@ QWidget* BookEditor::buildForm() {
   postcodeOffer_->setObjectName(QStringLiteral("postcodeOffer"));
   postcodeOffer_->hide();
   connect(postcodeOffer_, &QPushButton::clicked, this, [this] {
-    editField(Field::Postcode, postcodeOffer_->property("postcode").toString());
+    const QStringList codes = postcodeOffer_->property("postcodes").toStringList();
+    QString code = codes.value(0);
+    if (codes.size() > 1) {
+      // The data cannot tell which: the user chooses.
+      QMenu menu(this);
+      menu.setObjectName(QStringLiteral("postcodeChoices"));
+      for (const QString& choice : codes) menu.addAction(choice);
+      const QAction* picked =
+          menu.exec(postcodeOffer_->mapToGlobal(QPoint(0, postcodeOffer_->height())));
+      if (picked == nullptr) return;
+      code = picked->text();
+    }
+    editField(Field::Postcode, code);
     showEntry();
   });
   postcodeRow->layout()->addWidget(postcodeOffer_);
@@ -749,12 +761,18 @@ void BookEditor::offerPostcode() {
   const address::BookEntry& entry = book().entries[static_cast<std::size_t>(place_)];
   const std::string address = entry[Field::Prefecture] + entry[Field::City] + entry[Field::Street];
   if (!entry[Field::Postcode].empty() || entry[Field::Street].empty()) return;
+  // Every postcode the address fits: a town split by its numbers has several.
   const std::vector<std::uint32_t> codes =
-      postcode::postcodesForAddress(*table, text::fromUtf8(address), 1);
+      postcode::postcodesForAddress(*table, text::fromUtf8(address), SIZE_MAX);
   if (codes.empty()) return;
-  const QString code = q(postcode::formatPostcode(codes.front()));
-  postcodeOffer_->setText(QStringLiteral("〒%1 を入れる").arg(code));
-  postcodeOffer_->setProperty("postcode", code);
+  QStringList choices;
+  for (std::uint32_t code : codes) choices << q(postcode::formatPostcode(code));
+  // Several fit in as little room as one: the menu names them.
+  postcodeOffer_->setText(choices.size() == 1
+                              ? QStringLiteral("〒%1 を入れる").arg(choices.front())
+                              : QStringLiteral("〒 %1 件から選ぶ").arg(choices.size()));
+  postcodeOffer_->setToolTip(choices.join(QStringLiteral("、")));
+  postcodeOffer_->setProperty("postcodes", choices);
   postcodeOffer_->show();
 }
 

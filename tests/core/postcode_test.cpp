@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,34 +136,113 @@ TEST(PostcodeTable, SplitsCityAndTownAndKnowsBusinesses) {
             std::vector<std::uint32_t>{5300000});
 }
 
-TEST(PostcodeCheck, WarnsOfWrongAndUnknownPostcodesWithTheAddressOwn) {
+// The address as typed, against the installed table: what passes, and for what is warned its
+// kind and every postcode the address fits.
+TEST(PostcodeCheck, MatchesTheLongestTownAndWarnsWithEveryPostcodeTheAddressFits) {
   const postcode::Table& table = installedTable();
+  using Kind = PostcodeWarning::Kind;
   struct Case {
     const char32_t* postcode;
     const char32_t* address;
-    bool warned;
-    PostcodeWarning::Kind kind;
-    std::uint32_t suggested;
+    std::optional<Kind> warned;
+    std::vector<std::uint32_t> suggested;
   };
   const Case cases[] = {
-      {U"060-0042", U"北海道札幌市中央区大通西8-2", false, {}, 0},
-      {U"0600042", U"札幌市中央区大通西８丁目２", false, {}, 0},
-      {U"０６０－００４２", U"北海道札幌市中央区大通西8-2", false, {}, 0},
-      {U"100-0001", U"北海道札幌市中央区大通西8-2", true, PostcodeWarning::Kind::OtherArea, 600042},
-      {U"999-9999", U"北海道札幌市中央区大通西8-2", true, PostcodeWarning::Kind::Unknown, 600042},
-      {U"001-8555", U"北海道札幌市北区北15条西5-1-5", false, {}, 0},
-      {U"060-0042", U"", false, {}, 0},
-      {U"06-0042", U"北海道札幌市中央区大通西8-2", false, {}, 0},  // not a postcode: not checked
+      {U"060-0042", U"北海道札幌市中央区大通西8-2", {}, {}},
+      {U"0600042", U"札幌市中央区大通西８丁目２", {}, {}},
+      {U"０６０－００４２", U"北海道札幌市中央区大通西8-2", {}, {}},
+      // ー, 0 and numbers of 条 and 丁目 in either width or in kanji.
+      {U"003-0030", U"北海道札幌市白石区流通センター3-1", {}, {}},
+      {U"001-0010", U"北海道札幌市北区北10条西3-1", {}, {}},
+      {U"001-0010", U"北海道札幌市北区北１０条西３丁目１", {}, {}},
+      {U"001-0010", U"北海道札幌市北区北十条西三丁目一番", {}, {}},
+      // A building's floors: named as the data names them, or after the street's numbers.
+      {U"105-6011", U"東京都港区虎ノ門城山トラストタワー11階", {}, {}},
+      {U"105-6011", U"東京都港区虎ノ門4-3-1　城山トラストタワー１１Ｆ", {}, {}},
+      {U"105-6011", U"東京都港区虎ノ門4-3-1", Kind::OtherArea, {1050001}},
+      // A town that only begins the address's town is another town.
+      {U"001-0930", U"北海道札幌市北区新川五条3丁目", Kind::OtherArea, {10925}},
+      {U"290-0042", U"千葉県市原市出津西1-2", Kind::OtherArea, {2900043}},
+      {U"001-0925", U"北海道札幌市北区新川五条3丁目", {}, {}},
+      // A city's own postcode where the town has its own.
+      {U"100-0000", U"東京都千代田区千代田1-1", Kind::CityWide, {1000001}},
+      {U"100-0000", U"東京都千代田区どこにもない町1-1", {}, {}},
+      // A business's postcode at its own address only.
+      {U"530-8201", U"大阪府大阪市北区中之島1丁目3番20号", {}, {}},
+      {U"530-8201", U"大阪府大阪市北区中之島１－３－２０　大阪市役所", {}, {}},
+      {U"530-8201", U"大阪府大阪市北区梅田1-1-3", Kind::Business, {5300001}},
+      {U"530-8201", U"大阪府大阪市北区中之島2-3-20", Kind::Business, {5300005}},
+      {U"001-8555", U"北海道札幌市北区北15条西5-1-5", {}, {}},
+      // A town the data splits by its numbers: each of its postcodes passes, and all are named.
+      {U"064-0820", U"北海道札幌市中央区大通西25-1", {}, {}},
+      {U"100-0001", U"北海道札幌市中央区大通西8-2", Kind::OtherArea, {600042, 640820}},
+      {U"999-9999", U"北海道札幌市中央区大通西8-2", Kind::Unknown, {600042, 640820}},
+      {U"612-8343", U"京都府京都市伏見区聚楽町1", {}, {}},
+      // One postcode for several towns: each of them.
+      {U"010-0101", U"秋田県潟上市天王追分西5", {}, {}},
+      {U"010-0101", U"秋田県潟上市天王長沼1", {}, {}},
+      // An address the data knows no city of.
+      {U"100-0001", U"どこでもない市1-1", Kind::NoCity, {}},
+      {U"060-0042", U"", {}, {}},
+      {U"06-0042", U"北海道札幌市中央区大通西8-2", {}, {}},  // not a postcode: not checked
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(text::toUtf8(c.postcode) + " " + text::toUtf8(c.address));
     const auto warning = postcode::checkPostcode(table, c.postcode, c.address);
-    ASSERT_EQ(warning.has_value(), c.warned);
+    ASSERT_EQ(warning.has_value(), c.warned.has_value());
     if (!warning) continue;
-    EXPECT_EQ(warning->kind, c.kind);
-    ASSERT_FALSE(warning->suggested.empty());
-    EXPECT_EQ(warning->suggested.front(), c.suggested);
+    EXPECT_EQ(warning->kind, *c.warned);
+    EXPECT_EQ(warning->suggested, c.suggested);
   }
+}
+
+// Every record of the installed table printed with its own postcode: an area with a house
+// number after its town, a business at its own address. Not one is warned; and with the
+// postcode of a record of another city, every one is, naming the record's own postcode (an
+// area's) or its town's (a business's).
+TEST(PostcodeCheck, PassesEveryRecordWithItsOwnPostcodeAndWarnsItWithAnotherCitys) {
+  const postcode::Table& table = installedTable();
+  const std::vector<std::uint32_t> codes = table.postcodes();
+  ASSERT_GT(codes.size(), 100000u);
+  // A postcode of another city: half the list of postcodes away.
+  auto other = [&](std::size_t i) { return codes[(i + codes.size() / 2) % codes.size()]; };
+  std::size_t records = 0;
+  std::vector<std::string> wronglyWarned, swappedPassed, wrongSuggestions;
+  auto note = [](std::vector<std::string>& list, std::uint32_t code,
+                 const std::u32string& address) {
+    if (list.size() < 10)
+      list.push_back(postcode::formatPostcode(code) + " " + text::toUtf8(address));
+  };
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    for (const postcode::Area& area : table.lookup(codes[i])) {
+      ++records;
+      const bool business = !area.office.empty();
+      const std::u32string address = text::fromUtf8(whole(area) + (business ? "" : "1-2"));
+      auto check = [&](std::uint32_t code) {
+        return postcode::checkPostcode(table, text::fromUtf8(postcode::formatPostcode(code)),
+                                       address);
+      };
+      if (check(codes[i])) {
+        note(wronglyWarned, codes[i], address);
+        continue;
+      }
+      const auto warning = check(other(i));
+      if (!warning) {
+        note(swappedPassed, other(i), address);
+        continue;
+      }
+      // An area's own postcode; for a business, its town's (its own reaches it alone).
+      const std::vector<std::uint32_t>& suggested = warning->suggested;
+      if (business ? suggested.empty()
+                   : std::find(suggested.begin(), suggested.end(), codes[i]) == suggested.end()) {
+        note(wrongSuggestions, codes[i], address);
+      }
+    }
+  }
+  EXPECT_GT(records, 140000u);
+  EXPECT_EQ(wronglyWarned, std::vector<std::string>{});
+  EXPECT_EQ(swappedPassed, std::vector<std::string>{});
+  EXPECT_EQ(wrongSuggestions, std::vector<std::string>{});
 }
 
 // KEN_ALL.CSV rows: JIS code, old and new postcode, three readings, prefecture, city, town, flags.

@@ -200,33 +200,39 @@ TEST(PrintPlan, ProgressIsToldBeforeEachCardAndAtTheEnd) {
   EXPECT_EQ(told, (std::vector<std::size_t>{0, 1, 2}));
 }
 
-// Two areas of the postal data.
-std::unique_ptr<postcode::Table> twoAreas() {
+// Areas of the postal data, two of them with a long vowel mark and a number in their names.
+std::unique_ptr<postcode::Table> someAreas() {
   postcode::TableBuilder builder;
   builder.add({600042, 1, "札幌市中央区", "大通西", ""});
   builder.add({1000001, 13, "千代田区", "千代田", ""});
+  builder.add({30030, 1, "札幌市白石区", "流通センター", ""});
+  builder.add({10010, 1, "札幌市北区", "北十条西", ""});
   std::string error;
   return postcode::Table::fromBytes(builder.bytes(), error);
 }
 
 TEST(PrintPlan, PostcodesAreCheckedOnPrintedCardsWithoutChangingWhatPrints) {
-  const auto table = twoAreas();
+  const auto table = someAreas();
   ASSERT_TRUE(table);
+  // The cards convert their addresses (ー to ｜, 0 to ○): the check reads them as typed.
   const auto entries = listOf({
-      U"001,一,,060-0042,北海道札幌市中央区大通西5,",        // right
-      U"002,二,,100-0001,北海道札幌市中央区大通西5,",        // another area's
-      U"003,三,,999-9999,東京都千代田区千代田1-1,",          // none such
-      U"004,,,,,",                                           // no card
-      U"005,五,,0600,東京都千代田区千代田1-1,",              // not 3 + 4 digits: not checked
-      U"006,六,,１００－０００１,東京都千代田区,千代田1-1",  // right, across both lines
+      U"001,一,,060-0042,北海道札幌市中央区大通西5,",           // right
+      U"002,二,,100-0001,北海道札幌市中央区大通西5,",           // another area's
+      U"003,三,,999-9999,東京都千代田区千代田1-1,",             // none such
+      U"004,,,,,",                                              // no card
+      U"005,五,,0600,東京都千代田区千代田1-1,",                 // not 3 + 4 digits: not checked
+      U"006,六,,１００－０００１,東京都千代田区,千代田1-1",     // right, across both lines
+      U"007,七,,003-0030,北海道札幌市白石区流通センター10-1,",  // right
+      U"008,八,,001-0010,北海道札幌市北区北10条西3-1,",         // right
   });
   layout::RecordingSurface unchecked;
   layout::RecordingSurface checked;
   card::PrintJob job{{}, {}, nullptr, &unchecked, {}, {}, nullptr};
-  const card::PrintPlan without = card::planRange(entries, 1, 6, job);
+  ASSERT_TRUE(job.settings.convertOn);
+  const card::PrintPlan without = card::planRange(entries, 1, 8, job);
   job.printer = &checked;
   job.postcodes = table.get();
-  const card::PrintPlan plan = card::planRange(entries, 1, 6, job);
+  const card::PrintPlan plan = card::planRange(entries, 1, 8, job);
 
   EXPECT_EQ(fates(plan), fates(without));
   EXPECT_EQ(pagesOf(checked), pagesOf(unchecked));
@@ -236,9 +242,11 @@ TEST(PrintPlan, PostcodesAreCheckedOnPrintedCardsWithoutChangingWhatPrints) {
   }
   EXPECT_EQ(warnings, (std::vector<std::u32string>{
                           U"",
-                          U"郵便番号 100-0001 は住所（北海道札幌市中央区大通西…）と合いません。"
-                          U"住所からは 060-0042",
+                          U"郵便番号 100-0001 は東京都千代田区千代田の番号で、"
+                          U"住所（北海道札幌市中央区大通西…）と合いません。住所からは 060-0042",
                           U"郵便番号 999-9999 はありません。住所からは 100-0001",
+                          U"",
+                          U"",
                           U"",
                           U"",
                           U"",
@@ -247,8 +255,8 @@ TEST(PrintPlan, PostcodesAreCheckedOnPrintedCardsWithoutChangingWhatPrints) {
   // Both front ends say it: pomeki-print's report by the card's number, the window's message
   // after a range, and after one card the warning itself.
   const std::string report = batch::reportText(plan, true, batch::Output::Delivered);
-  EXPECT_NE(report.find("\n2: 郵便番号 100-0001 は住所（北海道札幌市中央区大通西…）と合いません。"
-                        "住所からは 060-0042\n"),
+  EXPECT_NE(report.find("\n2: 郵便番号 100-0001 は東京都千代田区千代田の番号で、"
+                        "住所（北海道札幌市中央区大通西…）と合いません。住所からは 060-0042\n"),
             std::string::npos)
       << report;
   EXPECT_NE(report.find("\n3: 郵便番号 999-9999 はありません。住所からは 100-0001\n"),
@@ -257,8 +265,8 @@ TEST(PrintPlan, PostcodesAreCheckedOnPrintedCardsWithoutChangingWhatPrints) {
   EXPECT_EQ(report.find("\n1: "), std::string::npos) << report;
   EXPECT_EQ(card::messages::rangeWarnings(plan),
             U"郵便番号が「123-4567」の形でないまま印刷した宛名: 5\n"
-            U"2: 郵便番号 100-0001 は住所（北海道札幌市中央区大通西…）と合いません。住所からは "
-            U"060-0042\n"
+            U"2: 郵便番号 100-0001 は東京都千代田区千代田の番号で、"
+            U"住所（北海道札幌市中央区大通西…）と合いません。住所からは 060-0042\n"
             U"3: 郵便番号 999-9999 はありません。住所からは 100-0001");
 }
 

@@ -652,8 +652,8 @@ class BatchPrintTest : public QObject {
     QVERIFY2(run.errors.contains(QRegularExpression(QStringLiteral(
                  "^郵便番号のデータ: [^\n]+（[^\n]*postcodes.table）\n"
                  "2枚を印刷できます（--check のため印刷していません）\n"
-                 "2: 郵便番号 100-0001 は住所（北海道札幌市中央区大通西…）と合いません。"
-                 "住所からは 060-0042[^\n]*\n$"))),
+                 "2: 郵便番号 100-0001 は東京都千代田区千代田の番号で、"
+                 "住所（北海道札幌市中央区大通西…）と合いません。住所からは 060-0042[^\n]*\n$"))),
              qPrintable(run.errors));
 
     // The postal service's files: the UTF-8 one, dated by its modification date.

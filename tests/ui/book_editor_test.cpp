@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -435,10 +436,14 @@ class BookEditorTest : public QObject {
   void aPostcodeFillsTheEmptyAddressPartsAndAnAddressIsOfferedItsPostcode() {
     const QString path = file(QStringLiteral("postcodes.csv"));
     writeFile(path,
-              "\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
+              "\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地,建物\r\n"
               "1,,青木,一,,,,\r\n"
               "2,,石井,二,,東京都,港区,\r\n"
-              "3,,上田,三,,北海道,札幌市中央区,大通西8-2\r\n");
+              "3,,上田,三,,北海道,札幌市中央区,大通西8-2\r\n"
+              "4,,遠藤,四,,東京都,千代田区,千代田1-1\r\n"
+              "5,,太田,五,,,,\r\n"
+              "6,,川村,六,105-6011,東京都,港区,虎ノ門4-3-1,城山トラストタワー11階\r\n"
+              "7,,木村,七,001-0930,北海道,札幌市北区,新川五条3-1,メゾン新川101\r\n");
     ui::Form1 window;
     window.openFile(path);
     ui::BookEditor& editor = editorOf(window);
@@ -456,6 +461,19 @@ class BookEditorTest : public QObject {
       return edit;
     };
     const std::vector<address::BookEntry>& entries = window.openBook()->book.entries;
+    // The menu the next click opens: what it offers, and the choice made in it.
+    auto pick = [&](QStringList& offered, const QString& choice) {
+      offered.clear();
+      QTimer::singleShot(0, &editor, [&offered, choice] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        for (QAction* action : menu->actions()) {
+          offered << action->text();
+          if (action->text() == choice) menu->setActiveAction(action);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+      });
+    };
     auto typePostcode = [&](const QString& code) {
       QLineEdit* postcode = field("郵便番号");
       postcode->setFocus();
@@ -480,14 +498,38 @@ class BookEditorTest : public QObject {
     QCOMPARE(entries[1][address::Field::City], std::string("港区"));  // typed: kept
     QCOMPARE(entries[1][address::Field::Street], std::string("千代田"));
 
+    // A town split by its numbers: the user chooses among its postcodes.
     show(QStringLiteral("上田"));
     auto* offer = child<QPushButton>(&editor, "postcodeOffer");
     QVERIFY(offer->isVisibleTo(&editor));
-    QCOMPARE(offer->text(), QStringLiteral("〒060-0042 を入れる"));
+    QCOMPARE(offer->text(), QStringLiteral("〒 2 件から選ぶ"));
+    QStringList offered;
+    pick(offered, QStringLiteral("064-0820"));
     offer->click();
-    QCOMPARE(entries[2][address::Field::Postcode], std::string("060-0042"));
-    QCOMPARE(field("郵便番号")->text(), QStringLiteral("060-0042"));
+    QCOMPARE(offered, (QStringList{QStringLiteral("060-0042"), QStringLiteral("064-0820")}));
+    QCOMPARE(entries[2][address::Field::Postcode], std::string("064-0820"));
+    QCOMPARE(field("郵便番号")->text(), QStringLiteral("064-0820"));
     QVERIFY(!offer->isVisibleTo(&editor));
+    show(QStringLiteral("遠藤"));
+    QCOMPARE(offer->text(), QStringLiteral("〒100-0001 を入れる"));
+
+    // One postcode for several towns: each is offered.
+    show(QStringLiteral("太田"));
+    pick(offered, QStringLiteral("秋田県潟上市天王長沼"));
+    typePostcode(QStringLiteral("010-0101"));
+    QCOMPARE(offered.size(), 5);
+    QVERIFY2(offered.contains(QStringLiteral("秋田県潟上市天王追分西")),
+             qPrintable(offered.join(' ')));
+    QCOMPARE(entries[4][address::Field::Street], std::string("天王長沼"));
+    // The postcode is checked against the entry's own address parts, building and all.
+    auto* problem = child<QLabel>(&editor, "cardProblem");
+    show(QStringLiteral("川村"));
+    QTRY_VERIFY2(!problem->text().contains(QStringLiteral("郵便番号")),
+                 qPrintable(problem->text()));
+    show(QStringLiteral("木村"));
+    QTRY_COMPARE(problem->text(),
+                 QStringLiteral("郵便番号 001-0930 は北海道札幌市北区新川の番号で、住所（北海道札幌"
+                                "市北区新川五条…）と合いません。住所からは 001-0925"));
     // The data the checks use is named.
     QVERIFY(child<QLabel>(&editor, "postalData")
                 ->text()

@@ -1,6 +1,8 @@
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include "ui_support.h"
 
 using namespace pomeki;
+using namespace std::string_literals;
 using pomeki::uitest::child;
 using pomeki::uitest::writeFile;
 
@@ -131,16 +134,88 @@ class FrontEndsTest : public QObject {
     if (book == QStringLiteral("book.csv") && options.isEmpty()) {
       // The window names the same cards in its message.
       const QString said = child<QLabel>(&window, "Label4")->text();
-      QVERIFY2(said.contains(QStringLiteral("空の行のため印刷しなかった宛名: 4, 7")) &&
-                   said.endsWith(QStringLiteral(
-                       "の形でないまま印刷した宛名: 8\n"
-                       "5: 郵便番号 100-0001 は住所（東京都千代田区丸の内一丁…）と合いません。"
-                       "住所からは 100-0005")),
-               qPrintable(said));
+      QVERIFY2(
+          said.contains(QStringLiteral("空の行のため印刷しなかった宛名: 4, 7")) &&
+              said.endsWith(QStringLiteral("の形でないまま印刷した宛名: 8\n"
+                                           "5: 郵便番号 100-0001 は東京都千代田区千代田の番号で、"
+                                           "住所（東京都千代田区丸の内一丁…）と合いません。"
+                                           "住所からは 100-0005")),
+          qPrintable(said));
       QVERIFY2(batch.contains(QStringLiteral("8: 郵便番号が「123-4567」の形ではありません")),
                qPrintable(batch));
       // The postal data, the table built with the program, puts 丸の内一丁目 at 100-0005.
-      QVERIFY2(batch.contains(QStringLiteral("\n5: 郵便番号 100-0001 は住所")), qPrintable(batch));
+      QVERIFY2(
+          batch.contains(QStringLiteral("\n5: 郵便番号 100-0001 は東京都千代田区千代田の番号で")),
+          qPrintable(batch));
+    }
+  }
+
+  // What the postal data says of a card's postcode, in pomeki-print's report and in the
+  // window's message after the card is printed alike: the address is read as typed, although
+  // the cards convert its numbers and long vowel marks (the default).
+  void postcodeWarningsReadTheAddressAsTyped() {
+    struct Case {
+      const char32_t* postcode;
+      const char32_t* address1;
+      const char32_t* address2;
+      const char32_t* warning;
+    };
+    const Case cases[] = {
+        {U"003-0030", U"北海道札幌市白石区流通センター3-1", U"", U""},
+        {U"001-0010", U"北海道札幌市北区北10条西3-1", U"", U""},
+        {U"001-0010", U"北海道札幌市北区北１０条西３丁目１", U"", U""},
+        {U"105-6011", U"東京都港区虎ノ門城山トラストタワー11階", U"", U""},
+        {U"105-6011", U"東京都港区虎ノ門4-3-1", U"城山トラストタワー11F", U""},
+        {U"100-0001", U"東京都千代田区", U"千代田1-1", U""},
+        {U"530-8201", U"大阪府大阪市北区中之島1-3-20", U"", U""},
+        {U"001-0930", U"北海道札幌市北区新川五条3丁目", U"",
+         U"郵便番号 001-0930 は北海道札幌市北区新川の番号で、住所（北海道札幌市北区新川五条…）と合"
+         U"いません。住所からは 001-0925"},
+        {U"100-0000", U"東京都千代田区千代田1-1", U"",
+         U"郵便番号 100-0000 は東京都千代田区の、町域の載っていない住所の番号です。住所（東京都千代"
+         U"田区千代田1-…）の町域には番号があります。住所からは 100-0001"},
+        {U"530-8201", U"大阪府大阪市北区梅田1-1-3", U"",
+         U"郵便番号 530-8201 は大阪市役所（大阪府大阪市北区中之島１−３−２０）だけの番号で、"
+         U"住所（大阪府大阪市北区梅田1-…）と合いません。住所からは 530-0001"},
+        {U"100-0001", U"北海道札幌市中央区大通西8-2", U"",
+         U"郵便番号 100-0001 "
+         U"は東京都千代田区千代田の番号で、住所（北海道札幌市中央区大通西…）と合い"
+         U"ません。住所からは 060-0042、064-0820 のどれか（郵便番号のデータからは決まりません）"},
+        {U"999-9999", U"東京都千代田区千代田1-1", U"",
+         U"郵便番号 999-9999 はありません。住所からは 100-0001"},
+        {U"100-0001", U"どこでもない市1-1", U"",
+         U"郵便番号 100-0001 "
+         U"は東京都千代田区千代田の番号です。住所（どこでもない市1-1）の市区町村か"
+         U"町域が郵便番号のデータにないため、合うかどうか確かめられません"},
+    };
+    std::u32string book =
+        U"氏名,連名,郵便番号,住所1,住所2\r\n差出,,100-0001,東京都千代田区1-1,\r\n";
+    for (const Case& c : cases) {
+      book += U"宛,,"s + c.postcode + U"," + c.address1 + U"," + c.address2 + U"\r\n";
+    }
+    const QString path = file(QStringLiteral("postcodes.csv"));
+    writeFile(path, cp932(book));
+
+    const QString batch = batchCheck(folder_.path(), {path});
+    ui::Form1 window;
+    window.openFile(path);
+    window.destination().pdfFile = file(QStringLiteral("postcodes.pdf"));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const QString warning = QString::fromStdU32String(cases[i].warning);
+      const QString number = QString::number(i + 1) + QStringLiteral(": ");
+      const QString line = QStringLiteral("\n") + number + warning + QStringLiteral("\n");
+      QVERIFY2(
+          warning.isEmpty() ? !batch.contains(QStringLiteral("\n") + number) : batch.contains(line),
+          qPrintable(number + warning + QStringLiteral("\nbatch:\n") + batch));
+
+      // The next addressee, as the user steps to it.
+      if (i > 0) QTest::mouseClick(child<QPushButton>(&window, "Command2"), Qt::LeftButton);
+      QCOMPARE(child<QComboBox>(&window, "Combo1")->currentIndex(), static_cast<int>(2 + i));
+      QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
+      const QString said = child<QLabel>(&window, "Label4")->text();
+      QVERIFY2(
+          warning.isEmpty() ? !said.contains(QStringLiteral("郵便番号")) : said.endsWith(warning),
+          qPrintable(number + warning + QStringLiteral("\nwindow: ") + said));
     }
   }
 };
