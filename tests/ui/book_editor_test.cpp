@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -488,10 +489,13 @@ class BookEditorTest : public QObject {
     QCOMPARE(entries[2][address::Field::Postcode], std::string("060-0042"));
     QCOMPARE(field("郵便番号")->text(), QStringLiteral("060-0042"));
     QVERIFY(!offer->isVisibleTo(&editor));
-    // The data the checks use is named.
-    QVERIFY(child<QLabel>(&editor, "postalData")
-                ->text()
-                .startsWith(QStringLiteral("郵便番号のデータ")));
+    // The data the checks use is named by its date, in Japanese and without the table's path.
+    const QString postalData = child<QLabel>(&editor, "postalData")->text();
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^郵便番号のデータ: [0-9]{4}年[0-9]{1,2}月[0-9]{1,2}日$"))
+            .match(postalData)
+            .hasMatch(),
+        qPrintable(postalData));
   }
 
   // A job CUPS gives up on names the entries it was to print, and prints them again on a click;
