@@ -478,27 +478,29 @@ class PostalCsv : public PostalCsvReader {
         encoding_ = text::Encoding::Utf8;
       }
     }
-    // Where the last line outside a quoted field ends, and where the last line of all ends.
-    std::size_t whole = 0;
-    std::size_t last = 0;
-    bool quoted = false;
-    for (std::size_t i = 0; i < pending_.size(); ++i) {
-      const char c = pending_[i];
-      if (c == '"') quoted = !quoted;
+    // Where the last line outside a quoted field ends, and where the last line of all ends; the
+    // scan goes on from where it stopped, so that a long record is not scanned again.
+    for (; scanned_ < pending_.size(); ++scanned_) {
+      const char c = pending_[scanned_];
+      if (c == '"') quoted_ = !quoted_;
       if (c == '\n') {
-        last = i + 1;
-        if (!quoted) whole = i + 1;
+        last_ = scanned_ + 1;
+        if (!quoted_) whole_ = scanned_ + 1;
       }
     }
+    std::size_t upTo = whole_;
     // A quote left open: the CSV reader tells where, once nothing can close it.
-    if (whole == 0 && (atEnd || pending_.size() > kLongestRecord)) whole = last;
-    if (whole == 0) {
+    if (atEnd || (whole_ == 0 && pending_.size() > kLongestRecord)) upTo = last_;
+    if (upTo == 0) {
       if (pending_.size() > kLongestRecord) return failed(rowError(lines_ + 1, "行が長すぎます"));
       return {};
     }
-    std::string error = parse(std::string_view(pending_).substr(0, whole));
+    std::string error = parse(std::string_view(pending_).substr(0, upTo));
     if (!error.empty()) return failed(std::move(error));
-    pending_.erase(0, whole);
+    pending_.erase(0, upTo);
+    // What is left begins a record, scanned from its start.
+    scanned_ = whole_ = last_ = 0;
+    quoted_ = false;
     return {};
   }
 
@@ -583,8 +585,12 @@ class PostalCsv : public PostalCsvReader {
   TableBuilder& builder_;
   std::size_t first_;  // the builder's rows before this file
   std::size_t fieldCount_, postcodeColumn_, prefectureColumn_;
-  std::string pending_;    // bytes read and not yet parsed: the start of a line
-  std::size_t lines_ = 0;  // the lines parsed
+  std::string pending_;      // bytes read and not yet parsed: the start of a line
+  std::size_t scanned_ = 0;  // the bytes of pending_ scanned for line ends
+  std::size_t whole_ = 0;    // the end of its last line outside a quoted field
+  std::size_t last_ = 0;     // the end of its last line
+  bool quoted_ = false;      // a quote left open where the scan stopped
+  std::size_t lines_ = 0;    // the lines parsed
   bool started_ = false;
   std::optional<text::Encoding> encoding_;  // Utf8 or Cp932, once a byte beyond ASCII decided it
   text::Cp932Decoder decoder_;

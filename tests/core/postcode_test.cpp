@@ -305,6 +305,7 @@ TEST(PostcodeData, RefusesBrokenPostalFilesByLine) {
       {"a NUL in a later line", many.substr(0, 5000) + '\0' + many.substr(5000), "31 行目: NUL"},
       {"UTF-8 broken in a later line", many.substr(0, 5000) + "\xFF" + many.substr(5000),
        "31 行目: UTF-8 として読めない"},
+      {"a quote never closed", good + "\"01101\",\"060\r\n", "5 行目: 「\"」が閉じていません"},
       {"a line without end", good + std::string(2u << 20, 'x'), "5 行目: 行が長すぎます"},
       {"cut inside a split town", good.substr(0, good.rfind("\"01101\"")), "閉じない"},
       {"a split town never closed",
