@@ -56,8 +56,8 @@ inline constexpr std::size_t kPostalPiece = std::size_t{1} << 20;
 // A postal CSV file read a piece at a time, so that neither its bytes nor their decoded text
 // are ever held whole: only the rows it adds to the builder stay. Pieces may end anywhere; the
 // reader keeps what ends no line for the next piece. A file cut short, in UTF-16 or another
-// encoding, with a record out of shape or with more rows than the table holds is refused: the
-// error names the line. A refused file adds no rows.
+// encoding, or with a record out of shape is refused by its line, one with more rows than the
+// table holds as well. A refused file adds no rows.
 class PostalCsvReader {
  public:
   virtual ~PostalCsvReader() = default;
@@ -76,7 +76,8 @@ std::unique_ptr<PostalCsvReader> businessCsvReader(TableBuilder& builder);
 
 // The kinds of postal CSV file, told apart by the columns of their first row.
 enum class PostalFile { Areas, Businesses, Unknown };
-// The kind of file whose first bytes are `start`; a UTF-16 file is Unknown and `error` says so.
+// The kind of file whose first bytes are `start`; Unknown, and `error` says why, for a UTF-16
+// file or one of other columns.
 PostalFile postalFileKind(std::string_view start, std::string& error);
 
 // A whole file read by areaCsvReader or businessCsvReader: an error text, empty when it was read.
