@@ -79,6 +79,19 @@ if [ -x "$print_program" ]; then
   done
 fi
 
+# pomeki-print --postcodes, the whole process, on two postal files of the same 250,000 rows: one
+# of about 25 MB, one of 200 MB whose readings (which the table leaves out) are drawn out. Read a
+# piece at a time, the larger file takes no more memory than the smaller: the table's rows.
+postal=()
+if [ -x "$print_program" ]; then
+  for megabytes in 0 200; do
+    "$bin/generate_postal_file" "$megabytes" 250000 "$work/postal$megabytes.csv"
+    postal+=("$(XDG_DATA_HOME="$work/data" whole "$print_program" --postcodes \
+      "$work/postal$megabytes.csv" | tr ' ' ,)")
+    rm -f "$work/postal$megabytes.csv"
+  done
+fi
+
 # From exec until the window is mapped: one X server for all runs, so that its own start is not
 # counted.
 startup() {  # prints milliseconds from just before the process starts until its window shows
@@ -105,11 +118,12 @@ if command -v Xvfb >/dev/null; then
   xpid=""
 fi
 
-python3 - "$work" "${peaks[*]}" "${offscreen[*]}" "${xvfb[*]:-}" "${big[*]}" "${batch[*]:-}" <<'PY'
+python3 - "$work" "${peaks[*]}" "${offscreen[*]}" "${xvfb[*]:-}" "${big[*]}" "${batch[*]:-}" "${postal[*]:-}" <<'PY'
 import glob, json, statistics, sys
 work, peaks, offscreen, xvfb = sys.argv[1], sys.argv[2].split(), sys.argv[3].split(), sys.argv[4].split()
 big = [run.split(",") for run in sys.argv[5].split()]
 batch = [[float(v) for v in run.split(",")] for run in sys.argv[6].split()]
+postal = [[float(v) for v in run.split(",")] for run in sys.argv[7].split()]
 rows = {}
 for path in glob.glob(f"{work}/*.json"):
     for b in json.load(open(path))["benchmarks"]:
@@ -171,6 +185,14 @@ if batch:
         ("  peak memory", f"{kb1k / 1024:.0f} MB", "", None),
         ("pomeki-print: 10,000 cards to PDF, whole process", f"{t10k:.2f} s", "<= 1.2 s", t10k <= 1.2),
         ("  peak memory (flat: within 20 % of 1,000 cards)", f"{kb10k / 1024:.0f} MB", f"<= {kb1k * 1.2 / 1024:.0f} MB", kb10k <= kb1k * 1.2),
+    ]
+if postal:
+    (t25, kb25), (t200, kb200) = postal
+    table += [
+        ("pomeki-print --postcodes: 250,000 rows in 25 MB, whole process", f"{t25:.2f} s", "", None),
+        ("  peak memory", f"{kb25 / 1024:.0f} MB", "", None),
+        ("pomeki-print --postcodes: the same rows in 200 MB, whole process", f"{t200:.2f} s", "", None),
+        ("  peak memory (flat: within 10 % of 25 MB's)", f"{kb200 / 1024:.0f} MB", f"<= {kb25 * 1.1 / 1024:.0f} MB", kb200 <= kb25 * 1.1),
     ]
 table.append(("exec until the window shows (offscreen)", f"{med(offscreen):.0f} ms", "", None))
 if xvfb:

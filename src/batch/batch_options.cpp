@@ -267,7 +267,8 @@ std::string helpText() {
 pomeki-print --postcodes KEN_ALL.CSV [JIGYOSYO.CSV]
   日本郵便の郵便番号データ（KEN_ALL.CSV か utf_ken_all.csv、あれば事業所の JIGYOSYO.CSV）
   から郵便番号の表を作り直す（~/.local/share/pomeki/postcodes.table）。読めないファイルは
-  断り、使っている表はそのまま（終了コード 0 作り直した  2 ファイルの誤り  3 書き込めない）
+  断り、使っている表はそのまま（終了コード 0 作り直した  2 ファイルの誤りかメモリ不足
+  3 書き込めない）
 
 終了コード: 0 すべて印刷  1 印刷しなかった宛名がある  2 使い方か入力の誤り（何も印刷していない）
             3 プリンタかPDFの失敗  4 CUPSが答えず、印刷されたか分からない（ジョブは残っていて
@@ -307,7 +308,7 @@ pomeki-print --postcodes KEN_ALL.CSV [JIGYOSYO.CSV]
   rebuild the postcode table (~/.local/share/pomeki/postcodes.table) from Japan Post's
   files (KEN_ALL.CSV or utf_ken_all.csv, and JIGYOSYO.CSV for businesses); a file that
   cannot be read is refused and the table in use stays (exit status 0 rebuilt, 2 a bad
-  file, 3 the table could not be written)
+  file or too little memory, 3 the table could not be written)
 
 Exit status: 0 all printed, 1 some addressees skipped, 2 bad usage or unreadable input
 (nothing printed), 3 the printer or the PDF failed, 4 CUPS never said whether it took the

@@ -79,23 +79,29 @@ class Progress {
 }  // namespace
 
 int rebuildPostcodes(const std::vector<std::string>& files) {
-  const std::string destination = postcode::userTablePath();
-  if (destination.empty()) {
-    say("郵便番号の表を置くフォルダが分かりません（HOME がありません） / no HOME folder");
-    return kOutputFailed;
+  try {
+    const std::string destination = postcode::userTablePath();
+    if (destination.empty()) {
+      say("郵便番号の表を置くフォルダが分かりません（HOME がありません） / no HOME folder");
+      return kOutputFailed;
+    }
+    const postcode::Rebuilt rebuilt = postcode::rebuildTable(files, destination);
+    if (const std::u32string problem = card::messages::postcodeRebuildProblem(rebuilt, destination);
+        !problem.empty()) {
+      say(problem);
+      return rebuilt.writeError != files::FileError::None ? kOutputFailed : kBadInput;
+    }
+    std::string error;
+    const std::unique_ptr<postcode::Table> table = postcode::Table::open(destination, error);
+    say(card::messages::postcodeTableRebuilt(
+            rebuilt.rows, table ? table->date() : std::string_view(), destination) +
+        U" / postcode table rebuilt");
+    return kAllPrinted;
+  } catch (const std::bad_alloc&) {
+    // The rebuild itself says so; this is memory running out around it.
+    say("メモリが足りないため中止しました / out of memory");
+    return kBadInput;
   }
-  const postcode::Rebuilt rebuilt = postcode::rebuildTable(files, destination);
-  if (const std::u32string problem = card::messages::postcodeRebuildProblem(rebuilt, destination);
-      !problem.empty()) {
-    say(problem);
-    return rebuilt.writeError != files::FileError::None ? kOutputFailed : kBadInput;
-  }
-  std::string error;
-  const std::unique_ptr<postcode::Table> table = postcode::Table::open(destination, error);
-  say(card::messages::postcodeTableRebuilt(rebuilt.rows, table ? table->date() : std::string_view(),
-                                           destination) +
-      U" / postcode table rebuilt");
-  return kAllPrinted;
 }
 
 int BatchPrinter::run() {
@@ -113,7 +119,7 @@ int BatchPrinter::runJob() {
   if (const std::optional<int> refused = readInputs()) return *refused;
   // A damaged table is told of before the job, which goes on without postcode checks.
   if (!postcodes_.error.empty()) {
-    say(card::messages::postcodeData({}, postcodes_.path, postcodes_.error));
+    say(card::messages::postcodeData({}, postcodes_.path, postcodes_.error, true));
   }
   if (!options_.check) {
     if (const std::optional<int> failed = setUpPrinter()) return *failed;
@@ -139,7 +145,7 @@ int BatchPrinter::runJob() {
   // A check names the postal data before its report, which ends the output.
   if (options_.check && postcodes_.error.empty()) {
     say(card::messages::postcodeData(postcodes_.table ? postcodes_.table->date() : "",
-                                     postcodes_.path, postcodes_.error));
+                                     postcodes_.path, postcodes_.error, true));
   }
   std::fputs(reportText(plan_, options_.check, output).c_str(), stderr);
   if (options_.markSent && output == Output::Delivered) {

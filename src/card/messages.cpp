@@ -1,10 +1,13 @@
 #include "card/messages.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <system_error>
 
 #include "card/card_pipeline.h"
 #include "card/commands.h"
+#include "postcode/data_date.h"
 #include "postcode/postcode_table.h"
 #include "text/numbers.h"
 #include "text/unicode.h"
@@ -54,6 +57,24 @@ std::u32string reason(files::FileError error, std::size_t limitBytes) {
     default:
       return U"読み書きできません";
   }
+}
+
+// The system's reason for a failed write (an errno value), in the words of reason() where it
+// has them.
+std::u32string systemReason(int error) {
+  switch (error) {
+    case EROFS:
+      return U"読み取り専用のファイルシステムです";
+    case ENOTDIR:
+    case EEXIST:
+      return U"フォルダの場所にファイルがあります";
+    default:
+      break;
+  }
+  const files::FileError known = files::fileError(error);
+  if (known != files::FileError::Other) return reason(known, 0);
+  return reason(known, 0) + U"：" +
+         text::fromUtf8(std::error_code(error, std::generic_category()).message());
 }
 
 std::u32string fileName(const std::string& path) {
@@ -351,35 +372,50 @@ std::u32string postcodeWarning(const Decision& decision) {
 }
 
 std::u32string postcodeData(std::string_view date, const std::string& path,
-                            const std::string& error) {
+                            const std::string& error, bool namePath) {
   if (!error.empty()) {
-    return U"郵便番号のデータ「" + bounded(text::fromUtf8(path)) + U"」を読めません（" +
+    return U"郵便番号のデータ「" + bounded(text::fromUtf8Escaped(path)) + U"」を読めません（" +
            bounded(text::fromUtf8(error)) + U"）。郵便番号は確かめていません";
   }
   if (path.empty()) return U"郵便番号のデータがないため、郵便番号は確かめていません";
-  return U"郵便番号のデータ: " + bounded(text::fromUtf8(date)) + U"（" +
-         bounded(text::fromUtf8(path)) + U"）";
+  std::u32string out =
+      U"郵便番号のデータ: " + bounded(text::fromUtf8(postcode::japaneseDate(date)));
+  if (namePath) out += U"（" + bounded(text::fromUtf8Escaped(path)) + U"）";
+  return out;
 }
 
 std::u32string postcodeRebuildProblem(const postcode::Rebuilt& rebuilt,
                                       const std::string& destination) {
+  constexpr std::u32string_view kKept = U"\n郵便番号の表は作り直していません";
+  // The file as the user gave it: a device or a file of another folder is known by its path.
+  const std::u32string name = bounded(text::fromUtf8Escaped(rebuilt.path));
+  if (rebuilt.outOfMemory) return U"メモリが足りないため、郵便番号の表を作れませんでした" + kKept;
   if (rebuilt.readError != files::FileError::None) {
-    return cannotOpen(rebuilt.path, rebuilt.readError, postcode::kPostalFileLimit);
+    return U"「" + name + U"」を開けませんでした（" +
+           reason(rebuilt.readError, postcode::kPostalFileLimit) + U"）" + kKept;
   }
   if (!rebuilt.problem.empty()) {
-    return cannotOpenBook(rebuilt.path, text::fromUtf8(rebuilt.problem)) +
-           U"\n郵便番号の表は作り直していません";
+    return U"「" + name + U"」を開けませんでした（" + bounded(text::fromUtf8(rebuilt.problem)) +
+           U"）" + kKept;
   }
   if (rebuilt.writeError != files::FileError::None) {
-    return cannotWrite(destination, rebuilt.writeError);
+    const std::u32string why =
+        rebuilt.writeCause != 0 ? systemReason(rebuilt.writeCause) : reason(rebuilt.writeError, 0);
+    if (rebuilt.path != destination) {
+      return U"郵便番号の表のフォルダ「" + name + U"」に書き込めませんでした（" + why + U"）" +
+             kKept;
+    }
+    return U"「" + name + U"」を書き込めませんでした（" + why + U"）" + kKept;
   }
   return {};
 }
 
 std::u32string postcodeTableRebuilt(std::size_t rows, std::string_view date,
                                     const std::string& destination) {
-  return U"郵便番号の表を作り直しました（" + text::fromUtf8(std::to_string(rows)) + U" 件、" +
-         bounded(text::fromUtf8(date)) + U"）: " + bounded(text::fromUtf8(destination));
+  std::u32string out = U"郵便番号の表を作り直しました（" + number(static_cast<long long>(rows)) +
+                       U" 件、" + bounded(text::fromUtf8(postcode::japaneseDate(date))) + U"）";
+  if (!destination.empty()) out += U": " + bounded(text::fromUtf8Escaped(destination));
+  return out;
 }
 
 std::u32string cardWarnings(const PrintPlan& plan) {

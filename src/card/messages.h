@@ -103,16 +103,19 @@ inline constexpr std::u32string_view kUnusualPostcode =
 // postcode was not found wrong.
 std::u32string postcodeWarning(const Decision& decision);
 
-// Where the postcodes are checked against, for pomeki-print --check: the data's date, or that
-// there is none (`error` empty) or that it could not be read; one line.
+// What the postcodes are checked against, on one line: the data's date in Japanese ("郵便番号の
+// データ: 2022年5月4日"), with the table's path after it when `namePath` (pomeki-print --check);
+// or that there is none (`error` empty), or that the table at `path` could not be read.
 std::u32string postcodeData(std::string_view date, const std::string& path,
-                            const std::string& error);
+                            const std::string& error, bool namePath);
 
-// Why the postcode table was not rebuilt into `destination` from the postal files, in one or two
-// lines; empty when it was.
+// Why the postcode table was not rebuilt into `destination` from the postal files, in two lines:
+// the file named by its path as given, or the folder or file that could not be written and the
+// system's reason; and that the table is as it was. Empty when it was rebuilt.
 std::u32string postcodeRebuildProblem(const postcode::Rebuilt& rebuilt,
                                       const std::string& destination);
-// That the table was rebuilt: its rows, the date of its data and where it is.
+// That the table was rebuilt: its rows, the date of its data in Japanese, and where it is when
+// `destination` is given.
 std::u32string postcodeTableRebuilt(std::size_t rows, std::string_view date,
                                     const std::string& destination);
 

@@ -13,33 +13,26 @@ namespace pomeki::files {
 
 namespace {
 
+// Opens a regular file for reading, without waiting: anything else is refused.
+FileError openRegular(const std::string& path, Descriptor& fd, struct stat& info) {
+  // O_NONBLOCK: opening a named pipe with no writer must not wait for one.
+  fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) return fileError(errno);
+  if (::fstat(fd.get(), &info) != 0) return fileError(errno);
+  if (S_ISDIR(info.st_mode)) return FileError::IsFolder;
+  if (!S_ISREG(info.st_mode)) return FileError::NotRegular;
+  if (info.st_size < 0) return FileError::Other;
+  return FileError::None;
+}
+
 // Reads a regular file whole, or only its start when `start` is set.
 FileRead readRegularFile(const std::string& path, std::size_t maxBytes, bool start,
                          const std::atomic<bool>* cancel) {
   FileRead result;
-  // O_NONBLOCK: opening a named pipe with no writer must not wait for one.
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) {
-    result.error = fileError(errno);
-    return result;
-  }
+  Descriptor fd;
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) {
-    result.error = fileError(errno);
-    return result;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    result.error = FileError::IsFolder;
-    return result;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    result.error = FileError::NotRegular;
-    return result;
-  }
-  if (info.st_size < 0) {
-    result.error = FileError::Other;
-    return result;
-  }
+  result.error = openRegular(path, fd, info);
+  if (result.error != FileError::None) return result;
   if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
     if (!start) {
       result.error = FileError::TooLarge;
@@ -89,6 +82,33 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes, bool sta
 }
 
 }  // namespace
+
+FileError PieceReader::open(const std::string& path, std::size_t maxBytes) {
+  struct stat info {};
+  const FileError error = openRegular(path, fd_, info);
+  if (error != FileError::None) return error;
+  if (static_cast<unsigned long long>(info.st_size) > maxBytes) return FileError::TooLarge;
+  maxBytes_ = maxBytes;
+  read_ = 0;
+  modified_ = info.st_mtime;
+  return FileError::None;
+}
+
+FileError PieceReader::next(std::string& piece, std::size_t count) {
+  piece.resize(count);
+  for (;;) {
+    const ssize_t n = ::read(fd_.get(), piece.data(), count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      piece.clear();
+      return fileError(errno);
+    }
+    piece.resize(static_cast<std::size_t>(n));
+    read_ += static_cast<std::size_t>(n);
+    // A file that grew past the limit while it was read.
+    return read_ > maxBytes_ ? FileError::TooLarge : FileError::None;
+  }
+}
 
 FileRead readWholeFile(const std::string& path, std::size_t maxBytes,
                        const std::atomic<bool>* cancel) {

@@ -27,8 +27,6 @@ namespace {
 std::string tooMany() {
   return "郵便番号の行が多すぎます（" + std::to_string(format::kMostEntries) + " 行まで）";
 }
-constexpr const char* kCutShort = "ファイルが途中で切れています（最後の行が終わっていません）";
-
 // Seven ASCII digits as a number, or -1.
 long sevenDigits(std::string_view text) {
   if (text.size() != 7) return -1;
@@ -57,34 +55,7 @@ std::string eucJis2004ToUtf8(std::string_view bytes, bool& ok) {
   return out;
 }
 
-// The text of a file of the postal service in UTF-8, or an error.
-std::string decodePostalCsv(std::string_view bytes, std::string& error) {
-  const text::EncodingDecision decision = text::decideEncoding(bytes);
-  switch (decision.encoding) {
-    case text::Encoding::Ascii:
-    case text::Encoding::Utf8:
-    case text::Encoding::Utf8WithBom:
-      if (decision.evidence.invalidBytes > 0) {
-        error = "UTF-8 として読めないバイトがあります";
-        return {};
-      }
-      return std::string(text::withoutBom(bytes, decision.encoding));
-    case text::Encoding::Cp932: {
-      const std::u32string decoded = text::decodeCp932(bytes);
-      if (decoded.find(text::kReplacementCharacter) != std::u32string::npos) {
-        error = "Shift_JIS（CP932）としても UTF-8 としても読めません";
-        return {};
-      }
-      return text::toUtf8(decoded);
-    }
-    default:
-      error =
-          "UTF-16 の郵便番号データは読めません。CSV のまま（Shift_JIS か UTF-8）で指定してください";
-      return {};
-  }
-}
-
-// Checks the frame every postal CSV shares: whole lines, the postcode, a known prefecture.
+// An error of the line given: "3 行目: …".
 std::string rowError(std::size_t line, std::string_view what) {
   return std::to_string(line) + " 行目: " + std::string(what);
 }
@@ -96,10 +67,16 @@ void appendRaw(std::string& out, const T& value) {
 
 }  // namespace
 
+std::string tooManyRows() { return tooMany(); }
+
 bool TableBuilder::add(Row row) {
   if (rows_.size() >= format::kMostEntries) return false;
   rows_.push_back(std::move(row));
   return true;
+}
+
+void TableBuilder::truncate(std::size_t rows) {
+  if (rows < rows_.size()) rows_.resize(rows);
 }
 
 std::string TableBuilder::cityOf(int prefecture, const std::string& rest) const {
@@ -420,6 +397,41 @@ std::string readSkkDictionary(std::string_view bytes, bool businesses, TableBuil
 
 namespace {
 
+// A record longer than this is no postal data (their longest are a few hundred bytes): it is
+// refused rather than held.
+constexpr std::size_t kLongestRecord = std::size_t{1} << 20;
+// The first bytes of a file, which tell UTF-16 apart.
+constexpr std::size_t kStartBytes = 4096;
+
+constexpr const char* kUtf16 =
+    "UTF-16 の郵便番号データは読めません。CP932（Shift_JIS）か UTF-8 のファイルを指定してください";
+
+// Whether a file beginning with `start` is UTF-16: by its byte order mark, or by the NUL that
+// every ASCII character (the digits, commas and quotes of the CSV) has as one of its two bytes.
+bool isUtf16(std::string_view start) {
+  if (start.starts_with(text::kUtf16LeBom) || start.starts_with(text::kUtf16BeBom)) return true;
+  start = start.substr(0, kStartBytes);
+  std::size_t nuls[2] = {0, 0};
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    if (start[i] == '\0') ++nuls[i % 2];
+  }
+  const std::size_t more = std::max(nuls[0], nuls[1]);
+  const std::size_t fewer = std::min(nuls[0], nuls[1]);
+  // NULs in one byte of many pairs and hardly in the other: a file of NULs is no text at all.
+  return more > 0 && more * 8 >= start.size() / 2 && fewer * 8 <= more;
+}
+
+// The line ends in `text` (CR LF, LF, or CR alone, as the CSV reader counts lines).
+template <typename Char>
+std::size_t lineEnds(std::basic_string_view<Char> text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == Char('\n')) ++count;
+    if (text[i] == Char('\r') && (i + 1 == text.size() || text[i + 1] != Char('\n'))) ++count;
+  }
+  return count;
+}
+
 // One record of a postal CSV file that passed the checks every such file shares.
 struct PostalRecord {
   const addressbook::CsvRecord& fields;
@@ -429,97 +441,304 @@ struct PostalRecord {
 };
 
 // Reads a postal CSV file (CP932 or UTF-8) whose records have `fieldCount` fields, the postcode
-// and the prefecture in the columns given, and hands each record to `take`, which returns an
-// error text or nothing. A file cut short, in another encoding or with a record out of shape is
-// refused: the error names the line.
-std::string readPostalCsv(std::string_view bytes, std::size_t fieldCount,
-                          std::size_t postcodeColumn, std::size_t prefectureColumn,
-                          const std::function<std::string(const PostalRecord&)>& take) {
-  if (!bytes.empty() && bytes.back() != '\n') return kCutShort;
-  std::string error;
-  const std::string text = decodePostalCsv(bytes, error);
-  if (!error.empty()) return error;
-  addressbook::CsvReader reader;
-  reader.onRecord = [&](const addressbook::CsvRecord& record, std::size_t line) {
-    if (!error.empty()) return;
-    if (record.size() != fieldCount) {
-      error = rowError(line, "項目が " + std::to_string(fieldCount) + " 個ではありません（" +
-                                 std::to_string(record.size()) + " 個）");
-      return;
+// and the prefecture in the columns given, whole lines at a time, and hands each record to
+// take(). The encoding is decided on the first piece with a byte beyond ASCII; a later piece
+// must read in it too.
+class PostalCsv : public PostalCsvReader {
+ public:
+  PostalCsv(TableBuilder& builder, std::size_t fieldCount, std::size_t postcodeColumn,
+            std::size_t prefectureColumn)
+      : builder_(builder),
+        first_(builder.size()),
+        fieldCount_(fieldCount),
+        postcodeColumn_(postcodeColumn),
+        prefectureColumn_(prefectureColumn) {}
+
+  std::string read(std::string_view bytes) override {
+    if (!error_.empty()) return error_;
+    pending_.append(bytes);
+    if (!started_ && pending_.size() < kStartBytes) return {};
+    return readLines(false);
+  }
+
+  std::string end() override {
+    if (!error_.empty()) return error_;
+    if (std::string error = readLines(true); !error.empty()) return error;
+    if (!pending_.empty()) {
+      const std::size_t line = lines_ + lineEnds(std::string_view(pending_)) + 1;
+      return failed(rowError(line, "ファイルが途中で切れています（最後の行が終わっていません）"));
     }
-    const long code = sevenDigits(record[postcodeColumn]);
+    if (std::string error = finish(); !error.empty()) return failed(std::move(error));
+    return {};
+  }
+
+ protected:
+  // Takes a record: an error text or nothing.
+  virtual std::string take(const PostalRecord& record) = 0;
+  // Checks the file once it is read whole: an error text or nothing.
+  virtual std::string finish() = 0;
+
+  // Adds a row to the table, or says that it holds no more.
+  std::string add(Row row) { return builder_.add(std::move(row)) ? std::string() : tooManyRows(); }
+  // The rows this file added.
+  std::size_t added() const { return builder_.size() - first_; }
+
+ private:
+  // Reads the whole lines pending, or at the end of the file all lines; an error text.
+  std::string readLines(bool atEnd) {
+    if (!started_) {
+      started_ = true;
+      if (isUtf16(pending_)) return failed(kUtf16);
+      if (std::string_view(pending_).starts_with(text::kUtf8Bom)) {
+        pending_.erase(0, text::kUtf8Bom.size());
+        encoding_ = text::Encoding::Utf8;
+      }
+    }
+    // Where the last line outside a quoted field ends, and where the last line of all ends; the
+    // scan goes on from where it stopped, so that a long record is not scanned again.
+    for (; scanned_ < pending_.size(); ++scanned_) {
+      const char c = pending_[scanned_];
+      if (c == '"') quoted_ = !quoted_;
+      if (c == '\n') {
+        last_ = scanned_ + 1;
+        if (!quoted_) whole_ = scanned_ + 1;
+      }
+    }
+    std::size_t upTo = whole_;
+    // A quote left open: the CSV reader tells where, once nothing can close it.
+    if (atEnd || (whole_ == 0 && pending_.size() > kLongestRecord)) upTo = last_;
+    if (upTo == 0) {
+      if (pending_.size() > kLongestRecord) return failed(rowError(lines_ + 1, "行が長すぎます"));
+      return {};
+    }
+    std::string error = parse(std::string_view(pending_).substr(0, upTo));
+    if (!error.empty()) return failed(std::move(error));
+    pending_.erase(0, upTo);
+    // What is left begins a record, scanned from its start.
+    scanned_ = whole_ = last_ = 0;
+    quoted_ = false;
+    return {};
+  }
+
+  // Decodes and parses lines that end with a line end; an error text.
+  std::string parse(std::string_view lines) {
+    if (const std::size_t nul = lines.find('\0'); nul != std::string_view::npos) {
+      return rowError(lineAt(lines, nul), "NUL 文字があります（CSV のテキストではありません）");
+    }
+    if (!encoding_ && !std::all_of(lines.begin(), lines.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      const text::Encoding decided = text::decideEncoding(lines).encoding;
+      encoding_ = decided == text::Encoding::Cp932 ? decided : text::Encoding::Utf8;
+    }
+    std::string_view utf8 = lines;
+    if (encoding_ == text::Encoding::Cp932) {
+      decoded_.clear();
+      if (decoder_.decodeAppend(lines, decoded_)) {
+        const std::size_t bad = decoded_.find(text::kReplacementCharacter);
+        return rowError(lines_ + lineEnds(std::u32string_view(decoded_).substr(0, bad)) + 1,
+                        "Shift_JIS（CP932）としても UTF-8 としても読めません");
+      }
+      text_ = text::toUtf8(decoded_);
+      utf8 = text_;
+    } else if (encoding_ == text::Encoding::Utf8 && !text::isValidUtf8(lines)) {
+      return rowError(lineAt(lines, firstInvalidLine(lines)),
+                      "UTF-8 として読めないバイトがあります");
+    }
+    std::string error;
+    addressbook::CsvReader reader;
+    reader.onRecord = [&](const addressbook::CsvRecord& record, std::size_t line) {
+      if (error.empty()) error = check(record, lines_ + line);
+    };
+    reader.onUnclosedQuote = [&](std::size_t record, std::size_t, bool) {
+      if (error.empty()) error = rowError(lines_ + record, "「\"」が閉じていません");
+    };
+    reader.goOn = [&](std::size_t) { return error.empty(); };
+    addressbook::readCsvRecords(utf8, reader);
+    lines_ += lineEnds(lines);
+    return error;
+  }
+
+  // Checks the frame every postal CSV shares (the fields, the postcode, a known prefecture)
+  // and takes the record; an error text.
+  std::string check(const addressbook::CsvRecord& record, std::size_t line) {
+    if (record.size() != fieldCount_) {
+      return rowError(line, "項目が " + std::to_string(fieldCount_) + " 個ではありません（" +
+                                std::to_string(record.size()) + " 個）");
+    }
+    const long code = sevenDigits(record[postcodeColumn_]);
     std::size_t length = 0;
-    const int prefecture = prefectureAt(record[prefectureColumn], length);
-    if (code < 0) {
-      error = rowError(line, "郵便番号が 7 桁の数字ではありません");
-    } else if (prefecture == 0 || length != record[prefectureColumn].size()) {
-      error = rowError(line, "都道府県名が読めません（文字コードが違うか、壊れています）");
-    } else {
-      error = take({record, line, static_cast<std::uint32_t>(code), prefecture});
+    const int prefecture = prefectureAt(record[prefectureColumn_], length);
+    if (code < 0) return rowError(line, "郵便番号が 7 桁の数字ではありません");
+    if (prefecture == 0 || length != record[prefectureColumn_].size()) {
+      return rowError(line, "都道府県名が読めません（文字コードが違うか、壊れています）");
     }
-  };
-  reader.onUnclosedQuote = [&](std::size_t record, std::size_t, bool) {
-    if (error.empty()) error = rowError(record, "「\"」が閉じていません");
-  };
-  addressbook::readCsvRecords(text, reader);
-  return error;
-}
+    return take({record, line, static_cast<std::uint32_t>(code), prefecture});
+  }
 
-}  // namespace
+  // The line of the byte at `offset` of lines that begin a line.
+  std::size_t lineAt(std::string_view lines, std::size_t offset) const {
+    return lines_ + lineEnds(lines.substr(0, offset)) + 1;
+  }
 
-std::string readAreaCsv(std::string_view bytes, TableBuilder& builder) {
-  // KEN_ALL.CSV: 2 the postcode, 6 the prefecture, 7 the city, 8 the town.
+  // Where the first line that is no valid UTF-8 begins.
+  static std::size_t firstInvalidLine(std::string_view lines) {
+    for (std::size_t start = 0; start < lines.size();) {
+      const std::size_t end = std::min(lines.find('\n', start), lines.size());
+      if (!text::isValidUtf8(lines.substr(start, end - start))) return start;
+      start = end + 1;
+    }
+    return 0;
+  }
+
+  // Refuses the file: its rows are taken out again and nothing more is read.
+  std::string failed(std::string error) {
+    builder_.truncate(first_);
+    error_ = std::move(error);
+    pending_ = std::string();
+    return error_;
+  }
+
+  TableBuilder& builder_;
+  std::size_t first_;  // the builder's rows before this file
+  std::size_t fieldCount_, postcodeColumn_, prefectureColumn_;
+  std::string pending_;      // bytes read and not yet parsed: the start of a line
+  std::size_t scanned_ = 0;  // the bytes of pending_ scanned for line ends
+  std::size_t whole_ = 0;    // the end of its last line outside a quoted field
+  std::size_t last_ = 0;     // the end of its last line
+  bool quoted_ = false;      // a quote left open where the scan stopped
+  std::size_t lines_ = 0;    // the lines parsed
+  bool started_ = false;
+  std::optional<text::Encoding> encoding_;  // Utf8 or Cp932, once a byte beyond ASCII decided it
+  text::Cp932Decoder decoder_;
+  std::u32string decoded_;  // the piece being parsed, decoded from CP932
+  std::string text_;        // the same in UTF-8
+  std::string error_;
+};
+
+// KEN_ALL.CSV: 2 the postcode, 6 the prefecture, 7 the city, 8 the town.
+class AreaCsv final : public PostalCsv {
+ public:
+  explicit AreaCsv(TableBuilder& builder) : PostalCsv(builder, 15, 2, 6) {}
+
+ private:
+  std::string take(const PostalRecord& r) override {
+    const std::string_view town = r.fields[8];
+    if (open_) {
+      if (open_->row.postcode != r.postcode) {
+        return rowError(open_->line, "町域名の「（」が閉じていません");
+      }
+      open_->town += town;
+    } else {
+      open_ = Open{Row{r.postcode, r.prefecture, r.fields[7], {}, {}}, std::string(town), r.line};
+    }
+    // Counted a row at a time: a name split over many rows is not read again for each.
+    open_->parentheses += count(town, "（") - count(town, "）");
+    if (open_->parentheses > 0) return {};  // the name goes on in the next row
+    Row row = std::move(open_->row);
+    std::u32string plain = townWithoutNotes(text::fromUtf8(open_->town));
+    if (plain == text::fromUtf8(row.city) + U"一円") plain.clear();
+    row.town = text::toUtf8(plain);
+    open_.reset();
+    return add(std::move(row));
+  }
+
+  std::string finish() override {
+    if (open_) return rowError(open_->line, "町域名の「（」が閉じないままファイルが終わっています");
+    if (added() == 0) return "郵便番号のデータがありません";
+    return {};
+  }
+
+  static long count(std::string_view text, std::string_view what) {
+    long n = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos;
+         at = text.find(what, at + what.size())) {
+      ++n;
+    }
+    return n;
+  }
+
+  // A town whose name goes on in the next rows.
   struct Open {
     Row row;
     std::string town;
     std::size_t line = 0;
+    long parentheses = 0;  // opened and not yet closed
   };
-  std::optional<Open> open;
-  std::vector<Row> rows;
-  std::string error = readPostalCsv(bytes, 15, 2, 6, [&](const PostalRecord& r) -> std::string {
-    if (open) {
-      if (open->row.postcode != r.postcode)
-        return rowError(open->line, "町域名の「（」が閉じていません");
-      open->town += r.fields[8];
-    } else {
-      open = Open{Row{r.postcode, r.prefecture, r.fields[7], {}, {}}, r.fields[8], r.line};
-    }
-    const std::u32string town = text::fromUtf8(open->town);
-    const auto opened = std::count(town.begin(), town.end(), U'（');
-    const auto closed = std::count(town.begin(), town.end(), U'）');
-    if (opened > closed) return {};  // the name goes on in the next row
-    Row row = std::move(open->row);
-    std::u32string plain = townWithoutNotes(town);
-    if (plain == text::fromUtf8(row.city) + U"一円") plain.clear();
-    row.town = text::toUtf8(plain);
-    rows.push_back(std::move(row));
-    open.reset();
-    return {};
-  });
-  if (error.empty() && open) {
-    error = rowError(open->line, "町域名の「（」が閉じないままファイルが終わっています");
+  std::optional<Open> open_;
+};
+
+// JIGYOSYO.CSV: 2 the name, 3 the prefecture, 4 the city, 5 the town, 6 the street and number,
+// 7 the postcode.
+class BusinessCsv final : public PostalCsv {
+ public:
+  explicit BusinessCsv(TableBuilder& builder) : PostalCsv(builder, 13, 7, 3) {}
+
+ private:
+  std::string take(const PostalRecord& r) override {
+    return add(Row{r.postcode, r.prefecture, r.fields[4], r.fields[5] + r.fields[6], r.fields[2]});
   }
-  if (error.empty() && rows.empty()) error = "郵便番号のデータがありません";
-  if (!error.empty()) return error;
-  if (builder.size() + rows.size() > format::kMostEntries) return tooMany();
-  for (Row& row : rows) builder.add(std::move(row));
-  return {};
+  std::string finish() override {
+    return added() == 0 ? "事業所の郵便番号のデータがありません" : std::string();
+  }
+};
+
+// Reads text held whole as a file is read, a piece at a time.
+std::string readWhole(PostalCsvReader& reader, std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size(); at += kPostalPiece) {
+    if (std::string error = reader.read(bytes.substr(at, kPostalPiece)); !error.empty()) {
+      return error;
+    }
+  }
+  return reader.end();
+}
+
+// The columns of the first row of a CSV file (commas inside quotes are no separators).
+std::size_t columnsOfFirstRow(std::string_view bytes) {
+  std::size_t columns = 1;
+  bool quoted = false;
+  for (const char c : bytes) {
+    if (c == '"') quoted = !quoted;
+    if (!quoted && (c == '\n' || c == '\r')) break;
+    if (!quoted && c == ',') ++columns;
+  }
+  return columns;
+}
+
+}  // namespace
+
+std::unique_ptr<PostalCsvReader> areaCsvReader(TableBuilder& builder) {
+  return std::make_unique<AreaCsv>(builder);
+}
+
+std::unique_ptr<PostalCsvReader> businessCsvReader(TableBuilder& builder) {
+  return std::make_unique<BusinessCsv>(builder);
+}
+
+PostalFile postalFileKind(std::string_view start, std::string& error) {
+  if (isUtf16(start)) {
+    error = kUtf16;
+    return PostalFile::Unknown;
+  }
+  switch (columnsOfFirstRow(start)) {
+    case 15:
+      return PostalFile::Areas;
+    case 13:
+      return PostalFile::Businesses;
+    default:
+      error =
+          "日本郵便の郵便番号データ（KEN_ALL.CSV、utf_ken_all.csv、JIGYOSYO.CSV）ではありません";
+      return PostalFile::Unknown;
+  }
+}
+
+std::string readAreaCsv(std::string_view bytes, TableBuilder& builder) {
+  AreaCsv reader(builder);
+  return readWhole(reader, bytes);
 }
 
 std::string readBusinessCsv(std::string_view bytes, TableBuilder& builder) {
-  // JIGYOSYO.CSV: 2 the name, 3 the prefecture, 4 the city, 5 the town, 6 the street and number,
-  // 7 the postcode.
-  std::vector<Row> rows;
-  std::string error = readPostalCsv(bytes, 13, 7, 3, [&](const PostalRecord& r) -> std::string {
-    rows.push_back(
-        Row{r.postcode, r.prefecture, r.fields[4], r.fields[5] + r.fields[6], r.fields[2]});
-    return {};
-  });
-  if (error.empty() && rows.empty()) error = "事業所の郵便番号のデータがありません";
-  if (!error.empty()) return error;
-  if (builder.size() + rows.size() > format::kMostEntries) return tooMany();
-  for (Row& row : rows) builder.add(std::move(row));
-  return {};
+  BusinessCsv reader(builder);
+  return readWhole(reader, bytes);
 }
 
 }  // namespace pomeki::postcode

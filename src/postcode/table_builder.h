@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ class TableBuilder final {
  public:
   // False, and the row left out, when the table holds as many rows as it can.
   bool add(Row row);
+  // Drops the rows added after the first `rows`: what a file refused part-way had added.
+  void truncate(std::size_t rows);
   void setDate(std::string date) { date_ = std::move(date); }
   std::size_t size() const { return rows_.size(); }
   std::string bytes() const;
@@ -44,12 +47,41 @@ class TableBuilder final {
 // Returns an error text, empty when the dictionary was read.
 std::string readSkkDictionary(std::string_view bytes, bool businesses, TableBuilder& builder);
 
-// Reads the postal service's KEN_ALL.CSV (CP932) or utf_ken_all.csv (UTF-8): a town name too
-// long for one row continues in the following rows of the same postcode and is joined. A file
-// cut short or in another encoding is refused: the error names the line.
-std::string readAreaCsv(std::string_view bytes, TableBuilder& builder);
+// The error of a file with more rows than a table holds (format::kMostEntries).
+std::string tooManyRows();
 
-// Reads the postal service's JIGYOSYO.CSV (CP932 or UTF-8) of business postcodes.
+// How much of a postal file is read and decoded at a time.
+inline constexpr std::size_t kPostalPiece = std::size_t{1} << 20;
+
+// A postal CSV file read a piece at a time, so that neither its bytes nor their decoded text
+// are ever held whole: only the rows it adds to the builder stay. Pieces may end anywhere; the
+// reader keeps what ends no line for the next piece. A file cut short, in UTF-16 or another
+// encoding, or with a record out of shape is refused by its line, one with more rows than the
+// table holds as well. A refused file adds no rows.
+class PostalCsvReader {
+ public:
+  virtual ~PostalCsvReader() = default;
+  // Reads the next bytes of the file: an error text, empty while the file reads well. After an
+  // error the reader reads no more.
+  virtual std::string read(std::string_view bytes) = 0;
+  // Ends the file: an error text, empty when the whole file was read and its rows added.
+  virtual std::string end() = 0;
+};
+
+// The postal service's KEN_ALL.CSV (CP932) or utf_ken_all.csv (UTF-8): a town name too long for
+// one row continues in the following rows of the same postcode and is joined.
+std::unique_ptr<PostalCsvReader> areaCsvReader(TableBuilder& builder);
+// The postal service's JIGYOSYO.CSV (CP932 or UTF-8) of business postcodes.
+std::unique_ptr<PostalCsvReader> businessCsvReader(TableBuilder& builder);
+
+// The kinds of postal CSV file, told apart by the columns of their first row.
+enum class PostalFile { Areas, Businesses, Unknown };
+// The kind of file whose first bytes are `start`; Unknown, and `error` says why, for a UTF-16
+// file or one of other columns.
+PostalFile postalFileKind(std::string_view start, std::string& error);
+
+// A whole file read by areaCsvReader or businessCsvReader: an error text, empty when it was read.
+std::string readAreaCsv(std::string_view bytes, TableBuilder& builder);
 std::string readBusinessCsv(std::string_view bytes, TableBuilder& builder);
 
 }  // namespace pomeki::postcode

@@ -1,10 +1,13 @@
 #include "postcode/table_location.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "files/file_reading.h"
@@ -16,21 +19,6 @@ namespace pomeki::postcode {
 namespace {
 
 constexpr const char* kTableName = "postcodes.table";
-
-// The columns of the first row of a CSV file (commas inside quotes are no separators).
-std::size_t columnsOfFirstRow(std::string_view bytes) {
-  std::size_t columns = 1;
-  bool quoted = false;
-  for (const char c : bytes) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted && (c == '\n' || c == '\r')) break;
-    if (!quoted && c == ',') ++columns;
-  }
-  return columns;
-}
-
-constexpr std::size_t kAreaColumns = 15;      // KEN_ALL.CSV, utf_ken_all.csv
-constexpr std::size_t kBusinessColumns = 13;  // JIGYOSYO.CSV
 
 }  // namespace
 
@@ -90,47 +78,83 @@ const FoundTable& reloadProgramTable() {
   return storedTable();
 }
 
+namespace {
+
+// Reads one postal file into the builder; false when `out` says why it could not.
+bool readPostalFile(const std::string& path, TableBuilder& builder, bool& areas,
+                    std::time_t& newest, Rebuilt& out) {
+  out.path = path;
+  files::PieceReader file;
+  std::string piece;
+  out.readError = file.open(path, kPostalFileLimit);
+  if (out.readError == files::FileError::None) out.readError = file.next(piece, kPostalPiece);
+  if (out.readError != files::FileError::None) return false;
+  const PostalFile kind = postalFileKind(piece, out.problem);
+  if (kind == PostalFile::Unknown) return false;
+  areas = areas || kind == PostalFile::Areas;
+  const std::unique_ptr<PostalCsvReader> reader =
+      kind == PostalFile::Areas ? areaCsvReader(builder) : businessCsvReader(builder);
+  while (!piece.empty()) {
+    out.problem = reader->read(piece);
+    if (!out.problem.empty()) return false;
+    out.readError = file.next(piece, kPostalPiece);
+    if (out.readError != files::FileError::None) return false;
+  }
+  out.problem = reader->end();
+  if (!out.problem.empty()) return false;
+  newest = std::max(newest, file.modified());
+  return true;
+}
+
+// Writes the table into its folder, made first; false when `out` says why it could not.
+bool writeTable(const std::string& bytes, const std::string& destination, Rebuilt& out) {
+  const std::string folder = std::filesystem::path(destination).parent_path().string();
+  out.path = folder;
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) {
+    out.writeCause = made.value();
+  } else if (::access(folder.c_str(), W_OK) != 0) {
+    // Said here, with the system's reason: the writer can tell only that it may not write.
+    out.writeCause = errno;
+  }
+  if (out.writeCause != 0) {
+    out.writeError = files::fileError(out.writeCause);
+    if (out.writeError == files::FileError::None) out.writeError = files::FileError::Other;
+    return false;
+  }
+  out.path = destination;
+  out.writeError = files::replaceFile(destination, bytes);
+  return out.writeError == files::FileError::None;
+}
+
+}  // namespace
+
 Rebuilt rebuildTable(const std::vector<std::string>& paths, const std::string& destination) {
   Rebuilt out;
-  TableBuilder builder;
-  bool areas = false;
-  std::time_t newest = 0;
-  for (const std::string& path : paths) {
-    out.path = path;
-    const files::FileRead read = files::readWholeFile(path, kPostalFileLimit);
-    if (read.error != files::FileError::None) {
-      out.readError = read.error;
+  try {
+    TableBuilder builder;
+    bool areas = false;
+    std::time_t newest = 0;
+    for (const std::string& path : paths) {
+      if (!readPostalFile(path, builder, areas, newest, out)) return out;
+    }
+    if (!areas) {
+      out.path = paths.empty() ? std::string() : paths.front();
+      out.problem = "住所の郵便番号データ（KEN_ALL.CSV か utf_ken_all.csv）も指定してください";
       return out;
     }
-    const std::size_t columns = columnsOfFirstRow(read.bytes);
-    if (columns == kAreaColumns) {
-      out.problem = readAreaCsv(read.bytes, builder);
-      areas = true;
-    } else if (columns == kBusinessColumns) {
-      out.problem = readBusinessCsv(read.bytes, builder);
-    } else {
-      out.problem =
-          "日本郵便の郵便番号データ（KEN_ALL.CSV、utf_ken_all.csv、JIGYOSYO.CSV）"
-          "ではありません";
+    std::tm day{};
+    char date[16] = {};
+    if (::localtime_r(&newest, &day) != nullptr) {
+      std::strftime(date, sizeof date, "%Y-%m-%d", &day);
     }
-    if (!out.problem.empty()) return out;
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && status.st_mtime > newest) newest = status.st_mtime;
+    builder.setDate(date);
+    if (writeTable(builder.bytes(), destination, out)) out.rows = builder.size();
+  } catch (const std::bad_alloc&) {
+    // Nothing was written: the writer puts the table in place only when it is whole.
+    out.outOfMemory = true;
   }
-  if (!areas) {
-    out.path = paths.empty() ? std::string() : paths.front();
-    out.problem = "住所の郵便番号データ（KEN_ALL.CSV か utf_ken_all.csv）も指定してください";
-    return out;
-  }
-  std::tm day{};
-  char date[16] = {};
-  if (::localtime_r(&newest, &day) != nullptr) std::strftime(date, sizeof date, "%Y-%m-%d", &day);
-  builder.setDate(date);
-  out.path = destination;
-  std::error_code ignored;  // a folder that cannot be made fails the write, which says why
-  std::filesystem::create_directories(std::filesystem::path(destination).parent_path(), ignored);
-  out.writeError = files::replaceFile(destination, builder.bytes());
-  if (out.writeError == files::FileError::None) out.rows = builder.size();
   return out;
 }
 

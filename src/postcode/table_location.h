@@ -40,16 +40,20 @@ const FoundTable& reloadProgramTable();
 // Builds a table from the postal service's files (KEN_ALL.CSV or utf_ken_all.csv, and
 // optionally JIGYOSYO.CSV, told apart by their column count), dated by the newest file's
 // modification date, and writes it to `destination` through the atomic writer, making its
-// folder. On any error `destination` is left as it was.
+// folder. The files are read a piece at a time: what the rebuild holds is the table's rows and
+// a few pieces, whatever the files' size. On any error, a shortage of memory too, `destination`
+// is left as it was.
 struct Rebuilt {
   std::size_t rows = 0;                                  // the rows of the table written
-  std::string path;                                      // the file at fault
+  std::string path;                                      // the file (or folder) at fault
   files::FileError readError = files::FileError::None;   // `path` could not be read
   std::string problem;                                   // `path` holds what is no postal data
-  files::FileError writeError = files::FileError::None;  // `destination` could not be written
+  files::FileError writeError = files::FileError::None;  // `path` could not be written
+  int writeCause = 0;        // the system's error number behind writeError, when known
+  bool outOfMemory = false;  // memory ran out before the table was written
   bool ok() const {
     return readError == files::FileError::None && problem.empty() &&
-           writeError == files::FileError::None;
+           writeError == files::FileError::None && !outOfMemory;
   }
 };
 Rebuilt rebuildTable(const std::vector<std::string>& files, const std::string& destination);

@@ -510,7 +510,7 @@ void BookEditor::watchKeys(QWidget* widget) { widget->installEventFilter(this); 
 void BookEditor::showPostalData() {
   const postcode::FoundTable& table = postcode::programTable();
   postalData_->setText(paint::toQString(card::messages::postcodeData(
-      table.table ? table.table->date() : std::string_view(), table.path, table.error)));
+      table.table ? table.table->date() : std::string_view(), table.path, table.error, false)));
 }
 
 bool BookEditor::eventFilter(QObject* watched, QEvent* event) {

@@ -71,11 +71,10 @@ void Form1::updatePostcodeData() {
   // The checks of the card shown, and the editor's, follow the new data.
   if (entryCount() > 0 && !loading()) refresh();
   if (bookEditor_ != nullptr) bookEditor_->showPostalData();
-  QMessageBox box(
-      QMessageBox::Information, title,
-      paint::toQString(card::messages::postcodeTableRebuilt(
-          rebuilt.rows, table.table ? table.table->date() : std::string_view(), destination)),
-      QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Information, title,
+                  paint::toQString(card::messages::postcodeTableRebuilt(
+                      rebuilt.rows, table.table ? table.table->date() : std::string_view(), {})),
+                  QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("postcodeRebuilt"));
   box.exec();
 }

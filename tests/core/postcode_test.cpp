@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "postcode/address_key.h"
+#include "postcode/data_date.h"
 #include "postcode/postcode_check.h"
 #include "postcode/postcode_fill.h"
 #include "postcode/postcode_table.h"
 #include "postcode/table_builder.h"
+#include "postcode/table_format.h"
 #include "postcode/table_location.h"
 #include "test_files.h"
 #include "text/cp932.h"
@@ -320,15 +322,71 @@ TEST(PostcodeFill, OffersEachAreaOfAPostcodeAndThePostcodeOfAnAddress) {
                                {"北海道", "札幌市北区", "北二条", ""}}));
 }
 
+// UTF-8 text (of the Basic Multilingual Plane) as UTF-16, with or without its byte order mark.
+std::string utf16(const std::string& utf8, bool bigEndian, bool mark) {
+  std::string out = mark ? std::string(bigEndian ? "\xFE\xFF" : "\xFF\xFE") : std::string();
+  for (const char32_t c : text::fromUtf8(utf8)) {
+    const char high = static_cast<char>(c >> 8);
+    const char low = static_cast<char>(c & 0xFF);
+    out += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return out;
+}
+
+// Rows enough to fill several of the reader's first looks (4 KB), towns split over rows and
+// stray quotes among them, so that pieces end in every kind of place.
+std::string manyAreaRows() {
+  std::string out;
+  for (int i = 0; i < 60; ++i) {
+    const std::string code = std::to_string(1000000 + i * 2);
+    out += areaRow(code, "札幌市中央区", "北" + std::to_string(i) + "条");
+    out += areaRow(std::to_string(1000001 + i * 2), "札幌市中央区", "南（１～" + std::to_string(i));
+    out += areaRow(std::to_string(1000001 + i * 2), "札幌市中央区", "丁目、西\"）");
+  }
+  return out;
+}
+
+TEST(PostcodeData, PiecesEndingAnywhereReadAsTheWholeFile) {
+  for (const bool cp932 : {true, false}) {
+    SCOPED_TRACE(cp932 ? "CP932" : "UTF-8 with its mark");
+    const std::string bytes = cp932 ? *text::encodeCp932(text::fromUtf8(manyAreaRows()))
+                                    : "\xEF\xBB\xBF" + manyAreaRows();
+    ASSERT_GT(bytes.size(), 3 * 4096u);
+    postcode::TableBuilder whole;
+    ASSERT_EQ(postcode::readAreaCsv(bytes, whole), "");
+    EXPECT_EQ(whole.size(), 120u);
+    for (const std::size_t size : {1u, 2u, 3u, 150u, 4095u, 4097u}) {
+      SCOPED_TRACE(size);
+      postcode::TableBuilder builder;
+      const auto reader = postcode::areaCsvReader(builder);
+      for (std::size_t at = 0; at < bytes.size(); at += size) {
+        ASSERT_EQ(reader->read(std::string_view(bytes).substr(at, size)), "");
+      }
+      ASSERT_EQ(reader->end(), "");
+      EXPECT_EQ(builder.bytes(), whole.bytes());
+    }
+  }
+}
+
 TEST(PostcodeData, RefusesBrokenPostalFilesByLine) {
   const std::string good = sampleAreaCsv();
+  const std::string many = manyAreaRows();
   struct Case {
     const char* what;
     std::string bytes;
     const char* error;
   };
   const Case cases[] = {
-      {"cut in a row", good.substr(0, good.size() - 20), "途中で切れています"},
+      {"cut in a row", good.substr(0, good.size() - 20), "4 行目: ファイルが途中で切れています"},
+      {"cut after many pieces", many.substr(0, many.size() - 20), "180 行目: ファイルが途中で"},
+      {"UTF-16 with its mark", utf16(good, false, true), "UTF-16"},
+      {"UTF-16 without a mark", utf16(good, false, false), "UTF-16"},
+      {"big-endian UTF-16 without a mark", utf16(good, true, false), "UTF-16"},
+      {"a NUL in a later line", many.substr(0, 5000) + '\0' + many.substr(5000), "31 行目: NUL"},
+      {"UTF-8 broken in a later line", many.substr(0, 5000) + "\xFF" + many.substr(5000),
+       "31 行目: UTF-8 として読めない"},
+      {"a quote never closed", good + "\"01101\",\"060\r\n", "5 行目: 「\"」が閉じていません"},
+      {"a line without end", good + std::string(2u << 20, 'x'), "5 行目: 行が長すぎます"},
       {"cut inside a split town", good.substr(0, good.rfind("\"01101\"")), "閉じない"},
       {"a split town never closed",
        areaRow("0640820", "札幌市中央区", "大通西（２０") +
@@ -348,6 +406,39 @@ TEST(PostcodeData, RefusesBrokenPostalFilesByLine) {
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
     EXPECT_EQ(builder.size(), 0u);
   }
+}
+
+TEST(PostcodeData, AFileBeyondTheRowsATableHoldsIsRefusedAndTakesNoneOfThem) {
+  postcode::TableBuilder builder;
+  for (std::uint32_t i = 0; i + 2 < postcode::format::kMostEntries; ++i) {
+    ASSERT_TRUE(builder.add({i, 1, "札幌市中央区", "北", {}}));
+  }
+  const std::size_t before = builder.size();
+  // Three rows, one too many.
+  EXPECT_NE(postcode::readAreaCsv(sampleAreaCsv(), builder).find("多すぎます"), std::string::npos);
+  EXPECT_EQ(builder.size(), before);
+  EXPECT_EQ(postcode::readAreaCsv(areaRow("0600042", "札幌市中央区", "大通西"), builder), "");
+  EXPECT_EQ(builder.size(), before + 1);
+}
+
+TEST(PostcodeData, TheDataDateReadsInJapanese) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"04 May 2022", "2022年5月4日"},
+      {"4 Dec 2023", "2023年12月4日"},
+      {"2026-11-30", "2026年11月30日"},
+      {"2027-01-05", "2027年1月5日"},
+      // Anything else as it is.
+      {"", ""},
+      {"2026-13-01", "2026-13-01"},
+      {"2026-1-5", "2026-1-5"},
+      {"32 May 2022", "32 May 2022"},
+      {"04 Mai 2022", "04 Mai 2022"},
+      {"04 May 22", "04 May 22"},
+      {"May 2022", "May 2022"},
+      {"2026-11-30 12:00", "2026-11-30 12:00"},
+      {"令和8年", "令和8年"},
+  };
+  for (const auto& [stored, shown] : cases) EXPECT_EQ(postcode::japaneseDate(stored), shown);
 }
 
 TEST(PostcodeData, ReadsBusinessPostcodes) {

@@ -262,7 +262,7 @@ class AddressBooksTest : public QObject {
     window.openFile(book);  // with its editor, which names the data in use
     QVERIFY(window.bookEditor() != nullptr);
     auto* named = child<QLabel>(window.bookEditor(), "postalData");
-    QVERIFY(!named->text().contains(QStringLiteral("2026-11-30")));
+    QVERIFY(!named->text().contains(QStringLiteral("2026年11月30日")));
 
     // Chooses `file` in the file dialog and returns the text of the message box that follows.
     auto rebuildFrom = [&](const QString& file, const char* box) {
@@ -285,18 +285,22 @@ class AddressBooksTest : public QObject {
       return said;
     };
 
-    QVERIFY(rebuildFrom(whole, "postcodeRebuilt")
-                .startsWith(QStringLiteral("郵便番号の表を作り直しました（1 件、2026-11-30）")));
+    // The date in Japanese; the window needs no path.
+    QCOMPARE(rebuildFrom(whole, "postcodeRebuilt"),
+             QStringLiteral("郵便番号の表を作り直しました（1 件、2026年11月30日）"));
     const QString table = data + QStringLiteral("/pomeki/postcodes.table");
     const QByteArray rebuilt = bytesOf(table);
     const postcode::Table* inUse = window.postcodes();
     QVERIFY(inUse != nullptr);
     QCOMPARE(inUse->date(), std::string_view("2026-11-30"));
     QCOMPARE(inUse->lookup(1000001).size(), std::size_t{1});
-    QVERIFY2(named->text().contains(QStringLiteral("2026-11-30")), qPrintable(named->text()));
+    QCOMPARE(named->text(), QStringLiteral("郵便番号のデータ: 2026年11月30日"));
 
-    QVERIFY(rebuildFrom(cut, "postcodeProblem")
-                .contains(QStringLiteral("郵便番号の表は作り直していません")));
+    QCOMPARE(
+        rebuildFrom(cut, "postcodeProblem"),
+        QStringLiteral("「") + cut +
+            QStringLiteral("」を開けませんでした（2 行目: ファイルが途中で切れています（最後の行"
+                           "が終わっていません））\n郵便番号の表は作り直していません"));
     QCOMPARE(bytesOf(table), rebuilt);
     QCOMPARE(window.postcodes()->date(), std::string_view("2026-11-30"));
     qunsetenv("XDG_DATA_HOME");

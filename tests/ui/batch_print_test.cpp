@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 
+#include "../core/test_files.h"
 #include "slow_scheduler.h"
 #include "text/cp932.h"
 #include "ui/main_window.h"
@@ -650,7 +651,7 @@ class BatchPrintTest : public QObject {
     QCOMPARE(run.status, 0);
     // The data's date on a line of its own, then the report.
     QVERIFY2(run.errors.contains(QRegularExpression(QStringLiteral(
-                 "^郵便番号のデータ: [^\n]+（[^\n]*postcodes.table）\n"
+                 "^郵便番号のデータ: [0-9]{4}年[0-9]{1,2}月[0-9]{1,2}日（[^\n]*postcodes.table）\n"
                  "2枚を印刷できます（--check のため印刷していません）\n"
                  "2: 郵便番号 100-0001 は東京都千代田区千代田の番号で、"
                  "住所（北海道札幌市中央区大通西…）と合いません。住所からは 060-0042[^\n]*\n$"))),
@@ -674,7 +675,7 @@ class BatchPrintTest : public QObject {
     run = printBatch(folder_.path(), rebuild, environment);
     QCOMPARE(run.status, 0);
     QVERIFY2(
-        run.errors.contains(QStringLiteral("郵便番号の表を作り直しました（2 件、2026-11-30）")),
+        run.errors.contains(QStringLiteral("郵便番号の表を作り直しました（2 件、2026年11月30日）")),
         qPrintable(run.errors));
     const QString table = data + QStringLiteral("/pomeki/postcodes.table");
     const QByteArray rebuilt = bytesOf(table);
@@ -683,21 +684,64 @@ class BatchPrintTest : public QObject {
     // The user's table is the one used now: 100-0001 is Sapporo's here.
     run = printBatch(folder_.path(), check, environment);
     QCOMPARE(run.status, 0);
-    QVERIFY2(run.errors.startsWith(QStringLiteral("郵便番号のデータ: 2026-11-30（") + table +
+    QVERIFY2(run.errors.startsWith(QStringLiteral("郵便番号のデータ: 2026年11月30日（") + table +
                                    QStringLiteral("）\n")),
              qPrintable(run.errors));
 
-    // Files cut short or of another kind are refused, and the table stays as it was.
+    // Files the rebuild refuses, each named as it was given and the reason said; the table stays
+    // as it was.
     writeFile(file(QStringLiteral("cut.csv")), areas.left(areas.size() - 10));
     writeFile(file(QStringLiteral("other.csv")), QByteArray("a,b,c\r\n"));
-    for (const QString& bad :
-         {QStringLiteral("cut.csv"), QStringLiteral("other.csv"), QStringLiteral("none.csv")}) {
-      run = printBatch(folder_.path(), {QStringLiteral("--postcodes"), bad}, environment);
+    const QString text = QString::fromUtf8(areas);
+    writeFile(file(QStringLiteral("utf16.csv")),
+              QByteArray("\xFF\xFE") +
+                  QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+    QVERIFY(QDir().mkpath(file(QStringLiteral("folder.csv"))));
+    const std::pair<QString, QString> refusals[] = {
+        {QStringLiteral("cut.csv"), QStringLiteral("（2 行目: ファイルが途中で切れています")},
+        {QStringLiteral("other.csv"), QStringLiteral("（日本郵便の郵便番号データ")},
+        {QStringLiteral("none.csv"), QStringLiteral("（見つかりません）")},
+        {QStringLiteral("utf16.csv"), QStringLiteral("（UTF-16 の郵便番号データは読めません")},
+        {QStringLiteral("/dev/zero"), QStringLiteral("（通常のファイルではありません）")},
+        {QStringLiteral("folder.csv"), QStringLiteral("（フォルダです）")},
+    };
+    for (const auto& [given, reason] : refusals) {
+      run = printBatch(folder_.path(), {QStringLiteral("--postcodes"), given}, environment);
       QCOMPARE(run.status, 2);
-      QVERIFY2(run.errors.startsWith(QStringLiteral("「") + bad +
-                                     QStringLiteral("」を開けませんでした（")),
+      QVERIFY2(run.errors.startsWith(QStringLiteral("「") + given +
+                                     QStringLiteral("」を開けませんでした") + reason),
+               qPrintable(run.errors));
+      QVERIFY2(run.errors.contains(QStringLiteral("\n郵便番号の表は作り直していません\n")),
                qPrintable(run.errors));
       QCOMPARE(bytesOf(table), rebuilt);
+    }
+
+    // A table that cannot be written: the folder and the system's reason.
+    const QString blocked = file(QStringLiteral("blocked"));
+    QVERIFY(QDir().mkpath(blocked));
+    writeFile(blocked + QStringLiteral("/pomeki"), QByteArray("a file where the folder goes"));
+    QProcessEnvironment elsewhere = environment;
+    elsewhere.insert(QStringLiteral("XDG_DATA_HOME"), blocked);
+    run = printBatch(folder_.path(), rebuild, elsewhere);
+    QCOMPARE(run.status, 3);
+    QVERIFY2(
+        run.errors.startsWith(QStringLiteral("郵便番号の表のフォルダ「") + blocked +
+                              QStringLiteral("/pomeki」に書き込めませんでした（フォルダの場所に"
+                                             "ファイルがあります）\n")),
+        qPrintable(run.errors));
+    {
+      fixtures::FolderLock lock((data + QStringLiteral("/pomeki")).toStdString());
+      if (lock.locked()) {
+        run = printBatch(folder_.path(), rebuild, environment);
+        QCOMPARE(run.status, 3);
+        QVERIFY2(run.errors.startsWith(QStringLiteral("郵便番号の表のフォルダ「") + data +
+                                       QStringLiteral("/pomeki」に書き込めませんでした（権限が"
+                                                      "ありません）\n")),
+                 qPrintable(run.errors));
+        QCOMPARE(bytesOf(table), rebuilt);
+      } else {
+        qWarning("the table's folder could not be locked: %s", lock.reason.c_str());
+      }
     }
 
     // A damaged table is said once, and the cards print without postcode checks.
@@ -710,6 +754,57 @@ class BatchPrintTest : public QObject {
     QVERIFY2(run.errors.endsWith(
                  QStringLiteral("2枚を印刷できます（--check のため印刷していません）\n")),
              qPrintable(run.errors));
+  }
+
+  // A postal file of 200 MB, rebuilt where memory is short: refused or rebuilt, never aborted,
+  // and after a refusal the table is as it was.
+  void aLargePostalFileEndsWithAnAnswerWhereMemoryIsShort() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves far more address space than any limit that shows this");
+#endif
+    const QString data = file(QStringLiteral("large-data"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    // KEN_ALL.CSV's rows with a postcode each: far more rows than a table holds.
+    const QByteArray head = cp932(U"\"01101\",\"060  \",\"");
+    const QByteArray tail = cp932(
+        U"\",\"ﾎｯｶｲﾄﾞｳ\",\"ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ\",\"ｵｵﾄﾞｵﾘﾆｼ\",\"北海道\",\"札幌市中央区\","
+        U"\"大通西（１～１９丁目）\",0,0,1,0,0,0\r\n");
+    const QString large = file(QStringLiteral("KEN_ALL.CSV"));
+    const QString small = file(QStringLiteral("small.csv"));
+    {
+      QFile out(large);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      QByteArray piece;
+      for (int i = 0; out.size() + piece.size() < (qint64{200} << 20); ++i) {
+        piece += head + QByteArray::number(1000000 + i % 8000000).rightJustified(7, '0') + tail;
+        if (piece.size() > (1 << 20)) {
+          QCOMPARE(out.write(piece), piece.size());
+          piece.clear();
+        }
+      }
+      QCOMPARE(out.write(piece), piece.size());
+      writeFile(small, head + QByteArray("0600042") + tail);
+    }
+    QCOMPARE(printBatch(folder_.path(), {QStringLiteral("--postcodes"), small}, environment).status,
+             0);
+    const QString table = data + QStringLiteral("/pomeki/postcodes.table");
+    const QByteArray before = bytesOf(table);
+    QVERIFY(!before.isEmpty());
+
+    // The first limit leaves room for the table's rows, the second none.
+    for (const long limitKb : {600000L, 150000L}) {
+      const Run run = printThroughBash(
+          folder_.path(), QStringLiteral("--postcodes '%1'").arg(large),
+          QStringLiteral("export XDG_DATA_HOME='%1'; ulimit -v %2; ").arg(data).arg(limitKb));
+      QVERIFY2(run.status == 0 || run.status == 2, qPrintable(run.errors));
+      if (run.status == 0) continue;
+      QVERIFY2(run.errors.contains(QStringLiteral("郵便番号の行が多すぎます")) ||
+                   run.errors.contains(QStringLiteral("メモリが足りない")),
+               qPrintable(run.errors));
+      QCOMPARE(bytesOf(table), before);
+    }
+    QFile::remove(large);
   }
 
   void helpAndVersion() {

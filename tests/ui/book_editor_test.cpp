@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -530,10 +531,13 @@ class BookEditorTest : public QObject {
     QTRY_COMPARE(problem->text(),
                  QStringLiteral("郵便番号 001-0930 は北海道札幌市北区新川の番号で、住所（北海道札幌"
                                 "市北区新川五条…）と合いません。住所からは 001-0925"));
-    // The data the checks use is named.
-    QVERIFY(child<QLabel>(&editor, "postalData")
-                ->text()
-                .startsWith(QStringLiteral("郵便番号のデータ")));
+    // The data the checks use is named by its date, in Japanese and without the table's path.
+    const QString postalData = child<QLabel>(&editor, "postalData")->text();
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^郵便番号のデータ: [0-9]{4}年[0-9]{1,2}月[0-9]{1,2}日$"))
+            .match(postalData)
+            .hasMatch(),
+        qPrintable(postalData));
   }
 
   // A job CUPS gives up on names the entries it was to print, and prints them again on a click;
