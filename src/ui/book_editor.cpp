@@ -898,17 +898,27 @@ void BookEditor::bookChangedElsewhere() {
   select(place_ < static_cast<long long>(book().entries.size()) ? place_ : -1);
 }
 
-void BookEditor::closeEvent(QCloseEvent* event) {
+bool BookEditor::settleUnsaved() {
   keepUnsaved_ = false;
-  if (isWindowModified() && !saveNow()) {
-    const auto answer = QMessageBox::question(
-        this, QStringLiteral("住所録の編集"),
-        status_->text() + QStringLiteral("\n\n保存していない変更を捨てて閉じますか？"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes) {
-      event->ignore();
-      return;
-    }
+  if (!isWindowModified() || saveNow()) return true;
+  // Shown first, so that the question is seen with the book it is about.
+  show();
+  raise();
+  const auto answer = QMessageBox::question(
+      this, QStringLiteral("住所録の編集"),
+      status_->text() + QStringLiteral("\n\n保存していない変更を捨てて閉じますか？"),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (answer == QMessageBox::Yes) {
+    setWindowModified(false);  // given up: not asked again on the way out
+    return true;
+  }
+  return false;
+}
+
+void BookEditor::closeEvent(QCloseEvent* event) {
+  if (!settleUnsaved()) {
+    event->ignore();
+    return;
   }
   QSettings settings;
   settings.setValue(kGeometryKey, saveGeometry());

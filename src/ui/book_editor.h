@@ -55,6 +55,9 @@ class BookEditor final : public QWidget {
 
   // Saves now when there are unsaved changes; false when the save failed (the label says why).
   bool saveNow();
+  // Before the editor (or the program) goes: saves, and asks about changes that cannot be saved,
+  // with the reason. False when the user keeps them, and the editor with them.
+  bool settleUnsaved();
   // The entry shown in the form, as its place in the book; -1 for none.
   long long currentPlace() const { return place_; }
   QUndoStack* undoStack() const { return undo_; }

@@ -7,10 +7,12 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QUrl>
 
 #include "card/commands.h"
@@ -40,6 +42,23 @@ Form1::Form1(QWidget* parent)
   buildMenu();
   wireEvents();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // The desktop's session ends: the editors save, and the user is asked about what they cannot;
+  // keeping it stops the session's end.
+  connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+    if (!settleEditors(manager)) manager.cancel();
+  });
+}
+
+bool Form1::settleEditors(QSessionManager& manager) {
+  bool interacting = false;
+  for (BookEditor* editor : findChildren<BookEditor*>()) {
+    if (!editor->isWindowModified() || editor->saveNow()) continue;
+    if (!interacting && !manager.allowsInteraction()) return false;
+    interacting = true;
+    if (!editor->settleUnsaved()) return false;
+  }
+  if (interacting) manager.release();
+  return true;
 }
 
 Form1::~Form1() {
@@ -152,9 +171,16 @@ void Form1::changeEvent(QEvent* event) {
   }
 }
 
+bool Form1::closeEditors() {
+  for (BookEditor* editor : findChildren<BookEditor*>()) {
+    if (!editor->close()) return false;
+  }
+  return true;
+}
+
 void Form1::closeEvent(QCloseEvent* event) {
-  // The editor saves first; it stays, and so does the window, when the user keeps its changes.
-  if (bookEditor_ != nullptr && !bookEditor_->close()) {
+  // The editors save first; they stay, and so does the window, when the user keeps changes.
+  if (!closeEditors()) {
     event->ignore();
     return;
   }

@@ -17,6 +17,7 @@
 #include "ui/window_design.h"
 
 class QLineEdit;
+class QSessionManager;
 
 namespace pomeki::print {
 class PrinterSurface;
@@ -101,6 +102,12 @@ class Form1 final : public QMainWindow, public card::Window {
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Every book editor, the one of the open book and those left open on books opened before,
+  // closes, each saving or asking about what it cannot save; false when the user keeps one.
+  bool closeEditors();
+  // The same at the end of the desktop's session, without closing anything: false when the
+  // user keeps changes (or may not be asked about them), and the session should not end.
+  bool settleEditors(QSessionManager& manager);
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 

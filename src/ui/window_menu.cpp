@@ -55,8 +55,11 @@ void Form1::buildMenu() {
     QSettings().setValue(kKanjiZeroKey, on);
     refresh();
   });
-  // Exit ends the program at once, asking nothing and saving nothing.
-  connect(men, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
+  // Exit ends the program at once, once the book editors have saved or the user has given up
+  // what they could not save.
+  connect(men, &QAction::triggered, this, [this] {
+    if (close()) QCoreApplication::exit(0);
+  });
 
   // Ctrl+P prints the current card, as the button "１名分の印刷" does.
   auto* printOne = new QAction(this);

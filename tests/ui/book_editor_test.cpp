@@ -1,6 +1,7 @@
 #include "ui/book_editor.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -612,6 +614,86 @@ class BookEditorTest : public QObject {
     QVERIFY(editor.isVisible());
     Answerer yes(QMessageBox::Yes);
     QVERIFY(editor.close());
+  }
+
+  // Every way out of the program asks about editor changes that are not on disk, with the
+  // reason; No keeps the program, the editor and the changes, Yes lets the program end.
+  void everyWayOutAsksAboutChangesNotOnDisk_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("the menu's exit, a failed save") << "menu"
+                                                    << "no folder";
+    QTest::newRow("closing the window, a failed save") << "close"
+                                                       << "no folder";
+    QTest::newRow("the menu's exit, a book changed on disk kept") << "menu"
+                                                                  << "changed";
+    QTest::newRow("the menu's exit, a failed save in an editor left on the book opened before")
+        << "menu"
+        << "other book opened";
+  }
+
+  void everyWayOutAsksAboutChangesNotOnDisk() {
+    QFETCH(QString, way);
+    QFETCH(QString, fault);
+    const bool changed = fault == QStringLiteral("changed");
+    const QString path = changed ? file(QStringLiteral("way-out.csv"))
+                                 : QStringLiteral("/nonexistent-pomeki-folder/book.csv");
+    const QByteArray onDisk = "\xEF\xBB\xBF番号,区分,姓,名,郵便番号\r\n1,,青木,一,100-0001\r\n";
+    if (changed) writeFile(path, onDisk);
+    ui::Form1 window;
+    address::AddressBook book = address::AddressBook::withAllColumns();
+    book.entries.push_back(address::newAddressee(book));
+    window.setOpenBook(std::make_unique<card::OpenBook>(
+        card::OpenBook{path.toStdString(), book, files::stampOf(path.toStdString()), {}, {}}));
+    window.show();
+    window.editBook();
+    QPointer<ui::BookEditor> editor = &editorOf(window);
+    keyText(editor->findChild<QLineEdit*>(QStringLiteral("field_姓")), QStringLiteral("山田"));
+    if (changed) {
+      // Another program writes the book; the user keeps it rather than write over it.
+      writeFile(path, onDisk + "2,,石井,二,100-0001\r\n");
+      Answerer no(QMessageBox::No);
+      QVERIFY(!editor->saveNow());
+    }
+    if (fault == QStringLiteral("other book opened")) {
+      Answerer no(QMessageBox::No);
+      window.openFile(uitest::exampleFile());
+      QVERIFY(window.bookEditor() != editor.data());
+    }
+    QVERIFY(editor->isWindowModified());
+    auto leave = [&] {
+      if (way == QStringLiteral("menu")) {
+        child<QAction>(&window, "men")->trigger();
+      } else {
+        window.close();
+      }
+    };
+    {
+      Answerer no(QMessageBox::No);
+      leave();
+      QVERIFY(!no.asked.isEmpty());
+      // The question names the book and why its changes are not on disk.
+      const QString named = QFileInfo(path).fileName();
+      QVERIFY2(no.asked.last().contains(QStringLiteral("保存していない変更を捨てて閉じますか")) &&
+                   no.asked.last().contains(named),
+               qPrintable(no.asked.join(QStringLiteral("\n---\n"))));
+    }
+    QVERIFY(window.isVisible());
+    QVERIFY(editor != nullptr && editor->isVisible() && editor->isWindowModified());
+    if (changed) QCOMPARE(bytesOf(path), onDisk + "2,,石井,二,100-0001\r\n");
+    Answerer yes(QMessageBox::Yes);
+    if (way == QStringLiteral("menu")) {
+      // The program's own loop, which the exit ends.
+      QTimer::singleShot(0, &window, leave);
+      QTimer failSafe;
+      failSafe.setSingleShot(true);
+      QObject::connect(&failSafe, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+      failSafe.start(10000);
+      QCOMPARE(QCoreApplication::exec(), 0);
+    } else {
+      leave();
+    }
+    QVERIFY(!window.isVisible());
   }
 
   // The window's size, its columns and its sort come back the next time it opens.
