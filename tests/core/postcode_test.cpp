@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -624,6 +627,95 @@ TEST(PostcodeKey, ReadsOnePlaceSpelledTwoWaysAlike) {
   EXPECT_FALSE(postcode::readPostcode(U" 060-0042"));
   EXPECT_FALSE(postcode::readPostcode(U"0600-042"));
   EXPECT_FALSE(postcode::readPostcode(U"060-00421"));
+}
+
+// FNV-1a (64 bits) of the bytes, in hex.
+std::string digest(std::string_view bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
+// The digest of a table's sections as its header gives their sizes: a seal appended after them
+// does not change it.
+std::string tableDigest(const std::string& bytes) {
+  namespace format = postcode::format;
+  format::Header header{};
+  if (bytes.size() < sizeof header) return "short";
+  std::memcpy(&header, bytes.data(), sizeof header);
+  const std::size_t size =
+      sizeof header + 4 * std::size_t{header.alphabetSize} +
+      sizeof(format::City) * header.cityCount + 4 * std::size_t{format::kGroups + 1} +
+      4 * std::size_t{header.areaCount} + 4 * format::blockCount(header.areaCount, format::kBlock) +
+      4 * format::blockCount(header.businessCount, format::kBusinessBlock) + header.cityNamesSize +
+      header.areaBytes + header.businessBytes;
+  if (size > bytes.size()) return "short";
+  return digest(std::string_view(bytes).substr(0, size));
+}
+
+// The file's bytes are what readers of earlier tables were written against: the same rows give
+// the same table, byte for byte, however the builder holds them.
+TEST(PostcodeTable, TheSameRowsGiveTheSameBytes) {
+  // Debian's skkdic-extra 20230109-1 as installed: a fixed package, so its table's digest is
+  // too. A newer package changes both digests; the table's is then taken anew from a builder
+  // known to write the format as before.
+  const std::string areas = fixtures::readBytes("/usr/share/skk/SKK-JISYO.zipcode");
+  const std::string businesses = fixtures::readBytes("/usr/share/skk/SKK-JISYO.office.zipcode");
+  ASSERT_EQ(digest(areas + businesses), "23b544c729dd7310")
+      << "not the SKK dictionaries the table's digest was taken from";
+  postcode::TableBuilder skk;
+  ASSERT_EQ(postcode::readSkkDictionary(areas, false, skk), "");
+  ASSERT_EQ(postcode::readSkkDictionary(businesses, true, skk), "");
+  EXPECT_EQ(tableDigest(skk.bytes()), "b6bebd7696ee7243");
+
+  // Rows the dictionaries hardly have: spellings of one city that share a key, the first of
+  // them met only in rows taken back by truncate(); towns that share more characters than a
+  // flags byte counts; so many characters, one of them beyond the BMP, that the rarest take
+  // the longest codes and tie on their counts; equal keys of different names; an empty town; a
+  // malformed byte; postcodes that fall; businesses among the areas.
+  postcode::TableBuilder varied;
+  varied.setDate("2026-12-01");
+  std::uint32_t seed = 2026;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  const auto add = [&varied](std::uint32_t postcode, int prefecture, std::string city,
+                             std::string town, std::string office) {
+    ASSERT_TRUE(
+        varied.add({postcode, prefecture, std::move(city), std::move(town), std::move(office)}));
+  };
+  add(381234, 2, "鰺ケ沢町", "舞戸町", "");
+  add(9999999, 47, "竹富町", "波照間", "");
+  varied.truncate(0);
+  add(381235, 2, "鰺ヶ沢町", "舞戸町", "");
+  const char* const kCities[] = {"鰺ヶ沢町", "鰺ケ沢町", "札幌市中央区", "千代田区", "那覇市"};
+  const int kPrefectures[] = {2, 2, 1, 13, 47};
+  const char* const kTowns[] = {"北一条西", "北1条西", "霞ヶ関", "霞ケ関",  "１－２－３",
+                                "",         "大通西",  "𠮟山",   "字\xFF山"};
+  const std::string longTown = [] {
+    std::string town;
+    for (int i = 0; i < 150; ++i) town += "あ";
+    return town;
+  }();
+  for (std::uint32_t i = 0; i < 3000; ++i) {
+    const std::uint32_t city = next(5);
+    std::string town = kTowns[next(9)];
+    if (i % 7 == 0) town = longTown + std::to_string(i % 3);
+    if (i % 4 != 0) {
+      for (char32_t c = 0; c < 3; ++c) text::appendUtf8(U'\u5100' + 3 * i + c, town);
+    }
+    const std::uint32_t postcode = i % 11 == 0 ? 9999999 - i : 600000 + next(9000000);
+    const std::string office = i % 5 == 4 ? "株式会社" + std::to_string(next(40)) : "";
+    add(postcode, kPrefectures[city], kCities[city], town, office);
+  }
+  const std::string bytes = varied.bytes();
+  EXPECT_EQ(tableDigest(bytes), "f412671f4891d16f");
+  postcode::format::Header header{};
+  std::memcpy(&header, bytes.data(), sizeof header);
+  EXPECT_GT(header.alphabetSize, postcode::format::kOneByteCodes + postcode::format::kTwoByteCodes);
 }
 
 }  // namespace
