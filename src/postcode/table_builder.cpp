@@ -80,21 +80,50 @@ void TableBuilder::cityKey(int prefecture, std::string_view name, std::string& k
 
 bool TableBuilder::add(Row row) {
   if (rows_.size() >= format::kMostEntries) return false;
-  if (text_.size() + row.town.size() + row.office.size() > kMostText) return false;
+  const std::size_t size = row.town.size() + row.office.size();
+  if (textEnd_ + size > kMostText) return false;
+  // Room for as many rows as a table holds, taken at once: its pages become memory only as rows
+  // fill them, and the rows are never copied to grow.
+  if (rows_.capacity() == 0) rows_.reserve(format::kMostEntries);
   cityKey(row.prefecture, row.city, cityKey_);
   auto [number, added] =
       cityNumbers_.try_emplace(cityKey_, static_cast<std::uint32_t>(heldCities_.size()));
   if (added) heldCities_.push_back({row.prefecture, std::move(row.city), rows_.size()});
-  rows_.push_back({row.postcode, number->second, static_cast<std::uint32_t>(text_.size()),
+
+  const std::size_t offset = textEnd_ % kTextPiece;
+  if (offset > 0 && offset + size > kTextPiece) textEnd_ += kTextPiece - offset;
+  const std::size_t piece = textEnd_ >> kTextPieceBits;
+  while (text_.size() <= piece) {
+    text_.emplace_back();
+    text_.back().reserve(text_.size() == piece + 1 ? std::max(size, kTextPiece) : 0);
+  }
+  text_[piece] += row.town;
+  text_[piece] += row.office;
+  rows_.push_back({row.postcode, number->second, static_cast<std::uint32_t>(textEnd_),
                    static_cast<std::uint32_t>(row.town.size())});
-  text_ += row.town;
-  text_ += row.office;
+  textEnd_ += size;
+  // A row longer than a piece: the next row begins a piece of its own.
+  if (textEnd_ >> kTextPieceBits > piece && textEnd_ % kTextPiece > 0) {
+    textEnd_ += kTextPiece - textEnd_ % kTextPiece;
+  }
   return true;
+}
+
+std::string_view TableBuilder::rowText(std::size_t row) const {
+  const std::size_t start = rows_[row].text;
+  const std::string& piece = text_[start >> kTextPieceBits];
+  const std::size_t offset = start % kTextPiece;
+  const bool nextInPiece =
+      row + 1 < rows_.size() && rows_[row + 1].text >> kTextPieceBits == start >> kTextPieceBits;
+  const std::size_t end = nextInPiece ? rows_[row + 1].text % kTextPiece : piece.size();
+  return std::string_view(piece).substr(offset, end - offset);
 }
 
 void TableBuilder::truncate(std::size_t rows) {
   if (rows >= rows_.size()) return;
-  text_.resize(rows_[rows].text);
+  textEnd_ = rows_[rows].text;
+  text_.resize((textEnd_ >> kTextPieceBits) + 1);
+  text_.back().resize(textEnd_ % kTextPiece);
   rows_.resize(rows);
   // The cities first spelled so in the rows dropped are the last held.
   while (!heldCities_.empty() && heldCities_.back().firstRow >= rows) {
@@ -227,13 +256,8 @@ void decode(std::string_view utf8, std::u32string& out) {
 
 std::string TableBuilder::bytes() const {
   using namespace format;
-  const std::string_view text(text_);
-  const auto town = [&](std::uint32_t r) { return text.substr(rows_[r].text, rows_[r].townSize); };
-  const auto office = [&](std::uint32_t r) {
-    const std::size_t from = rows_[r].text + rows_[r].townSize;
-    const std::size_t to = r + 1 < rows_.size() ? rows_[r + 1].text : text.size();
-    return text.substr(from, to - from);
-  };
+  const auto town = [&](std::uint32_t r) { return rowText(r).substr(0, rows_[r].townSize); };
+  const auto office = [&](std::uint32_t r) { return rowText(r).substr(rows_[r].townSize); };
 
   // The cities in key order. Two spellings of one city (the same key) are one city, named as
   // first met: the spelling held first.

@@ -37,11 +37,12 @@ class TableBuilder final {
   std::string cityOf(int prefecture, const std::string& rest) const;
 
  private:
-  // A row as held: its town and then its office in text_, up to where the next row's begin.
+  // A row as held: its town and then its office, in text_ from `text` up to where the next row's
+  // begin or its piece ends.
   struct HeldRow {
     std::uint32_t postcode;
     std::uint32_t city;  // in heldCities_
-    std::uint32_t text;
+    std::uint32_t text;  // piece × kTextPiece + offset in the piece
     std::uint32_t townSize;
   };
   // A city as its rows spell it, held once.
@@ -51,14 +52,22 @@ class TableBuilder final {
     std::size_t firstRow;  // the row that first spelled it so
   };
 
+  // The rows' text is held in pieces that never grow past their room, so that it is never
+  // copied whole to grow; a row longer than a piece has one of its own.
+  static constexpr unsigned kTextPieceBits = 20;
+  static constexpr std::size_t kTextPiece = std::size_t{1} << kTextPieceBits;
+
   std::vector<HeldRow> rows_;
-  std::string text_;
+  std::vector<std::string> text_;
+  std::size_t textEnd_ = 0;           // where the next row's text goes
   std::vector<HeldCity> heldCities_;  // in the order their rows first met them
   std::unordered_map<std::string, std::uint32_t> cityNumbers_;  // cityKey() → heldCities_
   std::string cityKey_;  // the key being looked up, kept so that looking up allocates nothing
   std::string date_;
   std::set<std::pair<int, std::string>> cities_;
 
+  // The town and office of a row, one after the other.
+  std::string_view rowText(std::size_t row) const;
   // The key of a spelling of a city in cityNumbers_.
   static void cityKey(int prefecture, std::string_view name, std::string& key);
 };
