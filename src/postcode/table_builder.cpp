@@ -561,6 +561,8 @@ namespace {
 // A record longer than this is no postal data (their longest are a few hundred bytes): it is
 // refused rather than held.
 constexpr std::size_t kLongestRecord = std::size_t{1} << 20;
+// How much of a piece in CP932 is decoded at a time.
+constexpr std::size_t kDecodedPart = std::size_t{64} << 10;
 // The first bytes of a file, which tell UTF-16 apart.
 constexpr std::size_t kStartBytes = 4096;
 
@@ -691,20 +693,31 @@ class PostalCsv : public PostalCsvReader {
       const text::Encoding decided = text::decideEncoding(lines).encoding;
       encoding_ = decided == text::Encoding::Cp932 ? decided : text::Encoding::Utf8;
     }
-    std::string_view utf8 = lines;
-    if (encoding_ == text::Encoding::Cp932) {
+    if (encoding_ == text::Encoding::Utf8 && !text::isValidUtf8(lines)) {
+      return rowError(lineAt(lines, firstInvalidLine(lines)),
+                      "UTF-8 として読めないバイトがあります");
+    }
+    if (encoding_ != text::Encoding::Cp932) return parseRecords(lines);
+    // Decoded a part of whole records at a time: the decoded text (four bytes a character, then
+    // UTF-8, three bytes for each half-width kana) is held for a small part of the piece only.
+    while (!lines.empty()) {
+      const std::string_view part = lines.substr(0, partEnd(lines));
+      lines.remove_prefix(part.size());
       decoded_.clear();
-      if (decoder_.decodeAppend(lines, decoded_)) {
+      if (decoder_.decodeAppend(part, decoded_)) {
         const std::size_t bad = decoded_.find(text::kReplacementCharacter);
         return rowError(lines_ + lineEnds(std::u32string_view(decoded_).substr(0, bad)) + 1,
                         "Shift_JIS（CP932）としても UTF-8 としても読めません");
       }
-      text_ = text::toUtf8(decoded_);
-      utf8 = text_;
-    } else if (encoding_ == text::Encoding::Utf8 && !text::isValidUtf8(lines)) {
-      return rowError(lineAt(lines, firstInvalidLine(lines)),
-                      "UTF-8 として読めないバイトがあります");
+      text_.clear();
+      for (const char32_t c : decoded_) text::appendUtf8(c, text_);
+      if (std::string error = parseRecords(text_); !error.empty()) return error;
     }
+    return {};
+  }
+
+  // Parses UTF-8 lines that end with a line end; an error text.
+  std::string parseRecords(std::string_view utf8) {
     std::string error;
     addressbook::CsvReader reader;
     reader.onRecord = [&](const addressbook::CsvRecord& record, std::size_t line) {
@@ -715,8 +728,20 @@ class PostalCsv : public PostalCsvReader {
     };
     reader.goOn = [&](std::size_t) { return error.empty(); };
     addressbook::readCsvRecords(utf8, reader);
-    lines_ += lineEnds(lines);
+    lines_ += lineEnds(utf8);
     return error;
+  }
+
+  // Where the whole records of the first kDecodedPart bytes of `lines` end (further when one
+  // record is longer), or the end of all: a line end outside quotes, as readLines() finds them.
+  // No byte of a CP932 character but its first is a quote or a line end.
+  static std::size_t partEnd(std::string_view lines) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i] == '"') quoted = !quoted;
+      if (lines[i] == '\n' && !quoted && i + 1 >= kDecodedPart) return i + 1;
+    }
+    return lines.size();
   }
 
   // Checks the frame every postal CSV shares (the fields, the postcode, a known prefecture)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -716,6 +717,40 @@ TEST(PostcodeTable, TheSameRowsGiveTheSameBytes) {
   postcode::format::Header header{};
   std::memcpy(&header, bytes.data(), sizeof header);
   EXPECT_GT(header.alphabetSize, postcode::format::kOneByteCodes + postcode::format::kTwoByteCodes);
+}
+
+// A file in CP932 is decoded a few records at a time: wherever those parts end (every town
+// holds a quoted line end), it reads as the same file in UTF-8, and a fault in a later part is
+// told by its line.
+TEST(PostcodeData, ACp932FileReadsAsTheSameFileInUtf8WhereverItIsDecoded) {
+  std::string utf8;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string town = "大通西\n" + std::to_string(i) + "丁目";
+    utf8 += areaRow(std::to_string(1000000 + i * 3), "札幌市中央区", town);
+  }
+  ASSERT_GT(utf8.size(), std::size_t{256} << 10);
+  const auto cp932 = [](const std::string& bytes) {
+    return fixtures::cp932(text::fromUtf8(bytes));
+  };
+  postcode::TableBuilder fromUtf8, fromCp932;
+  ASSERT_EQ(postcode::readAreaCsv(utf8, fromUtf8), "");
+  ASSERT_EQ(postcode::readAreaCsv(cp932(utf8), fromCp932), "");
+  EXPECT_EQ(fromCp932.size(), 3000u);
+  EXPECT_EQ(fromCp932.bytes(), fromUtf8.bytes());
+
+  const std::size_t late = utf8.rfind('\n', utf8.find("大通西\n2500丁目")) + 1;
+  const std::string line =
+      std::to_string(std::count(utf8.begin(), utf8.begin() + late, '\n') + 1) + " 行目: ";
+  const std::string fewFields =
+      utf8.substr(0, late) + "\"01101\",\"060  \",\"0600042\"\r\n" + utf8.substr(late);
+  postcode::TableBuilder builder;
+  EXPECT_EQ(postcode::readAreaCsv(cp932(fewFields), builder),
+            postcode::readAreaCsv(fewFields, builder));
+  EXPECT_EQ(postcode::readAreaCsv(cp932(fewFields), builder).rfind(line, 0), 0u);
+  const std::string badByte = cp932(utf8.substr(0, late)) + "\x81\x7F" + cp932(utf8.substr(late));
+  EXPECT_EQ(postcode::readAreaCsv(badByte, builder),
+            line + "Shift_JIS（CP932）としても UTF-8 としても読めません");
+  EXPECT_EQ(builder.size(), 0u);
 }
 
 }  // namespace
