@@ -753,4 +753,40 @@ TEST(PostcodeData, ACp932FileReadsAsTheSameFileInUtf8WhereverItIsDecoded) {
   EXPECT_EQ(builder.size(), 0u);
 }
 
+// The builder holds its text in pieces of 1 MB: towns and offices on either side of where a
+// piece ends, towns longer than a piece, empty ones, and rows added after others were taken back
+// all read back as they were added.
+TEST(PostcodeTable, RowsReadBackWhereverTheBuilderHoldsTheirText) {
+  postcode::TableBuilder builder;
+  std::vector<postcode::Row> rows;
+  const auto add = [&](std::uint32_t postcode, const std::string& town, bool business) {
+    postcode::Row row{postcode, 1, "札幌市中央区", town, business ? "株式会社" + town : ""};
+    ASSERT_TRUE(builder.add(row));
+    rows.push_back(std::move(row));
+  };
+  std::string longTown;
+  for (int i = 0; i < 400000; ++i) longTown += "あ";  // 1.2 MB
+  for (std::uint32_t i = 0; i < 150; ++i) {
+    const std::string town = i % 13 == 0 ? "" : std::string(7000 + i * 11, 'a' + i % 26) + "町";
+    add(1000000 + i, i == 60 || i == 61 ? longTown + std::to_string(i) : town, i % 5 == 4);
+  }
+  const std::size_t kept = builder.size();
+  for (std::uint32_t i = 0; i < 40; ++i) add(2000000 + i, longTown.substr(0, i * 30000), i % 2);
+  builder.truncate(kept);
+  rows.resize(kept);
+  for (std::uint32_t i = 0; i < 20; ++i) add(3000000 + i, std::string(40000, 'z') + "村", i == 3);
+
+  std::string error;
+  const auto table = postcode::Table::fromBytes(builder.bytes(), error);
+  ASSERT_TRUE(table) << error;
+  EXPECT_EQ(table->size(), rows.size());
+  for (const postcode::Row& row : rows) {
+    const std::vector<postcode::Area> found = table->lookup(row.postcode);
+    ASSERT_EQ(found.size(), 1u) << row.postcode;
+    EXPECT_EQ(found[0].town, row.town) << row.postcode;
+    EXPECT_EQ(found[0].office, row.office) << row.postcode;
+  }
+  EXPECT_TRUE(table->lookup(2000001).empty());
+}
+
 }  // namespace
