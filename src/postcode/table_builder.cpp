@@ -70,8 +70,9 @@ void appendRaw(std::string& out, const T& value) {
 std::string tooManyRows() { return tooMany(); }
 
 // The most text the rows hold: far beyond any postal data, and short enough that the offsets of
-// the text and of its keys (at most 4/3 its size: 千 keys as 1000) fit 32 bits.
-constexpr std::size_t kMostText = std::size_t{1} << 31;
+// the text and of its keys (at most three times its size: a malformed byte keys as U+FFFD) fit
+// 32 bits.
+constexpr std::size_t kMostText = std::size_t{1} << 30;
 
 void TableBuilder::cityKey(int prefecture, std::string_view name, std::string& key) {
   key.assign(reinterpret_cast<const char*>(&prefecture), sizeof prefecture);
@@ -93,9 +94,9 @@ bool TableBuilder::add(Row row) {
   const std::size_t offset = textEnd_ % kTextPiece;
   if (offset > 0 && offset + size > kTextPiece) textEnd_ += kTextPiece - offset;
   const std::size_t piece = textEnd_ >> kTextPieceBits;
-  while (text_.size() <= piece) {
-    text_.emplace_back();
-    text_.back().reserve(text_.size() == piece + 1 ? std::max(size, kTextPiece) : 0);
+  if (text_.size() <= piece) {
+    text_.resize(piece + 1);  // the pieces a longer row runs over stay empty
+    text_.back().reserve(std::max(size, kTextPiece));
   }
   text_[piece] += row.town;
   text_[piece] += row.office;
