@@ -81,14 +81,17 @@ fi
 
 # pomeki-print --postcodes, the whole process, on two postal files of the same 250,000 rows: one
 # of about 25 MB, one of 200 MB whose readings (which the table leaves out) are drawn out. Read a
-# piece at a time, the larger file takes no more memory than the smaller: the table's rows.
+# piece at a time, the larger file takes no more memory than the smaller: the table's rows. A
+# file of 1,000 rows gives the process's own memory, which the rows' is measured above; each run
+# adds the size of the table it wrote.
 postal=()
 if [ -x "$print_program" ]; then
-  for megabytes in 0 200; do
-    "$bin/generate_postal_file" "$megabytes" 250000 "$work/postal$megabytes.csv"
-    postal+=("$(XDG_DATA_HOME="$work/data" whole "$print_program" --postcodes \
-      "$work/postal$megabytes.csv" | tr ' ' ,)")
-    rm -f "$work/postal$megabytes.csv"
+  for rows in 1000:0 250000:0 250000:200; do
+    file="$work/postal${rows/:/-}.csv"
+    "$bin/generate_postal_file" "${rows#*:}" "${rows%:*}" "$file"
+    postal+=("$(XDG_DATA_HOME="$work/data" whole "$print_program" --postcodes "$file" |
+      tr ' ' ,),$(stat -c %s "$work/data/pomeki/postcodes.table")")
+    rm -f "$file"
   done
 fi
 
@@ -187,10 +190,14 @@ if batch:
         ("  peak memory (flat: within 20 % of 1,000 cards)", f"{kb10k / 1024:.0f} MB", f"<= {kb1k * 1.2 / 1024:.0f} MB", kb10k <= kb1k * 1.2),
     ]
 if postal:
-    (t25, kb25), (t200, kb200) = postal
+    (_, kb1k, _), (t25, kb25, table25), (t200, kb200, _) = postal
+    # Held until the table is written: each row (16 B and its town, about 21 B here), the table
+    # (11 B a row here) and the index bytes() sorts the rows by (12 B).
+    per_row = (kb25 - kb1k) * 1024 / 249000
     table += [
         ("pomeki-print --postcodes: 250,000 rows in 25 MB, whole process", f"{t25:.2f} s", "", None),
         ("  peak memory", f"{kb25 / 1024:.0f} MB", "", None),
+        ("  above 1,000 rows', a row (the table: %.0f B a row)" % (table25 / 250000), f"{per_row:.0f} B", "<= 72 B", per_row <= 72),
         ("pomeki-print --postcodes: the same rows in 200 MB, whole process", f"{t200:.2f} s", "", None),
         ("  peak memory (flat: within 10 % of 25 MB's)", f"{kb200 / 1024:.0f} MB", f"<= {kb25 * 1.1 / 1024:.0f} MB", kb200 <= kb25 * 1.1),
     ]

@@ -69,14 +69,69 @@ void appendRaw(std::string& out, const T& value) {
 
 std::string tooManyRows() { return tooMany(); }
 
+// The most text the rows hold: far beyond any postal data, and short enough that the offsets of
+// the text and of its keys (at most three times its size: a malformed byte keys as U+FFFD) fit
+// 32 bits.
+constexpr std::size_t kMostText = std::size_t{1} << 30;
+
+void TableBuilder::cityKey(int prefecture, std::string_view name, std::string& key) {
+  key.assign(reinterpret_cast<const char*>(&prefecture), sizeof prefecture);
+  key += name;
+}
+
 bool TableBuilder::add(Row row) {
   if (rows_.size() >= format::kMostEntries) return false;
-  rows_.push_back(std::move(row));
+  const std::size_t size = row.town.size() + row.office.size();
+  if (textEnd_ + size > kMostText) return false;
+  // Room for as many rows as a table holds, taken at once: its pages become memory only as rows
+  // fill them, and the rows are never copied to grow.
+  if (rows_.capacity() == 0) rows_.reserve(format::kMostEntries);
+  cityKey(row.prefecture, row.city, cityKey_);
+  auto [number, added] =
+      cityNumbers_.try_emplace(cityKey_, static_cast<std::uint32_t>(heldCities_.size()));
+  if (added) heldCities_.push_back({row.prefecture, std::move(row.city), rows_.size()});
+
+  const std::size_t offset = textEnd_ % kTextPiece;
+  if (offset > 0 && offset + size > kTextPiece) textEnd_ += kTextPiece - offset;
+  const std::size_t piece = textEnd_ >> kTextPieceBits;
+  if (text_.size() <= piece) {
+    text_.resize(piece + 1);  // the pieces a longer row runs over stay empty
+    text_.back().reserve(std::max(size, kTextPiece));
+  }
+  text_[piece] += row.town;
+  text_[piece] += row.office;
+  rows_.push_back({row.postcode, number->second, static_cast<std::uint32_t>(textEnd_),
+                   static_cast<std::uint32_t>(row.town.size())});
+  textEnd_ += size;
+  // A row longer than a piece: the next row begins a piece of its own.
+  if (textEnd_ >> kTextPieceBits > piece && textEnd_ % kTextPiece > 0) {
+    textEnd_ += kTextPiece - textEnd_ % kTextPiece;
+  }
   return true;
 }
 
+std::string_view TableBuilder::rowText(std::size_t row) const {
+  const std::size_t start = rows_[row].text;
+  const std::string& piece = text_[start >> kTextPieceBits];
+  const std::size_t offset = start % kTextPiece;
+  const bool nextInPiece =
+      row + 1 < rows_.size() && rows_[row + 1].text >> kTextPieceBits == start >> kTextPieceBits;
+  const std::size_t end = nextInPiece ? rows_[row + 1].text % kTextPiece : piece.size();
+  return std::string_view(piece).substr(offset, end - offset);
+}
+
 void TableBuilder::truncate(std::size_t rows) {
-  if (rows < rows_.size()) rows_.resize(rows);
+  if (rows >= rows_.size()) return;
+  textEnd_ = rows_[rows].text;
+  text_.resize((textEnd_ >> kTextPieceBits) + 1);
+  text_.back().resize(textEnd_ % kTextPiece);
+  rows_.resize(rows);
+  // The cities first spelled so in the rows dropped are the last held.
+  while (!heldCities_.empty() && heldCities_.back().firstRow >= rows) {
+    cityKey(heldCities_.back().prefecture, heldCities_.back().name, cityKey_);
+    cityNumbers_.erase(cityKey_);
+    heldCities_.pop_back();
+  }
 }
 
 std::string TableBuilder::cityOf(int prefecture, const std::string& rest) const {
@@ -105,13 +160,25 @@ std::string TableBuilder::cityOf(int prefecture, const std::string& rest) const 
 
 namespace {
 
-void appendVarint(std::string& out, std::uint32_t value) {
+// Counts the bytes a section takes, so that the table is written into a string of its size.
+class ByteCount {
+ public:
+  void push_back(char) { ++size_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_ = 0;
+};
+
+template <typename Out>
+void appendVarint(Out& out, std::uint32_t value) {
   for (; value >= 0x80; value >>= 7) out.push_back(static_cast<char>(value | 0x80));
   out.push_back(static_cast<char>(value));
 }
 
 // A postcode whole at a block's first entry, else as the difference from the previous one.
-void appendPostcode(std::string& out, bool head, std::uint32_t postcode, std::uint32_t previous) {
+template <typename Out>
+void appendPostcode(Out& out, bool head, std::uint32_t postcode, std::uint32_t previous) {
   if (head) {
     for (int b = 0; b < 3; ++b) out.push_back(static_cast<char>(postcode >> (8 * b)));
     return;
@@ -124,23 +191,37 @@ void appendPostcode(std::string& out, bool head, std::uint32_t postcode, std::ui
 class Alphabet {
  public:
   void count(std::u32string_view text) {
-    for (char32_t c : text) ++counts_[c];
+    for (char32_t c : text) {
+      if (c < kPlane) {
+        ++plane_[c];
+      } else {
+        ++beyond_[c];
+      }
+    }
   }
   // Orders the characters counted; code() takes only those.
   void rank() {
-    byCount_.assign(counts_.begin(), counts_.end());
+    for (char32_t c = 0; c < kPlane; ++c) {
+      if (plane_[c] > 0) byCount_.emplace_back(c, plane_[c]);
+    }
+    byCount_.insert(byCount_.end(), beyond_.begin(), beyond_.end());
     std::sort(byCount_.begin(), byCount_.end(), [](const auto& a, const auto& b) {
       return a.second != b.second ? a.second > b.second : a.first < b.first;
     });
-    for (std::size_t i = 0; i < byCount_.size(); ++i) rank_.emplace(byCount_[i].first, i);
+    // The counts make way for the ranks.
+    for (std::size_t i = 0; i < byCount_.size(); ++i) {
+      const char32_t c = byCount_[i].first;
+      (c < kPlane ? plane_[c] : beyond_[c]) = i;
+    }
   }
   const std::vector<std::pair<char32_t, std::size_t>>& characters() const { return byCount_; }
 
   // Appends `text` coded (table_format.h), ended by a 0.
-  void code(std::u32string_view text, std::string& out) const {
+  template <typename Out>
+  void code(std::u32string_view text, Out& out) const {
     using namespace format;
     for (char32_t c : text) {
-      const std::size_t r = rank_.at(c);
+      const std::size_t r = c < kPlane ? plane_[c] : beyond_.at(c);
       if (r < kOneByteCodes) {
         out.push_back(static_cast<char>(r + 1));
       } else if (r < kOneByteCodes + kTwoByteCodes) {
@@ -159,117 +240,177 @@ class Alphabet {
   }
 
  private:
-  std::unordered_map<char32_t, std::size_t> counts_;
+  // The first plane's characters, nearly all of the table's, are counted and ranked by index.
+  static constexpr char32_t kPlane = 0x10000;
+  std::vector<std::size_t> plane_ = std::vector<std::size_t>(kPlane, 0);  // counts, then ranks
+  std::unordered_map<char32_t, std::size_t> beyond_;                      // the same
   std::vector<std::pair<char32_t, std::size_t>> byCount_;
-  std::unordered_map<char32_t, std::size_t> rank_;
 };
+
+// UTF-8 decoded into `out`, whose room is used again from string to string.
+void decode(std::string_view utf8, std::u32string& out) {
+  out.clear();
+  text::appendFromUtf8(utf8, out);
+}
 
 }  // namespace
 
 std::string TableBuilder::bytes() const {
   using namespace format;
+  const auto town = [&](std::uint32_t r) { return rowText(r).substr(0, rows_[r].townSize); };
+  const auto office = [&](std::uint32_t r) { return rowText(r).substr(rows_[r].townSize); };
+
   // The cities in key order. Two spellings of one city (the same key) are one city, named as
-  // first met.
-  std::map<std::pair<std::string, int>, std::string> cityNames;  // (key, prefecture) → name
-  for (const Row& row : rows_)
-    cityNames.try_emplace({addressKey(row.city), row.prefecture}, row.city);
-  std::map<std::pair<std::string, int>, std::uint32_t> cityOfKey;
-  for (const auto& [key, name] : cityNames) {
-    cityOfKey.emplace(key, static_cast<std::uint32_t>(cityOfKey.size()));
-  }
-
-  // The areas in city and key order, the businesses in postcode order.
-  struct Item {
-    std::uint32_t city;
-    std::u32string key, name, office;
-    std::uint32_t postcode;
-  };
-  std::vector<Item> areas, businesses;
-  for (const Row& row : rows_) {
-    const std::uint32_t city = cityOfKey.at({addressKey(row.city), row.prefecture});
-    if (row.office.empty()) {
-      areas.push_back(
-          {city, text::fromUtf8(addressKey(row.town)), text::fromUtf8(row.town), {}, row.postcode});
-    } else {
-      businesses.push_back(
-          {city, {}, text::fromUtf8(row.town), text::fromUtf8(row.office), row.postcode});
-    }
-  }
-  std::stable_sort(areas.begin(), areas.end(), [](const Item& a, const Item& b) {
-    return std::tie(a.city, a.key, a.postcode) < std::tie(b.city, b.key, b.postcode);
+  // first met: the spelling held first.
+  std::vector<std::string> heldKeys;
+  heldKeys.reserve(heldCities_.size());
+  for (const HeldCity& city : heldCities_) heldKeys.push_back(addressKey(city.name));
+  std::vector<std::uint32_t> byKey(heldCities_.size());
+  std::iota(byKey.begin(), byKey.end(), 0u);
+  std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return std::tie(heldKeys[a], heldCities_[a].prefecture, a) <
+           std::tie(heldKeys[b], heldCities_[b].prefecture, b);
   });
-  std::stable_sort(businesses.begin(), businesses.end(),
-                   [](const Item& a, const Item& b) { return a.postcode < b.postcode; });
-
-  Alphabet alphabet;
-  for (const Item& item : areas) {
-    alphabet.count(item.key);
-    if (item.name != item.key) alphabet.count(item.name);
-  }
-  for (const Item& item : businesses) {
-    alphabet.count(item.name);
-    alphabet.count(item.office);
-  }
-  alphabet.rank();
+  std::vector<std::uint32_t> cityNumber(heldCities_.size());  // held → written
   std::vector<City> cities;
   std::string names;
-  for (const auto& [key, name] : cityNames) {
-    City city{static_cast<std::uint32_t>(names.size()), 0, static_cast<std::uint32_t>(key.second),
-              0, 0};
-    names += name;
-    names.push_back('\0');
-    city.key = city.name;
-    if (key.first != name) {
-      city.key = static_cast<std::uint32_t>(names.size());
-      names += key.first;
+  for (std::size_t i = 0; i < byKey.size(); ++i) {
+    const std::uint32_t held = byKey[i];
+    const std::string& key = heldKeys[held];
+    const HeldCity& spelling = heldCities_[held];
+    if (i == 0 || key != heldKeys[byKey[i - 1]] ||
+        spelling.prefecture != heldCities_[byKey[i - 1]].prefecture) {
+      City city{static_cast<std::uint32_t>(names.size()), 0,
+                static_cast<std::uint32_t>(spelling.prefecture), 0, 0};
+      names += spelling.name;
       names.push_back('\0');
+      city.key = city.name;
+      if (key != spelling.name) {
+        city.key = static_cast<std::uint32_t>(names.size());
+        names += key;
+        names.push_back('\0');
+      }
+      cities.push_back(city);
     }
-    cities.push_back(city);
+    cityNumber[held] = static_cast<std::uint32_t>(cities.size() - 1);
   }
+  heldKeys = {};
+  const auto cityOfRow = [&](std::uint32_t r) { return cityNumber[rows_[r].city]; };
 
-  std::string areaBytes;
-  std::vector<std::uint32_t> areaBlocks;
+  // The rows of areas and of businesses. An area's key is held once, and only where it is not
+  // its town as written (kanji numerals, full-width digits, ヶ…).
+  std::vector<std::uint32_t> areas, businesses;
+  std::string keys;
+  std::vector<std::uint32_t> keyStart(rows_.size() + 1, 0);
+  std::vector<bool> ownKey(rows_.size(), false);
+  {
+    std::size_t areaCount = 0;
+    for (std::uint32_t r = 0; r < rows_.size(); ++r) areaCount += office(r).empty() ? 1 : 0;
+    areas.reserve(areaCount);
+    businesses.reserve(rows_.size() - areaCount);
+  }
+  for (std::uint32_t r = 0; r < rows_.size(); ++r) {
+    keyStart[r] = static_cast<std::uint32_t>(keys.size());
+    if (!office(r).empty()) {
+      businesses.push_back(r);
+      continue;
+    }
+    areas.push_back(r);
+    const std::string key = addressKey(town(r));
+    if (key != town(r)) {
+      ownKey[r] = true;
+      keys += key;
+    }
+  }
+  keyStart[rows_.size()] = static_cast<std::uint32_t>(keys.size());
+  const auto keyOf = [&](std::uint32_t r) {
+    return ownKey[r] ? std::string_view(keys).substr(keyStart[r], keyStart[r + 1] - keyStart[r])
+                     : town(r);
+  };
+
+  // The areas in city and key order, the businesses in postcode order; rows that tie keep the
+  // order they were added in. Keys are UTF-8, whose byte order is their characters' order.
+  std::sort(areas.begin(), areas.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (cityOfRow(a) != cityOfRow(b)) return cityOfRow(a) < cityOfRow(b);
+    if (const int order = keyOf(a).compare(keyOf(b)); order != 0) return order < 0;
+    return std::tie(rows_[a].postcode, a) < std::tie(rows_[b].postcode, b);
+  });
+  std::sort(businesses.begin(), businesses.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return std::tie(rows_[a].postcode, a) < std::tie(rows_[b].postcode, b);
+  });
   for (std::size_t i = 0; i < areas.size(); ++i) {
-    const Item& item = areas[i];
-    City& city = cities[item.city];
+    City& city = cities[cityOfRow(areas[i])];
     if (city.count == 0) city.first = static_cast<std::uint32_t>(i);
     ++city.count;
-    std::size_t shared = 0;
-    if (i % kBlock == 0) {
-      areaBlocks.push_back(static_cast<std::uint32_t>(areaBytes.size()));
-    } else if (areas[i - 1].city == item.city) {
-      const std::u32string& previous = areas[i - 1].key;
-      while (shared < kSharedMask && shared < previous.size() && shared < item.key.size() &&
-             previous[shared] == item.key[shared]) {
-        ++shared;
-      }
-    }
-    const bool ownName = item.name != item.key;
-    areaBytes.push_back(static_cast<char>((ownName ? kOwnName : 0) | shared));
-    appendPostcode(areaBytes, i % kBlock == 0, item.postcode, i == 0 ? 0 : areas[i - 1].postcode);
-    alphabet.code(std::u32string_view(item.key).substr(shared), areaBytes);
-    if (ownName) alphabet.code(item.name, areaBytes);
-  }
-  std::string businessBytes;
-  std::vector<std::uint32_t> businessBlocks;
-  for (std::size_t i = 0; i < businesses.size(); ++i) {
-    const Item& item = businesses[i];
-    const bool head = i % kBusinessBlock == 0;
-    if (head) businessBlocks.push_back(static_cast<std::uint32_t>(businessBytes.size()));
-    appendPostcode(businessBytes, head, item.postcode, i == 0 ? 0 : businesses[i - 1].postcode);
-    appendVarint(businessBytes, item.city);
-    alphabet.code(item.office, businessBytes);
-    alphabet.code(item.name, businessBytes);
   }
 
-  std::vector<std::uint32_t> byPostcode(areas.size());
-  std::iota(byPostcode.begin(), byPostcode.end(), 0u);
-  std::stable_sort(byPostcode.begin(), byPostcode.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return areas[a].postcode < areas[b].postcode;
-  });
-  std::vector<std::uint32_t> groups(kGroups + 1, 0);
-  for (const Item& item : areas) ++groups[item.postcode / 10000 + 1];
-  std::partial_sum(groups.begin(), groups.end(), groups.begin());
+  // An area's key and its town, decoded; the town is written too when it is not the key.
+  std::u32string key, previousKey, name;
+  const auto decodeArea = [&](std::uint32_t r) {
+    decode(keyOf(r), key);
+    if (!ownKey[r]) return false;
+    decode(town(r), name);
+    return name != key;
+  };
+
+  Alphabet alphabet;
+  for (const std::uint32_t r : areas) {
+    if (decodeArea(r)) alphabet.count(name);
+    alphabet.count(key);
+  }
+  for (const std::uint32_t r : businesses) {
+    decode(town(r), name);
+    alphabet.count(name);
+    decode(office(r), name);
+    alphabet.count(name);
+  }
+  alphabet.rank();
+
+  // Each section is written twice: counted, and then into the table.
+  const auto writeAreas = [&](auto& out, std::vector<std::uint32_t>* blocks) {
+    const std::size_t start = out.size();
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      const std::uint32_t r = areas[i];
+      std::swap(key, previousKey);
+      const bool ownName = decodeArea(r);
+      std::size_t shared = 0;
+      if (i % kBlock == 0) {
+        if (blocks != nullptr) blocks->push_back(static_cast<std::uint32_t>(out.size() - start));
+      } else if (cityOfRow(areas[i - 1]) == cityOfRow(r)) {
+        while (shared < kSharedMask && shared < previousKey.size() && shared < key.size() &&
+               previousKey[shared] == key[shared]) {
+          ++shared;
+        }
+      }
+      out.push_back(static_cast<char>((ownName ? kOwnName : 0) | shared));
+      appendPostcode(out, i % kBlock == 0, rows_[r].postcode,
+                     i == 0 ? 0 : rows_[areas[i - 1]].postcode);
+      alphabet.code(std::u32string_view(key).substr(shared), out);
+      if (ownName) alphabet.code(name, out);
+    }
+  };
+  const auto writeBusinesses = [&](auto& out, std::vector<std::uint32_t>* blocks) {
+    const std::size_t start = out.size();
+    for (std::size_t i = 0; i < businesses.size(); ++i) {
+      const std::uint32_t r = businesses[i];
+      const bool head = i % kBusinessBlock == 0;
+      if (head && blocks != nullptr) {
+        blocks->push_back(static_cast<std::uint32_t>(out.size() - start));
+      }
+      appendPostcode(out, head, rows_[r].postcode, i == 0 ? 0 : rows_[businesses[i - 1]].postcode);
+      appendVarint(out, cityOfRow(r));
+      decode(office(r), name);
+      alphabet.code(name, out);
+      decode(town(r), name);
+      alphabet.code(name, out);
+    }
+  };
+  std::vector<std::uint32_t> areaBlocks, businessBlocks;
+  areaBlocks.reserve(blockCount(static_cast<std::uint32_t>(areas.size()), kBlock));
+  businessBlocks.reserve(blockCount(static_cast<std::uint32_t>(businesses.size()), kBusinessBlock));
+  ByteCount areaBytes, businessBytes;
+  writeAreas(areaBytes, &areaBlocks);
+  writeBusinesses(businessBytes, &businessBlocks);
 
   Header header{};
   std::memcpy(header.magic, kMagic, sizeof header.magic);
@@ -283,21 +424,42 @@ std::string TableBuilder::bytes() const {
   header.businessBytes = static_cast<std::uint32_t>(businessBytes.size());
   std::strncpy(header.date, date_.c_str(), sizeof header.date - 1);
 
+  const std::size_t size = sizeof header + 4 * alphabet.characters().size() +
+                           sizeof(City) * cities.size() + 4 * (kGroups + 1) + 4 * areas.size() +
+                           4 * (areaBlocks.size() + businessBlocks.size()) + names.size() +
+                           areaBytes.size() + businessBytes.size();
   std::string out;
+  // A little room to spare, so that a few bytes added at the end do not copy the table.
+  out.reserve(size + 64);
   appendRaw(out, header);
   for (const auto& [c, count] : alphabet.characters()) {
     appendRaw(out, static_cast<std::uint32_t>(c));
   }
   for (const City& city : cities) appendRaw(out, city);
+
+  // Where each group of postcodes starts in byPostcode, and the areas in postcode order: put in
+  // their groups in area order, then each group sorted, area numbers breaking ties.
+  std::vector<std::uint32_t> groups(kGroups + 1, 0);
+  for (const std::uint32_t r : areas) ++groups[rows_[r].postcode / 10000 + 1];
+  std::partial_sum(groups.begin(), groups.end(), groups.begin());
   for (std::uint32_t start : groups) appendRaw(out, start);
-  for (std::uint32_t number : byPostcode) {
-    appendRaw(out, (areas[number].postcode % 10000) << kEntryBits | number);
+  {
+    std::vector<std::uint32_t> byPostcode(areas.size());
+    std::vector<std::uint32_t> next(groups.begin(), groups.end() - 1);
+    for (std::uint32_t i = 0; i < areas.size(); ++i) {
+      const std::uint32_t postcode = rows_[areas[i]].postcode;
+      byPostcode[next[postcode / 10000]++] = (postcode % 10000) << kEntryBits | i;
+    }
+    for (std::size_t g = 0; g < kGroups; ++g) {
+      std::sort(byPostcode.begin() + groups[g], byPostcode.begin() + groups[g + 1]);
+    }
+    for (std::uint32_t entry : byPostcode) appendRaw(out, entry);
   }
   for (std::uint32_t offset : areaBlocks) appendRaw(out, offset);
   for (std::uint32_t offset : businessBlocks) appendRaw(out, offset);
   out += names;
-  out += areaBytes;
-  out += businessBytes;
+  writeAreas(out, nullptr);
+  writeBusinesses(out, nullptr);
   return out;
 }
 
@@ -400,6 +562,8 @@ namespace {
 // A record longer than this is no postal data (their longest are a few hundred bytes): it is
 // refused rather than held.
 constexpr std::size_t kLongestRecord = std::size_t{1} << 20;
+// How much of a piece in CP932 is decoded at a time.
+constexpr std::size_t kDecodedPart = std::size_t{64} << 10;
 // The first bytes of a file, which tell UTF-16 apart.
 constexpr std::size_t kStartBytes = 4096;
 
@@ -530,20 +694,31 @@ class PostalCsv : public PostalCsvReader {
       const text::Encoding decided = text::decideEncoding(lines).encoding;
       encoding_ = decided == text::Encoding::Cp932 ? decided : text::Encoding::Utf8;
     }
-    std::string_view utf8 = lines;
-    if (encoding_ == text::Encoding::Cp932) {
+    if (encoding_ == text::Encoding::Utf8 && !text::isValidUtf8(lines)) {
+      return rowError(lineAt(lines, firstInvalidLine(lines)),
+                      "UTF-8 として読めないバイトがあります");
+    }
+    if (encoding_ != text::Encoding::Cp932) return parseRecords(lines);
+    // Decoded a part of whole records at a time: the decoded text (four bytes a character, then
+    // UTF-8, three bytes for each half-width kana) is held for a small part of the piece only.
+    while (!lines.empty()) {
+      const std::string_view part = lines.substr(0, partEnd(lines));
+      lines.remove_prefix(part.size());
       decoded_.clear();
-      if (decoder_.decodeAppend(lines, decoded_)) {
+      if (decoder_.decodeAppend(part, decoded_)) {
         const std::size_t bad = decoded_.find(text::kReplacementCharacter);
         return rowError(lines_ + lineEnds(std::u32string_view(decoded_).substr(0, bad)) + 1,
                         "Shift_JIS（CP932）としても UTF-8 としても読めません");
       }
-      text_ = text::toUtf8(decoded_);
-      utf8 = text_;
-    } else if (encoding_ == text::Encoding::Utf8 && !text::isValidUtf8(lines)) {
-      return rowError(lineAt(lines, firstInvalidLine(lines)),
-                      "UTF-8 として読めないバイトがあります");
+      text_.clear();
+      for (const char32_t c : decoded_) text::appendUtf8(c, text_);
+      if (std::string error = parseRecords(text_); !error.empty()) return error;
     }
+    return {};
+  }
+
+  // Parses UTF-8 lines that end with a line end; an error text.
+  std::string parseRecords(std::string_view utf8) {
     std::string error;
     addressbook::CsvReader reader;
     reader.onRecord = [&](const addressbook::CsvRecord& record, std::size_t line) {
@@ -554,8 +729,20 @@ class PostalCsv : public PostalCsvReader {
     };
     reader.goOn = [&](std::size_t) { return error.empty(); };
     addressbook::readCsvRecords(utf8, reader);
-    lines_ += lineEnds(lines);
+    lines_ += lineEnds(utf8);
     return error;
+  }
+
+  // Where the whole records of the first kDecodedPart bytes of `lines` end (further when one
+  // record is longer), or the end of all: a line end outside quotes, as readLines() finds them.
+  // No byte of a CP932 character but its first is a quote or a line end.
+  static std::size_t partEnd(std::string_view lines) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i] == '"') quoted = !quoted;
+      if (lines[i] == '\n' && !quoted && i + 1 >= kDecodedPart) return i + 1;
+    }
+    return lines.size();
   }
 
   // Checks the frame every postal CSV shares (the fields, the postcode, a known prefecture)

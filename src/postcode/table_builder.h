@@ -22,7 +22,7 @@ struct Row {
 // Collects rows and writes the postcode table file (table_format.h).
 class TableBuilder final {
  public:
-  // False, and the row left out, when the table holds as many rows as it can.
+  // False, and the row left out, when the table holds as many rows (or as much text) as it can.
   bool add(Row row);
   // Drops the rows added after the first `rows`: what a file refused part-way had added.
   void truncate(std::size_t rows);
@@ -37,9 +37,39 @@ class TableBuilder final {
   std::string cityOf(int prefecture, const std::string& rest) const;
 
  private:
-  std::vector<Row> rows_;
+  // A row as held: its town and then its office, in text_ from `text` up to where the next row's
+  // begin or its piece ends.
+  struct HeldRow {
+    std::uint32_t postcode;
+    std::uint32_t city;  // in heldCities_
+    std::uint32_t text;  // piece × kTextPiece + offset in the piece
+    std::uint32_t townSize;
+  };
+  // A city as its rows spell it, held once.
+  struct HeldCity {
+    int prefecture;
+    std::string name;
+    std::size_t firstRow;  // the row that first spelled it so
+  };
+
+  // The rows' text is held in pieces that never grow past their room, so that it is never
+  // copied whole to grow; a row longer than a piece has one of its own.
+  static constexpr unsigned kTextPieceBits = 20;
+  static constexpr std::size_t kTextPiece = std::size_t{1} << kTextPieceBits;
+
+  std::vector<HeldRow> rows_;
+  std::vector<std::string> text_;
+  std::size_t textEnd_ = 0;           // where the next row's text goes
+  std::vector<HeldCity> heldCities_;  // in the order their rows first met them
+  std::unordered_map<std::string, std::uint32_t> cityNumbers_;  // cityKey() → heldCities_
+  std::string cityKey_;  // the key being looked up, kept so that looking up allocates nothing
   std::string date_;
   std::set<std::pair<int, std::string>> cities_;
+
+  // The town and office of a row, one after the other.
+  std::string_view rowText(std::size_t row) const;
+  // The key of a spelling of a city in cityNumbers_.
+  static void cityKey(int prefecture, std::string_view name, std::string& key);
 };
 
 // Reads the SKK postcode dictionaries (`0600042 /北海道札幌市中央区大通西/`, and for businesses

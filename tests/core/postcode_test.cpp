@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -624,6 +628,165 @@ TEST(PostcodeKey, ReadsOnePlaceSpelledTwoWaysAlike) {
   EXPECT_FALSE(postcode::readPostcode(U" 060-0042"));
   EXPECT_FALSE(postcode::readPostcode(U"0600-042"));
   EXPECT_FALSE(postcode::readPostcode(U"060-00421"));
+}
+
+// FNV-1a (64 bits) of the bytes, in hex.
+std::string digest(std::string_view bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
+// The digest of a table's sections as its header gives their sizes: a seal appended after them
+// does not change it.
+std::string tableDigest(const std::string& bytes) {
+  namespace format = postcode::format;
+  format::Header header{};
+  if (bytes.size() < sizeof header) return "short";
+  std::memcpy(&header, bytes.data(), sizeof header);
+  const std::size_t size =
+      sizeof header + 4 * std::size_t{header.alphabetSize} +
+      sizeof(format::City) * header.cityCount + 4 * std::size_t{format::kGroups + 1} +
+      4 * std::size_t{header.areaCount} + 4 * format::blockCount(header.areaCount, format::kBlock) +
+      4 * format::blockCount(header.businessCount, format::kBusinessBlock) + header.cityNamesSize +
+      header.areaBytes + header.businessBytes;
+  if (size > bytes.size()) return "short";
+  return digest(std::string_view(bytes).substr(0, size));
+}
+
+// The file's bytes are what readers of earlier tables were written against: the same rows give
+// the same table, byte for byte, however the builder holds them.
+TEST(PostcodeTable, TheSameRowsGiveTheSameBytes) {
+  // Debian's skkdic-extra 20230109-1 as installed: a fixed package, so its table's digest is
+  // too. A newer package changes both digests; the table's is then taken anew from a builder
+  // known to write the format as before.
+  const std::string areas = fixtures::readBytes("/usr/share/skk/SKK-JISYO.zipcode");
+  const std::string businesses = fixtures::readBytes("/usr/share/skk/SKK-JISYO.office.zipcode");
+  ASSERT_EQ(digest(areas + businesses), "23b544c729dd7310")
+      << "not the SKK dictionaries the table's digest was taken from";
+  postcode::TableBuilder skk;
+  ASSERT_EQ(postcode::readSkkDictionary(areas, false, skk), "");
+  ASSERT_EQ(postcode::readSkkDictionary(businesses, true, skk), "");
+  EXPECT_EQ(tableDigest(skk.bytes()), "b6bebd7696ee7243");
+
+  // Rows the dictionaries hardly have: spellings of one city that share a key, the first of
+  // them met only in rows taken back by truncate(); towns that share more characters than a
+  // flags byte counts; so many characters, one of them beyond the BMP, that the rarest take
+  // the longest codes and tie on their counts; equal keys of different names; an empty town; a
+  // malformed byte; postcodes that fall; businesses among the areas.
+  postcode::TableBuilder varied;
+  varied.setDate("2026-12-01");
+  std::uint32_t seed = 2026;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  const auto add = [&varied](std::uint32_t postcode, int prefecture, std::string city,
+                             std::string town, std::string office) {
+    ASSERT_TRUE(
+        varied.add({postcode, prefecture, std::move(city), std::move(town), std::move(office)}));
+  };
+  add(381234, 2, "鰺ケ沢町", "舞戸町", "");
+  add(9999999, 47, "竹富町", "波照間", "");
+  varied.truncate(0);
+  add(381235, 2, "鰺ヶ沢町", "舞戸町", "");
+  const char* const kCities[] = {"鰺ヶ沢町", "鰺ケ沢町", "札幌市中央区", "千代田区", "那覇市"};
+  const int kPrefectures[] = {2, 2, 1, 13, 47};
+  const char* const kTowns[] = {"北一条西", "北1条西", "霞ヶ関", "霞ケ関",  "１－２－３",
+                                "",         "大通西",  "𠮟山",   "字\xFF山"};
+  const std::string longTown = [] {
+    std::string town;
+    for (int i = 0; i < 150; ++i) town += "あ";
+    return town;
+  }();
+  for (std::uint32_t i = 0; i < 3000; ++i) {
+    const std::uint32_t city = next(5);
+    std::string town = kTowns[next(9)];
+    if (i % 7 == 0) town = longTown + std::to_string(i % 3);
+    if (i % 4 != 0) {
+      for (char32_t c = 0; c < 3; ++c) text::appendUtf8(U'\u5100' + 3 * i + c, town);
+    }
+    const std::uint32_t postcode = i % 11 == 0 ? 9999999 - i : 600000 + next(9000000);
+    const std::string office = i % 5 == 4 ? "株式会社" + std::to_string(next(40)) : "";
+    add(postcode, kPrefectures[city], kCities[city], town, office);
+  }
+  const std::string bytes = varied.bytes();
+  EXPECT_EQ(tableDigest(bytes), "f412671f4891d16f");
+  postcode::format::Header header{};
+  std::memcpy(&header, bytes.data(), sizeof header);
+  EXPECT_GT(header.alphabetSize, postcode::format::kOneByteCodes + postcode::format::kTwoByteCodes);
+}
+
+// A file in CP932 is decoded a few records at a time: wherever those parts end (every town
+// holds a quoted line end), it reads as the same file in UTF-8, and a fault in a later part is
+// told by its line.
+TEST(PostcodeData, ACp932FileReadsAsTheSameFileInUtf8WhereverItIsDecoded) {
+  std::string utf8;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string town = "大通西\n" + std::to_string(i) + "丁目";
+    utf8 += areaRow(std::to_string(1000000 + i * 3), "札幌市中央区", town);
+  }
+  ASSERT_GT(utf8.size(), std::size_t{256} << 10);
+  const auto cp932 = [](const std::string& bytes) {
+    return fixtures::cp932(text::fromUtf8(bytes));
+  };
+  postcode::TableBuilder fromUtf8, fromCp932;
+  ASSERT_EQ(postcode::readAreaCsv(utf8, fromUtf8), "");
+  ASSERT_EQ(postcode::readAreaCsv(cp932(utf8), fromCp932), "");
+  EXPECT_EQ(fromCp932.size(), 3000u);
+  EXPECT_EQ(fromCp932.bytes(), fromUtf8.bytes());
+
+  const std::size_t late = utf8.rfind('\n', utf8.find("大通西\n2500丁目")) + 1;
+  const std::string line =
+      std::to_string(std::count(utf8.begin(), utf8.begin() + late, '\n') + 1) + " 行目: ";
+  const std::string fewFields =
+      utf8.substr(0, late) + "\"01101\",\"060  \",\"0600042\"\r\n" + utf8.substr(late);
+  postcode::TableBuilder builder;
+  EXPECT_EQ(postcode::readAreaCsv(cp932(fewFields), builder),
+            postcode::readAreaCsv(fewFields, builder));
+  EXPECT_EQ(postcode::readAreaCsv(cp932(fewFields), builder).rfind(line, 0), 0u);
+  const std::string badByte = cp932(utf8.substr(0, late)) + "\x81\x7F" + cp932(utf8.substr(late));
+  EXPECT_EQ(postcode::readAreaCsv(badByte, builder),
+            line + "Shift_JIS（CP932）としても UTF-8 としても読めません");
+  EXPECT_EQ(builder.size(), 0u);
+}
+
+// The builder holds its text in pieces of 1 MB: towns and offices on either side of where a
+// piece ends, towns longer than a piece, empty ones, and rows added after others were taken back
+// all read back as they were added.
+TEST(PostcodeTable, RowsReadBackWhereverTheBuilderHoldsTheirText) {
+  postcode::TableBuilder builder;
+  std::vector<postcode::Row> rows;
+  const auto add = [&](std::uint32_t postcode, const std::string& town, bool business) {
+    postcode::Row row{postcode, 1, "札幌市中央区", town, business ? "株式会社" + town : ""};
+    ASSERT_TRUE(builder.add(row));
+    rows.push_back(std::move(row));
+  };
+  std::string longTown;
+  for (int i = 0; i < 400000; ++i) longTown += "あ";  // 1.2 MB
+  for (std::uint32_t i = 0; i < 150; ++i) {
+    const std::string town = i % 13 == 0 ? "" : std::string(7000 + i * 11, 'a' + i % 26) + "町";
+    add(1000000 + i, i == 60 || i == 61 ? longTown + std::to_string(i) : town, i % 5 == 4);
+  }
+  const std::size_t kept = builder.size();
+  for (std::uint32_t i = 0; i < 40; ++i) add(2000000 + i, longTown.substr(0, i * 30000), i % 2);
+  builder.truncate(kept);
+  rows.resize(kept);
+  for (std::uint32_t i = 0; i < 20; ++i) add(3000000 + i, std::string(40000, 'z') + "村", i == 3);
+
+  std::string error;
+  const auto table = postcode::Table::fromBytes(builder.bytes(), error);
+  ASSERT_TRUE(table) << error;
+  EXPECT_EQ(table->size(), rows.size());
+  for (const postcode::Row& row : rows) {
+    const std::vector<postcode::Area> found = table->lookup(row.postcode);
+    ASSERT_EQ(found.size(), 1u) << row.postcode;
+    EXPECT_EQ(found[0].town, row.town) << row.postcode;
+    EXPECT_EQ(found[0].office, row.office) << row.postcode;
+  }
+  EXPECT_TRUE(table->lookup(2000001).empty());
 }
 
 }  // namespace
