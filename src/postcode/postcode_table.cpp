@@ -4,8 +4,10 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -87,6 +89,10 @@ bool Table::attach(std::string& error) {
   if (header_.areaCount > kMostEntries || businesses_.start + businesses_.size != size_ ||
       header_.date[sizeof header_.date - 1] != '\0') {
     error = "大きさが合いません（途中で切れています）";
+    return false;
+  }
+  if (header_.checksum != checksum({data_, size_})) {
+    error = "中身が作られたときと違います（チェックサムが合いません）";
     return false;
   }
   if (header_.cityNamesSize > 0 && data_[areas_.start - 1] != '\0') {
@@ -465,6 +471,22 @@ std::vector<Area> Table::find(std::u32string_view address, std::size_t most) con
     if (!again) out.push_back(std::move(area));
   }
   return out;
+}
+
+std::uint32_t format::checksum(std::string_view table) {
+  if (table.size() < sizeof(Header)) return 0;
+  constexpr std::size_t at = offsetof(Header, checksum);
+  constexpr std::size_t after = at + sizeof(Header::checksum);
+  const auto* bytes = reinterpret_cast<const Bytef*>(table.data());
+  return static_cast<std::uint32_t>(
+      crc32_z(crc32_z(crc32_z(0, nullptr, 0), bytes, at), bytes + after, table.size() - after));
+}
+
+std::string format::seal(std::string table) {
+  if (table.size() < sizeof(Header)) return table;
+  const std::uint32_t sum = checksum(table);
+  std::memcpy(table.data() + offsetof(Header, checksum), &sum, sizeof sum);
+  return table;
 }
 
 std::optional<std::uint32_t> readPostcode(std::u32string_view text) {

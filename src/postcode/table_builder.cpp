@@ -298,7 +298,7 @@ std::string TableBuilder::bytes() const {
   out += names;
   out += areaBytes;
   out += businessBytes;
-  return out;
+  return seal(std::move(out));
 }
 
 std::string readSkkDictionary(std::string_view bytes, bool businesses, TableBuilder& builder) {

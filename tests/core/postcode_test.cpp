@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -525,11 +527,12 @@ TEST(PostcodeTable, RefusesADamagedTableAndSurvivesACorruptedOne) {
   EXPECT_FALSE(postcode::Table::open(folder.file("missing.table"), error));
   EXPECT_NE(error.find("ありません"), std::string::npos);
 
-  // Every byte after the header overwritten in turn: lookups give what they give, and return.
+  // Every byte after the header overwritten in turn, and sealed again as though the checksum
+  // had missed it: lookups give what they give, and return.
   for (std::size_t at = 64; at < bytes.size(); ++at) {
     std::string damaged = bytes;
     damaged[at] = static_cast<char>(0xFF);
-    const auto table = postcode::Table::fromBytes(damaged, error);
+    const auto table = postcode::Table::fromBytes(postcode::format::seal(damaged), error);
     if (!table) continue;
     (void)table->lookup(600042);
     (void)table->find(U"北海道札幌市中央区大通西8-2");
@@ -624,6 +627,47 @@ TEST(PostcodeKey, ReadsOnePlaceSpelledTwoWaysAlike) {
   EXPECT_FALSE(postcode::readPostcode(U" 060-0042"));
   EXPECT_FALSE(postcode::readPostcode(U"0600-042"));
   EXPECT_FALSE(postcode::readPostcode(U"060-00421"));
+}
+
+// One byte flipped anywhere in the installed table: in the header, at each section's first and
+// last byte and across it. Each flip is refused; after the header, by the checksum.
+TEST(PostcodeTable, AFlippedByteAnywhereInTheInstalledTableIsRefused) {
+  using namespace postcode::format;
+  const std::string bytes = fixtures::readBytes(POMEKI_POSTCODE_TABLE);
+  ASSERT_GT(bytes.size(), sizeof(Header));
+  Header header{};
+  std::memcpy(&header, bytes.data(), sizeof header);
+  std::string error;
+  ASSERT_TRUE(postcode::Table::fromBytes(bytes, error)) << error;
+  ASSERT_GT(header.businessCount, 0u);  // every section holds bytes
+  const std::size_t sections[] = {
+      sizeof(Header),
+      std::size_t{header.alphabetSize} * 4,
+      std::size_t{header.cityCount} * sizeof(City),
+      (std::size_t{kGroups} + 1) * 4,
+      std::size_t{header.areaCount} * 4,
+      blockCount(header.areaCount, kBlock) * 4,
+      blockCount(header.businessCount, kBusinessBlock) * 4,
+      header.cityNamesSize,
+      header.areaBytes,
+      header.businessBytes,
+  };
+  std::size_t start = 0;
+  for (const std::size_t size : sections) {
+    ASSERT_GT(size, 0u);
+    for (std::size_t step = 0; step <= 16; ++step) {
+      const std::size_t at = start + (size - 1) * step / 16;
+      const char mask = static_cast<char>(step % 2 == 0 ? 0x01 : 0xA5);
+      std::string flipped = bytes;
+      flipped[at] = static_cast<char>(flipped[at] ^ mask);
+      EXPECT_FALSE(postcode::Table::fromBytes(std::move(flipped), error)) << "byte " << at;
+      if (at >= sizeof(Header)) {
+        EXPECT_NE(error.find("チェックサムが合いません"), std::string::npos) << at << ": " << error;
+      }
+    }
+    start += size;
+  }
+  EXPECT_EQ(start, bytes.size());
 }
 
 }  // namespace
