@@ -27,8 +27,9 @@ struct Area {
 // damaged table that passed would give wrong answers at worst, never a crash.
 class Table final {
  public:
-  // Maps a table file; nullptr and an error text when it is missing, cut short, damaged (its
-  // checksum) or not a table.
+  // Maps a table file without ever waiting on it; nullptr and an error text naming the file
+  // when it is missing, a link that leads nowhere, no regular file, cut short, damaged (its
+  // checksum), of an older format or not a table.
   static std::unique_ptr<Table> open(const std::string& path, std::string& error);
   // A table from its bytes (a table just built, or a test's), checked as open() checks a file.
   static std::unique_ptr<Table> fromBytes(std::string bytes, std::string& error);

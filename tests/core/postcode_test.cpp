@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -668,6 +671,50 @@ TEST(PostcodeTable, AFlippedByteAnywhereInTheInstalledTableIsRefused) {
     start += size;
   }
   EXPECT_EQ(start, bytes.size());
+}
+
+// What stands in the user's table's place and is not a table is not passed over for the next
+// place: it is refused by its path, and the reason says what it is.
+TEST(PostcodeTable, WhatIsNoTableInTheFirstPlaceIsRefusedByName) {
+  fixtures::TemporaryFolder folder;
+  postcode::TableBuilder builder;
+  ASSERT_EQ(postcode::readAreaCsv(sampleAreaCsv(), builder), "");
+  const std::string bytes = builder.bytes();
+  std::string flipped = bytes;
+  flipped[bytes.size() / 2] = static_cast<char>(flipped[bytes.size() / 2] ^ 0x10);
+  // The table as format 3 wrote it: no checksum after the date.
+  constexpr std::size_t at = offsetof(postcode::format::Header, checksum);
+  std::string older = bytes.substr(0, at) + bytes.substr(at + 4);
+  older[7] = '3';
+  fixtures::writeBytes(folder.file("good.table"), bytes);
+  fixtures::writeBytes(folder.file("flipped.table"), flipped);
+  fixtures::writeBytes(folder.file("older.table"), older);
+  ASSERT_EQ(::mkfifo(folder.file("fifo.table").c_str(), 0600), 0);
+  std::filesystem::create_symlink(folder.file("nowhere.table"), folder.file("dangling.table"));
+  std::filesystem::create_symlink(folder.file("loop-b.table"), folder.file("loop-a.table"));
+  std::filesystem::create_symlink(folder.file("loop-a.table"), folder.file("loop-b.table"));
+  std::filesystem::create_symlink(folder.file("good.table"), folder.file("link.table"));
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"fifo.table", "は通常のファイルではありません"},
+      {"flipped.table", "が壊れています: 中身が作られたときと違います（チェックサムが合いません）"},
+      {"older.table", "は古い形式です。郵便番号データを更新し直してください"},
+      {"dangling.table", "はリンクですが、リンク先のファイルがありません"},
+      {"loop-a.table", "はリンクが輪になっていて、ファイルに行き着きません"},
+  };
+  for (const auto& [name, reason] : refused) {
+    const postcode::FoundTable found =
+        postcode::findTable({folder.file(name), POMEKI_POSTCODE_TABLE});
+    EXPECT_FALSE(found.table) << name;
+    EXPECT_EQ(found.path, folder.file(name));
+    EXPECT_EQ(found.error, "郵便番号データ（" + folder.file(name) + "）" + reason);
+  }
+  // A link to a table is the table.
+  const postcode::FoundTable linked =
+      postcode::findTable({folder.file("link.table"), POMEKI_POSTCODE_TABLE});
+  ASSERT_TRUE(linked.table) << linked.error;
+  EXPECT_EQ(linked.path, folder.file("link.table"));
+  EXPECT_EQ(linked.table->size(), builder.size());
 }
 
 }  // namespace
