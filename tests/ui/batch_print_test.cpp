@@ -853,8 +853,8 @@ class BatchPrintTest : public QObject {
 
     QByteArray flipped = good;
     flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x01);
-    // The table as format 3 wrote it: no checksum after the date, 76 bytes into the header.
-    QByteArray older = good.left(76) + good.mid(80);
+    // The table as format 3 wrote it: no checksum after the date, 72 bytes into the header.
+    QByteArray older = good.left(72) + good.mid(76);
     older[7] = '3';
     struct Row {
       const char* name;
