@@ -218,6 +218,7 @@ const postcode::Table& postcodeTable() {
   return *table;
 }
 
+// Opening the table as the programs do at start-up: mapping it and its checksum over every byte.
 void BM_OpenPostcodeTable(benchmark::State& state) {
   for (auto _ : state) {
     std::string error;

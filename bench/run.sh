@@ -152,7 +152,7 @@ table = [
     ("import 100,000 contacts: Google Contacts CSV", f"{ms('BM_ImportAddressBook/1'):.0f} ms", "< 1 s", ms('BM_ImportAddressBook/1') < 1000),
     ("import 100,000 contacts: vCard 3.0", f"{ms('BM_ImportAddressBook/2'):.0f} ms", "", None),
     ("decide 10,000 cards (pomeki-print --check)", f"{ms('BM_PlanRange'):.0f} ms", "", None),
-    ("map the postcode table", f"{ms('BM_OpenPostcodeTable'):.2f} ms", "<= 5 ms", ms('BM_OpenPostcodeTable') <= 5),
+    ("map the postcode table and verify its checksum", f"{ms('BM_OpenPostcodeTable'):.2f} ms", "<= 5 ms", ms('BM_OpenPostcodeTable') <= 5),
     ("  its size: areas and businesses, as installed", f"{rows['BM_OpenPostcodeTable']['file_mb']:.2f} MB", "", None),
     ("  its size: areas alone, rebuilt from the whole area file", f"{rows['BM_RebuildFromAreaCsv']['table_mb']:.2f} MB", "about 1-1.5 MB", rows['BM_RebuildFromAreaCsv']['table_mb'] <= 1.6),
     ("postcode -> address", f"{ms('BM_PostcodeToAddress') * 1000:.2f} us", "<= 10 us", ms('BM_PostcodeToAddress') * 1000 <= 10),

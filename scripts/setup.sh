@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
-  qt6-base-dev libgtest-dev libbenchmark-dev libharfbuzz-dev libharfbuzz-bin libcsv-dev libicu-dev
+  qt6-base-dev libgtest-dev libbenchmark-dev libharfbuzz-dev libharfbuzz-bin libcsv-dev libicu-dev zlib1g-dev
   fonts-ipafont-mincho fonts-ipafont-gothic
   cups cups-client printer-driver-cups-pdf libcups2-dev libqpdf-dev
   xvfb xauth poppler-utils python3

@@ -4,8 +4,11 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -16,22 +19,48 @@
 
 namespace pomeki::postcode {
 
+namespace {
+
+// Why a table's file could not be opened, after its name.
+std::string openFailure(const std::string& path, int cause) {
+  struct stat link {};
+  switch (cause) {
+    case ENOENT:
+      if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        return "はリンクですが、リンク先のファイルがありません";
+      }
+      return "がありません";
+    case ELOOP:
+      return "はリンクが輪になっていて、ファイルに行き着きません";
+    case EACCES:
+      return "を読む権限がありません";
+    default:
+      return "が読めません";
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<Table> Table::open(const std::string& path, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string name = "郵便番号データ（" + path + "）";
+  // Never waits: a FIFO in the table's place is refused below, not waited on for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error = "郵便番号データ（" + path + "）がありません";
+    error = name + openFailure(path, errno);
     return nullptr;
   }
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+  const bool known = fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode) || st.st_size <= 0) {
     ::close(fd);
-    error = "郵便番号データ（" + path + "）が読めません";
+    error =
+        name + (known && !S_ISREG(st.st_mode) ? "は通常のファイルではありません" : "が読めません");
     return nullptr;
   }
   void* map = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
   ::close(fd);
   if (map == MAP_FAILED) {
-    error = "郵便番号データ（" + path + "）が読めません";
+    error = name + "が読めません";
     return nullptr;
   }
   std::unique_ptr<Table> table(new Table);
@@ -39,7 +68,7 @@ std::unique_ptr<Table> Table::open(const std::string& path, std::string& error) 
   table->size_ = static_cast<std::size_t>(st.st_size);
   table->mapped_ = true;
   if (!table->attach(error)) {
-    error = "郵便番号データ（" + path + "）" + (table->older_ ? "は" : "が壊れています: ") + error;
+    error = name + (table->older_ ? "は" : "が壊れています: ") + error;
     return nullptr;
   }
   return table;
@@ -87,6 +116,10 @@ bool Table::attach(std::string& error) {
   if (header_.areaCount > kMostEntries || businesses_.start + businesses_.size != size_ ||
       header_.date[sizeof header_.date - 1] != '\0') {
     error = "大きさが合いません（途中で切れています）";
+    return false;
+  }
+  if (header_.checksum != checksum({data_, size_})) {
+    error = "中身が作られたときと違います（チェックサムが合いません）";
     return false;
   }
   if (header_.cityNamesSize > 0 && data_[areas_.start - 1] != '\0') {
@@ -465,6 +498,22 @@ std::vector<Area> Table::find(std::u32string_view address, std::size_t most) con
     if (!again) out.push_back(std::move(area));
   }
   return out;
+}
+
+std::uint32_t format::checksum(std::string_view table) {
+  if (table.size() < sizeof(Header)) return 0;
+  constexpr std::size_t at = offsetof(Header, checksum);
+  constexpr std::size_t after = at + sizeof(Header::checksum);
+  const auto* bytes = reinterpret_cast<const Bytef*>(table.data());
+  return static_cast<std::uint32_t>(
+      crc32_z(crc32_z(crc32_z(0, nullptr, 0), bytes, at), bytes + after, table.size() - after));
+}
+
+std::string format::seal(std::string table) {
+  if (table.size() < sizeof(Header)) return table;
+  const std::uint32_t sum = checksum(table);
+  std::memcpy(table.data() + offsetof(Header, checksum), &sum, sizeof sum);
+  return table;
 }
 
 std::optional<std::uint32_t> readPostcode(std::u32string_view text) {

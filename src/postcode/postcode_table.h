@@ -22,13 +22,16 @@ struct Area {
 };
 
 // The postcode table, mapped from its file (or held in memory): lookups from postcode to area
-// and from the start of an address to its postcodes. Every offset is checked as it is read, so
-// a damaged table gives wrong answers at worst, never a crash.
+// and from the start of an address to its postcodes. A table whose bytes do not give the
+// checksum in its header is refused; every offset is checked as it is read all the same, so a
+// damaged table that passed would give wrong answers at worst, never a crash.
 class Table final {
  public:
-  // Maps a table file; nullptr and an error text when it is missing, cut short or not a table.
+  // Maps a table file without ever waiting on it; nullptr and an error text naming the file
+  // when it is missing, a link that leads nowhere, no regular file, cut short, damaged (its
+  // checksum), of an older format or not a table.
   static std::unique_ptr<Table> open(const std::string& path, std::string& error);
-  // A table from its bytes (a table just built, or a test's).
+  // A table from its bytes (a table just built, or a test's), checked as open() checks a file.
   static std::unique_ptr<Table> fromBytes(std::string bytes, std::string& error);
   ~Table();
   Table(const Table&) = delete;

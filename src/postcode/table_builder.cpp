@@ -460,7 +460,7 @@ std::string TableBuilder::bytes() const {
   out += names;
   writeAreas(out, nullptr);
   writeBusinesses(out, nullptr);
-  return out;
+  return seal(std::move(out));
 }
 
 std::string readSkkDictionary(std::string_view bytes, bool businesses, TableBuilder& builder) {

@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace pomeki::postcode::format {
 
 // The postcode table file, in the machine's byte order (it is built where it is used):
-//   Header
+//   Header          its checksum: zlib's CRC-32 of every byte of the file but the checksum's own
 //   alphabet        alphabetSize × uint32: the characters of the entries, most frequent first
 //   cities          cityCount × City, sorted by key (UTF-8 byte order), then prefecture
 //   groups          kGroups + 1 × uint32: where each three-digit group starts in byPostcode
@@ -30,7 +32,7 @@ namespace pomeki::postcode::format {
 // the character alphabet[b − 1]; kTwoByteLead…kLongLead − 1 and one byte more of 1…255 for the
 // next 3,825; kLongLead and three bytes more of 1…255 (digits of base 255, high first) for any
 // after those.
-inline constexpr char kMagic[8] = {'P', 'M', 'K', 'Z', 'I', 'P', '0', '3'};
+inline constexpr char kMagic[8] = {'P', 'M', 'K', 'Z', 'I', 'P', '0', '4'};
 inline constexpr char kMagicStem[7] = {'P', 'M', 'K', 'Z', 'I', 'P', '0'};
 
 struct Header {
@@ -43,7 +45,8 @@ struct Header {
   std::uint32_t cityNamesSize;
   std::uint32_t areaBytes;
   std::uint32_t businessBytes;
-  char date[32];  // the data's date as its source gives it, NUL-ended
+  char date[32];           // the data's date as its source gives it, NUL-ended
+  std::uint32_t checksum;  // written last (sealTable), over the file with these bytes left out
 };
 inline constexpr std::uint32_t kByteOrder = 0x01020304;
 
@@ -68,6 +71,12 @@ inline constexpr unsigned kOneByteCodes = 0xEF;
 inline constexpr unsigned kTwoByteLead = 0xF0;
 inline constexpr unsigned kLongLead = 0xFF;
 inline constexpr std::size_t kTwoByteCodes = (kLongLead - kTwoByteLead) * 255;
+
+// The checksum of a table's bytes (at least a Header's), its own field left out.
+std::uint32_t checksum(std::string_view table);
+// The table with its checksum written: the last step of writing a table (its reader refuses a
+// table whose bytes no longer give the checksum).
+std::string seal(std::string table);
 
 inline constexpr std::size_t blockCount(std::uint32_t entries, std::uint32_t block) {
   return (std::size_t{entries} + block - 1) / block;

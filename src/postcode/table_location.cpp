@@ -54,8 +54,13 @@ std::vector<std::string> tablePlaces() {
 FoundTable findTable(const std::vector<std::string>& places) {
   FoundTable found;
   for (const std::string& place : places) {
+    // The link itself: a link that leads nowhere or round in a loop is the user's table all
+    // the same, and is refused by name rather than passed over.
     std::error_code error;
-    if (!std::filesystem::exists(place, error)) continue;
+    if (std::filesystem::symlink_status(place, error).type() ==
+        std::filesystem::file_type::not_found) {
+      continue;
+    }
     found.path = place;
     found.table = Table::open(place, found.error);
     if (!found.table && found.error.empty()) found.error = "郵便番号の表ではありません";

@@ -21,9 +21,10 @@ std::string installedTablePath(const std::string& programFolder);
 // The places a table is looked for, in order: the user's, the installed one, the build tree's.
 std::vector<std::string> tablePlaces();
 
-// The table in use: opened from the first place that holds a file. A damaged file is not
-// passed over for the next place (the user would not learn that theirs is not used): the table
-// is then none and `error` says why.
+// The table in use: opened from the first place that holds a file or a link. A damaged file, one
+// that is no regular file, or a link that leads nowhere is not passed over for the next place
+// (the user would not learn that theirs is not used): the table is then none and `error` says
+// why.
 struct FoundTable {
   std::unique_ptr<Table> table;
   std::string path;   // the file opened; empty when no place holds one

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -529,11 +533,12 @@ TEST(PostcodeTable, RefusesADamagedTableAndSurvivesACorruptedOne) {
   EXPECT_FALSE(postcode::Table::open(folder.file("missing.table"), error));
   EXPECT_NE(error.find("ありません"), std::string::npos);
 
-  // Every byte after the header overwritten in turn: lookups give what they give, and return.
+  // Every byte after the header overwritten in turn, and sealed again as though the checksum
+  // had missed it: lookups give what they give, and return.
   for (std::size_t at = 64; at < bytes.size(); ++at) {
     std::string damaged = bytes;
     damaged[at] = static_cast<char>(0xFF);
-    const auto table = postcode::Table::fromBytes(damaged, error);
+    const auto table = postcode::Table::fromBytes(postcode::format::seal(damaged), error);
     if (!table) continue;
     (void)table->lookup(600042);
     (void)table->find(U"北海道札幌市中央区大通西8-2");
@@ -669,7 +674,7 @@ TEST(PostcodeTable, TheSameRowsGiveTheSameBytes) {
   postcode::TableBuilder skk;
   ASSERT_EQ(postcode::readSkkDictionary(areas, false, skk), "");
   ASSERT_EQ(postcode::readSkkDictionary(businesses, true, skk), "");
-  EXPECT_EQ(tableDigest(skk.bytes()), "b6bebd7696ee7243");
+  EXPECT_EQ(tableDigest(skk.bytes()), "6c059ab7c1f56dc5");
 
   // Rows the dictionaries hardly have: spellings of one city that share a key, the first of
   // them met only in rows taken back by truncate(); towns that share more characters than a
@@ -713,7 +718,7 @@ TEST(PostcodeTable, TheSameRowsGiveTheSameBytes) {
     add(postcode, kPrefectures[city], kCities[city], town, office);
   }
   const std::string bytes = varied.bytes();
-  EXPECT_EQ(tableDigest(bytes), "f412671f4891d16f");
+  EXPECT_EQ(tableDigest(bytes), "1a59eb2246edcdc1");
   postcode::format::Header header{};
   std::memcpy(&header, bytes.data(), sizeof header);
   EXPECT_GT(header.alphabetSize, postcode::format::kOneByteCodes + postcode::format::kTwoByteCodes);
@@ -787,6 +792,91 @@ TEST(PostcodeTable, RowsReadBackWhereverTheBuilderHoldsTheirText) {
     EXPECT_EQ(found[0].office, row.office) << row.postcode;
   }
   EXPECT_TRUE(table->lookup(2000001).empty());
+}
+
+// One byte flipped anywhere in the installed table: in the header, at each section's first and
+// last byte and across it. Each flip is refused; after the header, by the checksum.
+TEST(PostcodeTable, AFlippedByteAnywhereInTheInstalledTableIsRefused) {
+  using namespace postcode::format;
+  const std::string bytes = fixtures::readBytes(POMEKI_POSTCODE_TABLE);
+  ASSERT_GT(bytes.size(), sizeof(Header));
+  Header header{};
+  std::memcpy(&header, bytes.data(), sizeof header);
+  std::string error;
+  ASSERT_TRUE(postcode::Table::fromBytes(bytes, error)) << error;
+  ASSERT_GT(header.businessCount, 0u);  // every section holds bytes
+  const std::size_t sections[] = {
+      sizeof(Header),
+      std::size_t{header.alphabetSize} * 4,
+      std::size_t{header.cityCount} * sizeof(City),
+      (std::size_t{kGroups} + 1) * 4,
+      std::size_t{header.areaCount} * 4,
+      blockCount(header.areaCount, kBlock) * 4,
+      blockCount(header.businessCount, kBusinessBlock) * 4,
+      header.cityNamesSize,
+      header.areaBytes,
+      header.businessBytes,
+  };
+  std::size_t start = 0;
+  for (const std::size_t size : sections) {
+    ASSERT_GT(size, 0u);
+    for (std::size_t step = 0; step <= 16; ++step) {
+      const std::size_t at = start + (size - 1) * step / 16;
+      const char mask = static_cast<char>(step % 2 == 0 ? 0x01 : 0xA5);
+      std::string flipped = bytes;
+      flipped[at] = static_cast<char>(flipped[at] ^ mask);
+      EXPECT_FALSE(postcode::Table::fromBytes(std::move(flipped), error)) << "byte " << at;
+      if (at >= sizeof(Header)) {
+        EXPECT_NE(error.find("チェックサムが合いません"), std::string::npos) << at << ": " << error;
+      }
+    }
+    start += size;
+  }
+  EXPECT_EQ(start, bytes.size());
+}
+
+// What stands in the user's table's place and is not a table is not passed over for the next
+// place: it is refused by its path, and the reason says what it is.
+TEST(PostcodeTable, WhatIsNoTableInTheFirstPlaceIsRefusedByName) {
+  fixtures::TemporaryFolder folder;
+  postcode::TableBuilder builder;
+  ASSERT_EQ(postcode::readAreaCsv(sampleAreaCsv(), builder), "");
+  const std::string bytes = builder.bytes();
+  std::string flipped = bytes;
+  flipped[bytes.size() / 2] = static_cast<char>(flipped[bytes.size() / 2] ^ 0x10);
+  // The table as format 3 wrote it: no checksum after the date.
+  constexpr std::size_t at = offsetof(postcode::format::Header, checksum);
+  std::string older = bytes.substr(0, at) + bytes.substr(at + 4);
+  older[7] = '3';
+  fixtures::writeBytes(folder.file("good.table"), bytes);
+  fixtures::writeBytes(folder.file("flipped.table"), flipped);
+  fixtures::writeBytes(folder.file("older.table"), older);
+  ASSERT_EQ(::mkfifo(folder.file("fifo.table").c_str(), 0600), 0);
+  std::filesystem::create_symlink(folder.file("nowhere.table"), folder.file("dangling.table"));
+  std::filesystem::create_symlink(folder.file("loop-b.table"), folder.file("loop-a.table"));
+  std::filesystem::create_symlink(folder.file("loop-a.table"), folder.file("loop-b.table"));
+  std::filesystem::create_symlink(folder.file("good.table"), folder.file("link.table"));
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"fifo.table", "は通常のファイルではありません"},
+      {"flipped.table", "が壊れています: 中身が作られたときと違います（チェックサムが合いません）"},
+      {"older.table", "は古い形式です。郵便番号データを更新し直してください"},
+      {"dangling.table", "はリンクですが、リンク先のファイルがありません"},
+      {"loop-a.table", "はリンクが輪になっていて、ファイルに行き着きません"},
+  };
+  for (const auto& [name, reason] : refused) {
+    const postcode::FoundTable found =
+        postcode::findTable({folder.file(name), POMEKI_POSTCODE_TABLE});
+    EXPECT_FALSE(found.table) << name;
+    EXPECT_EQ(found.path, folder.file(name));
+    EXPECT_EQ(found.error, "郵便番号データ（" + folder.file(name) + "）" + reason);
+  }
+  // A link to a table is the table.
+  const postcode::FoundTable linked =
+      postcode::findTable({folder.file("link.table"), POMEKI_POSTCODE_TABLE});
+  ASSERT_TRUE(linked.table) << linked.error;
+  EXPECT_EQ(linked.path, folder.file("link.table"));
+  EXPECT_EQ(linked.table->size(), builder.size());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <functional>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <set>
@@ -811,6 +813,85 @@ class BatchPrintTest : public QObject {
     const Run help = printBatch(folder_.path(), {QStringLiteral("--help")});
     QCOMPARE(help.status, 0);
     QCOMPARE(printBatch(folder_.path(), {QStringLiteral("--version")}).status, 0);
+  }
+
+  // What stands in the user's table's place and is no table it can use: a FIFO (never waited
+  // on), a table with one byte flipped, a link that leads nowhere or round in a loop, a table of
+  // the older format. Each is said once by its path, and the cards print without checks.
+  void aUsersTableThatCannotBeUsedIsNamedAndPassedOverForNoOther() {
+    const QString data = file(QStringLiteral("guard-data"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    writeFile(file(QStringLiteral("guard.csv")),
+              cp932(U"h\r\ns,,1,a,\r\n"
+                    U"甲,,060-0042,北海道札幌市中央区大通西5丁目,\r\n"
+                    U"乙,,100-0001,北海道札幌市中央区大通西5丁目,\r\n"));
+    writeFile(file(QStringLiteral("guard_ken_all.csv")),
+              QByteArray("\"01101\",\"060  \",\"0600042\",\"ﾎｯｶｲﾄﾞｳ\",\"ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ\",\"ﾁｮｳ\","
+                         "\"北海道\",\"札幌市中央区\",\"大通西（１～１９丁目）\",0,0,1,0,0,0\r\n"));
+    QCOMPARE(printBatch(folder_.path(),
+                        {QStringLiteral("--postcodes"), file(QStringLiteral("guard_ken_all.csv"))},
+                        environment)
+                 .status,
+             0);
+    const QString table = data + QStringLiteral("/pomeki/postcodes.table");
+    const QByteArray good = bytesOf(table);
+    QVERIFY(!good.isEmpty());
+    const QString kept = data + QStringLiteral("/pomeki/kept.table");
+    QVERIFY(QFile::rename(table, kept));
+    const QStringList check{QStringLiteral("--check"), QStringLiteral("guard.csv")};
+    const QString report = QStringLiteral("2枚を印刷できます（--check のため印刷していません）\n");
+
+    // A link to a good table is that table: the user's own, checked against 100-0001.
+    QVERIFY(QFile::link(kept, table));
+    Run run = printBatch(folder_.path(), check, environment);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.errors.startsWith(QStringLiteral("郵便番号のデータ: ")) &&
+                 run.errors.contains(QStringLiteral("（") + table + QStringLiteral("）\n")) &&
+                 run.errors.contains(QStringLiteral("郵便番号 100-0001 はありません")),
+             qPrintable(run.errors));
+
+    QByteArray flipped = good;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x01);
+    // The table as format 3 wrote it: no checksum after the date, 72 bytes into the header.
+    QByteArray older = good.left(72) + good.mid(76);
+    older[7] = '3';
+    struct Row {
+      const char* name;
+      std::function<void()> make;
+      QString reason;
+    };
+    const Row rows[] = {
+        {"FIFO", [&] { QCOMPARE(::mkfifo(QFile::encodeName(table).constData(), 0600), 0); },
+         QStringLiteral("は通常のファイルではありません")},
+        {"flipped byte", [&] { writeFile(table, flipped); },
+         QStringLiteral(
+             "が壊れています: 中身が作られたときと違います（チェックサムが合いません）")},
+        {"dangling link",
+         [&] { QVERIFY(QFile::link(data + QStringLiteral("/gone.table"), table)); },
+         QStringLiteral("はリンクですが、リンク先のファイルがありません")},
+        {"link loop",
+         [&] {
+           QVERIFY(QFile::link(table, data + QStringLiteral("/pomeki/loop.table")));
+           QVERIFY(QFile::link(data + QStringLiteral("/pomeki/loop.table"), table));
+         },
+         QStringLiteral("はリンクが輪になっていて、ファイルに行き着きません")},
+        {"older format", [&] { writeFile(table, older); },
+         QStringLiteral("は古い形式です。郵便番号データを更新し直してください")},
+    };
+    for (const Row& row : rows) {
+      QFile::remove(table);
+      QFile::remove(data + QStringLiteral("/pomeki/loop.table"));
+      row.make();
+      // Waited on, a FIFO would hold the run until the timeout: the run would fail.
+      run = printBatch(folder_.path(), check, environment);
+      QVERIFY2(run.status == 0, row.name);
+      QCOMPARE(run.errors, QStringLiteral("郵便番号のデータ「") + table +
+                               QStringLiteral("」を読めません（郵便番号データ（") + table +
+                               QStringLiteral("）") + row.reason +
+                               QStringLiteral("）。郵便番号は確かめていません\n") + report);
+      QCOMPARE(bytesOf(kept), good);
+    }
   }
 };
 
