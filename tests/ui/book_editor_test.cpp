@@ -649,11 +649,16 @@ class BookEditorTest : public QObject {
     window.openFile(path);
     ui::BookEditor& editor = editorOf(window);
     keyText(editor.findChild<QLineEdit*>(QStringLiteral("field_番地")), QStringLiteral("-2"));
-    {
-      Answerer no(QMessageBox::No);
-      QVERIFY(!editor.saveNow());
-      QCOMPARE(no.asked, QStringList{question});
-    }
+    // Enter takes the default answer, which is No.
+    QStringList asked;
+    QTimer::singleShot(10, &editor, [&asked] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      asked << box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    QVERIFY(!editor.saveNow());
+    QCOMPARE(asked, QStringList{question});
     QCOMPARE(bytesOf(path), before);
     QVERIFY(editor.isWindowModified());
     QCOMPARE(
