@@ -105,8 +105,9 @@ FileError PendingFile::openOwnTarget(const std::string& target, uid_t alsoOwner)
 
 FileError ownFileProblem(const std::string& path, uid_t alsoOwner) {
   struct stat entry {};
-  if (::lstat(path.c_str(), &entry) != 0)
+  if (::lstat(path.c_str(), &entry) != 0) {
     return errno == ENOENT ? FileError::None : fileError(errno);
+  }
   return ownFileRule(entry, alsoOwner);
 }
 
