@@ -10,7 +10,7 @@ packages=(
   cups cups-client printer-driver-cups-pdf libcups2-dev libqpdf-dev
   xvfb xauth poppler-utils python3
   librsvg2-bin dpkg-dev desktop-file-utils appstream qt6-translations-l10n
-  skkdic-extra
+  skkdic-extra libxxhash-dev
 )
 
 missing=()

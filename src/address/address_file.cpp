@@ -231,7 +231,7 @@ AddressFile readAddressFile(const std::string& path, std::u32string_view senderE
     return failed;
   }
   AddressFile file = addressFileFromBytes(read.bytes, senderEntry, control);
-  file.stamp = stamp;
+  file.stamp = files::withBytes(stamp, read.bytes);
   return file;
 }
 

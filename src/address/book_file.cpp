@@ -243,13 +243,13 @@ BookRead readBookFile(const std::string& path) {
     return failed;
   }
   BookRead read = bookFromBytes(file.bytes);
-  read.stamp = stamp;
+  read.stamp = files::withBytes(stamp, file.bytes);
   return read;
 }
 
 files::SaveOutcome saveBook(const std::string& path, const AddressBook& book,
-                            const files::FileStamp* opened) {
-  return files::saveWithBackup(path, bookBytes(book), opened);
+                            const files::FileStamp* opened, files::Backup backup) {
+  return files::saveWithBackup(path, bookBytes(book), opened, backup);
 }
 
 std::string bookBytes(const AddressBook& book) {

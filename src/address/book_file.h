@@ -52,8 +52,10 @@ BookRead readBookFile(const std::string& path);
 std::string bookBytes(const AddressBook& book);
 
 // Saves the book with the previous file as its backup (files::saveWithBackup): nothing is
-// written when the file changed on disk since it had `opened`, unless that is null.
+// written when the file changed on disk since it had `opened`, unless that is null, or when
+// the backup cannot be made, unless `backup` is Skip.
 files::SaveOutcome saveBook(const std::string& path, const AddressBook& book,
-                            const files::FileStamp* opened);
+                            const files::FileStamp* opened,
+                            files::Backup backup = files::Backup::Make);
 
 }  // namespace pomeki::address

@@ -175,6 +175,12 @@ std::optional<int> BatchPrinter::markSent() {
         "on disk: nothing marked");
     return kOutputFailed;
   }
+  if (saved.backupError != files::FileError::None) {
+    say(text::toUtf8(card::messages::cannotBackUp(saved.backup, saved.backupError)) +
+        "。送った印を付けていません / no backup can be made at " + saved.backup +
+        ": nothing marked");
+    return kOutputFailed;
+  }
   if (!saved.ok()) {
     say(card::messages::cannotSaveList(options_.addressFile, saved.error));
     return kOutputFailed;

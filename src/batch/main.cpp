@@ -6,7 +6,9 @@
 #include "batch/batch_options.h"
 #include "batch/batch_printer.h"
 #include "batch/interruption.h"
+#include "files/leftovers.h"
 #include "paint/fonts.h"
+#include "postcode/table_location.h"
 #include "print/process_setup.h"
 
 int main(int argc, char* argv[]) {
@@ -27,6 +29,9 @@ int main(int argc, char* argv[]) {
                  parsed.error.c_str());
     return kBadInput;
   }
+  // What a killed run left half-written beside the files this run may write goes first.
+  pomeki::files::removeLeftoversBeside(
+      {parsed.options.addressFile, parsed.options.pdf, pomeki::postcode::userTablePath()});
   if (!parsed.options.postcodeFiles.empty()) return rebuildPostcodes(parsed.options.postcodeFiles);
   // No window is ever shown: Qt runs without a window system unless the user chose one.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

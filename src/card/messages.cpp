@@ -44,6 +44,10 @@ std::u32string reason(files::FileError error, std::size_t limitBytes) {
       return U"ディスクがいっぱいです";
     case files::FileError::NotRegular:
       return U"通常のファイルではありません";
+    case files::FileError::IsLink:
+      return U"シンボリックリンクです";
+    case files::FileError::OtherOwner:
+      return U"ほかのユーザーのファイルです";
     case files::FileError::Changed:
       return U"書き込むあいだにほかのプログラムが置き換えました";
     case files::FileError::TooLarge:
@@ -523,6 +527,19 @@ std::u32string joined(std::u32string_view first, std::u32string_view second) {
   if (first.empty()) return std::u32string(second);
   if (second.empty()) return std::u32string(first);
   return std::u32string(first) + U"\n" + std::u32string(second);
+}
+
+std::u32string cannotBackUp(const std::string& backupPath, files::FileError why) {
+  return U"「" + fileName(backupPath) + U"」にバックアップを作れません（" + reason(why, 0) + U"）";
+}
+
+std::u32string saveWithoutBackupQuestion(const std::string& backupPath, files::FileError why) {
+  return cannotBackUp(backupPath, why) + U"。バックアップなしで保存しますか？";
+}
+
+std::u32string notSavedNoBackup(const std::string& backupPath, files::FileError why) {
+  return U"「" + fileName(backupPath) + U"」にバックアップを作れないため、保存しませんでした（" +
+         reason(why, 0) + U"）";
 }
 
 }  // namespace pomeki::card::messages

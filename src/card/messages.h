@@ -165,4 +165,11 @@ bool confirms(std::u32string_view line);
 // Joins two messages on two lines, leaving out an empty one.
 std::u32string joined(std::u32string_view first, std::u32string_view second);
 
+// "「name.bak」にバックアップを作れません（reason）" when what is in the backup's place (a link, a
+// folder, another user's file) keeps a save from making it; the question whether to save
+// without it; and what the label says when the answer is no.
+std::u32string cannotBackUp(const std::string& backupPath, files::FileError why);
+std::u32string saveWithoutBackupQuestion(const std::string& backupPath, files::FileError why);
+std::u32string notSavedNoBackup(const std::string& backupPath, files::FileError why);
+
 }  // namespace pomeki::card::messages

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "files/leftovers.h"
+
 namespace pomeki::files {
 
 std::string temporaryFolder() {
@@ -20,9 +22,15 @@ FileError openAnonymousFile(const std::string& folder, Descriptor& file) {
   if (file.get() >= 0) return FileError::None;
   // The file systems that have no anonymous files say so with one of these.
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return fileError(errno);
-  std::string name = folder + "/.pomeki-XXXXXX";
-  file.reset(::mkostemp(name.data(), O_CLOEXEC));
-  if (file.get() < 0) return fileError(errno);
+  // Named as the writer names its temporary files, so that one left by a killed process is
+  // known for what it is.
+  std::string name;
+  for (int tries = 0; tries < 100 && file.get() < 0; ++tries) {
+    name = folder + "/" + temporaryNameFor("pomeki");
+    file.reset(::open(name.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | O_CLOEXEC, 0600));
+    if (file.get() < 0 && errno != EEXIST) return fileError(errno);
+  }
+  if (file.get() < 0) return FileError::Other;
   if (::unlink(name.c_str()) != 0) {
     const int error = errno;
     file.reset();

@@ -5,7 +5,8 @@ namespace pomeki::files {
 // Why a file could not be read or written. NotRegular: a named pipe, a device or a socket,
 // which could block or never end. TooLarge: more bytes than the reader takes. Changed: the file
 // a write was to replace was swapped for another or turned into something else while it was
-// written. Cancelled and NoMemory come from the loads that use these files.
+// written. IsLink and OtherOwner: what a write that takes only a file of this user found in
+// its place. Cancelled and NoMemory come from the loads that use these files.
 enum class FileError {
   None,
   NotFound,
@@ -13,6 +14,8 @@ enum class FileError {
   NoPermission,
   NoSpace,
   NotRegular,
+  IsLink,
+  OtherOwner,
   TooLarge,
   Changed,
   NoMemory,

@@ -1,16 +1,11 @@
 #include "files/pending_file.h"
 
 #include <fcntl.h>
-#include <stdio.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <tuple>
 #include <utility>
@@ -18,6 +13,7 @@
 #include "files/anonymous_file.h"
 #include "files/descriptor.h"
 #include "files/file_paths.h"
+#include "files/leftovers.h"
 
 namespace pomeki::files {
 
@@ -40,20 +36,6 @@ std::string realPath(const std::string& path) {
   return buffer;
 }
 
-// A hidden name beside `name` that no other writer picks: 64 random bits.
-std::string temporaryName(const std::string& name) {
-  std::uint64_t bits = 0;
-  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
-    static std::atomic<std::uint64_t> counter{0};
-    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-           (static_cast<std::uint64_t>(::getpid()) << 32) ^ counter.fetch_add(0x9e3779b97f4a7c15);
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(bits));
-  // Cut so that the name stays within the 255 bytes a file name may have.
-  return "." + name.substr(0, 200) + "." + hex;
-}
-
 bool sameNode(const struct stat& info, dev_t device, ino_t inode) {
   return info.st_dev == device && info.st_ino == inode;
 }
@@ -63,13 +45,70 @@ bool noAnonymousFiles(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
+// What openOwnFile refuses, told from the entry itself (not followed).
+FileError ownFileRule(const struct stat& entry, uid_t alsoOwner) {
+  if (S_ISLNK(entry.st_mode)) return FileError::IsLink;
+  if (S_ISDIR(entry.st_mode)) return FileError::IsFolder;
+  if (!S_ISREG(entry.st_mode)) return FileError::NotRegular;
+  if (entry.st_uid != ::geteuid() && entry.st_uid != alsoOwner) return FileError::OtherOwner;
+  return FileError::None;
+}
+
+// Flushes a folder's entries to disk, after a rename in it.
+FileError syncFolder(int folder) {
+  Descriptor listed(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // A folder this user may write to but not read cannot be opened to be flushed: the rename
+  // stands, as the system keeps it.
+  if (listed.get() < 0) return errno == EACCES ? FileError::None : fileError(errno);
+  if (::fsync(listed.get()) != 0) return fileError(errno);
+  const int closed = listed.close();
+  return closed == 0 ? FileError::None : fileError(closed);
+}
+
 }  // namespace
 
 FileError PendingFile::open(const std::string& target, Streams streams) {
   discard();
+  placed_ = false;
   const FileError error = openTarget(target, streams);
   if (error != FileError::None) discard();
   return error;
+}
+
+FileError PendingFile::openOwnFile(const std::string& target, uid_t alsoOwner) {
+  discard();
+  placed_ = false;
+  const FileError error = openOwnTarget(target, alsoOwner);
+  if (error != FileError::None) discard();
+  return error;
+}
+
+FileError PendingFile::openOwnTarget(const std::string& target, uid_t alsoOwner) {
+  std::string folder;
+  std::tie(folder, name_) = split(target);
+  if (name_.empty() || name_ == "." || name_ == "..") return FileError::NotFound;
+  folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) return fileError(errno);
+  struct stat existing {};
+  if (::fstatat(folder_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return fileError(errno);
+    return openInFolder(nullptr);
+  }
+  if (const FileError refused = ownFileRule(existing, alsoOwner); refused != FileError::None) {
+    return refused;
+  }
+  existed_ = true;
+  device_ = existing.st_dev;
+  inode_ = existing.st_ino;
+  return openInFolder(&existing);
+}
+
+FileError ownFileProblem(const std::string& path, uid_t alsoOwner) {
+  struct stat entry {};
+  if (::lstat(path.c_str(), &entry) != 0) {
+    return errno == ENOENT ? FileError::None : fileError(errno);
+  }
+  return ownFileRule(entry, alsoOwner);
 }
 
 FileError PendingFile::openTarget(const std::string& target, Streams streams) {
@@ -105,18 +144,39 @@ FileError PendingFile::openTarget(const std::string& target, Streams streams) {
 
   folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (folder_ < 0) return fileError(errno);
+  return openInFolder(existed_ ? &existing : nullptr);
+}
+
+FileError PendingFile::openInFolder(const struct stat* existing) {
   // The path may have changed between the look at it and opening its folder.
   if (const FileError error = targetUnchanged(); error != FileError::None) return error;
-  // A file its owner made read-only is kept, though its folder would let it be replaced.
-  if (existed_ && ::faccessat(folder_, name_.c_str(), W_OK, AT_EACCESS) != 0) {
-    return fileError(errno);
+  removeLeftoversIn(folder_);
+  if (existing != nullptr) {
+    // A file its owner made read-only is kept, though its folder would let it be replaced:
+    // told by its mode, which binds root too, and by what this user may do.
+    if ((existing->st_mode & S_IWUSR) == 0) return FileError::NoPermission;
+    if (::faccessat(folder_, name_.c_str(), W_OK, AT_EACCESS) != 0) return fileError(errno);
   }
   if (const FileError error = openTemporary(folder_, false); error != FileError::None) {
     return error;
   }
-  // Only a replaced file passes its permissions on; a new one keeps what the umask gave it.
-  if (existed_ && ::fchmod(fd_, existing.st_mode & 07777) != 0) return fileError(errno);
-  return FileError::None;
+  // Only a replaced file passes its owner and permissions on; a new one keeps what the umask
+  // gave it.
+  return existing != nullptr ? keepOwnerAndMode(*existing) : FileError::None;
+}
+
+FileError PendingFile::keepOwnerAndMode(const struct stat& from) {
+  if (fd_ < 0) return FileError::Other;
+  struct stat now {};
+  if (::fstat(fd_, &now) != 0) return fileError(errno);
+  mode_t mode = from.st_mode & 07777;
+  if ((now.st_uid != from.st_uid || now.st_gid != from.st_gid) &&
+      ::fchown(fd_, from.st_uid, from.st_gid) != 0 &&
+      ::fchown(fd_, static_cast<uid_t>(-1), from.st_gid) != 0) {
+    mode &= S_IRWXU;
+  }
+  // After the owner: a change of owner takes away the set-user and set-group bits.
+  return ::fchmod(fd_, mode) == 0 ? FileError::None : fileError(errno);
 }
 
 FileError PendingFile::openTemporary(int folder, bool readBack) {
@@ -135,7 +195,7 @@ FileError PendingFile::openTemporary(int folder, bool readBack) {
   anonymous_ = fd_ >= 0;
   if (fd_ < 0 && !noAnonymousFiles(errno)) return fileError(errno);
   for (int tries = 0; fd_ < 0 && tries < kNameTries; ++tries) {
-    std::string name = temporaryName(name_);
+    std::string name = temporaryNameFor(name_);
     fd_ = ::openat(folder, name.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | access | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) return fileError(errno);
     if (fd_ >= 0) temporaryName_ = std::move(name);
@@ -172,7 +232,7 @@ FileError PendingFile::targetUnchanged() const {
 FileError PendingFile::linkTemporary() {
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
   for (int tries = 0; tries < kNameTries; ++tries) {
-    std::string name = temporaryName(name_);
+    std::string name = temporaryNameFor(name_);
     int result = ::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW);
     // Without /proc, linking the descriptor itself needs a privilege most users lack.
     if (result != 0 && errno == ENOENT) {
@@ -202,6 +262,9 @@ FileError PendingFile::commit() {
          !sameNode(named, temporaryDevice_, temporaryInode_))) {
       error = FileError::Changed;
     }
+    if (error == FileError::None && test_hooks::afterNamingTemporary != nullptr) {
+      test_hooks::afterNamingTemporary();
+    }
     if (error == FileError::None) error = targetUnchanged();
     if (error == FileError::None) {
       // A new file must not take the place of one made meanwhile by someone else.
@@ -215,7 +278,11 @@ FileError PendingFile::commit() {
         renamed = ::renameat(folder_, temporaryName_.c_str(), folder_, name_.c_str());
         if (renamed != 0) error = fileError(errno);
       }
-      if (renamed == 0) temporaryName_.clear();
+      if (renamed == 0) {
+        temporaryName_.clear();
+        placed_ = true;
+        error = syncFolder(folder_);
+      }
     }
   }
   discard();

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <cerrno>
 
@@ -32,6 +33,30 @@ FileError prepare(PendingFile& file, const std::string& path, std::string_view b
   return error;
 }
 
+// Whether a backup that cannot be opened is kept from it by what is in its place, rather than
+// by the disk or the folder that the file itself shares.
+bool blockedByWhatIsThere(FileError error) {
+  return error == FileError::IsLink || error == FileError::IsFolder ||
+         error == FileError::NotRegular || error == FileError::OtherOwner ||
+         error == FileError::NoPermission;
+}
+
+long long nanoseconds(const timespec& time) {
+  return static_cast<long long>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+std::uint64_t hashOf(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
+
+// Writes `bytes` in place of the backup at `path` as a save writes it: only over a regular file
+// of this user or of `owner`.
+FileError replaceOwnFile(const std::string& path, std::string_view bytes, uid_t owner) {
+  PendingFile file;
+  FileError error = file.openOwnFile(path, owner);
+  if (error == FileError::None) error = file.write(bytes);
+  if (error == FileError::None) error = file.commit();
+  return error;
+}
+
 }  // namespace
 
 FileStamp stampOf(const std::string& path) {
@@ -42,9 +67,23 @@ FileStamp stampOf(const std::string& path) {
   stamp.device = info.st_dev;
   stamp.inode = info.st_ino;
   stamp.size = info.st_size;
-  stamp.modified =
-      static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  stamp.modified = nanoseconds(info.st_mtim);
+  stamp.changed = nanoseconds(info.st_ctim);
   return stamp;
+}
+
+FileStamp withBytes(FileStamp before, std::string_view bytes) {
+  before.hashed = true;
+  before.hash = hashOf(bytes);
+  return before;
+}
+
+bool changedSince(const FileStamp& read, const FileStamp& now, std::string_view bytesNow) {
+  if (read.exists != now.exists) return true;
+  if (!read.exists) return false;
+  if (read.hashed) return hashOf(bytesNow) != read.hash;
+  return read.device != now.device || read.inode != now.inode || read.size != now.size ||
+         read.modified != now.modified || read.changed != now.changed;
 }
 
 std::string backupPath(const std::string& path) {
@@ -52,48 +91,82 @@ std::string backupPath(const std::string& path) {
   return (followed.empty() ? path : followed) + ".bak";
 }
 
-SaveOutcome saveWithBackup(const std::string& path, std::string_view bytes,
-                           const FileStamp* opened) {
+SaveOutcome saveWithBackup(const std::string& path, std::string_view bytes, const FileStamp* opened,
+                           Backup backup) {
   SaveOutcome outcome;
-  if (opened != nullptr && stampOf(path) != *opened) {
-    outcome.changedOnDisk = true;
-    return outcome;
-  }
+  // Taken before the read, as the reader that made `opened` took it.
+  const FileStamp now = stampOf(path);
   std::string previous;
   bool existed = false;
   if ((outcome.error = readIfThere(path, previous, existed)) != FileError::None) return outcome;
-  const std::string backup = backupPath(path);
-  std::string olderBackup;
-  bool hadBackup = false;
-  if ((outcome.error = readIfThere(backup, olderBackup, hadBackup)) != FileError::None) {
+  if (opened != nullptr && changedSince(*opened, now, previous)) {
+    outcome.changedOnDisk = true;
     return outcome;
   }
 
-  PendingFile newBackup;
   PendingFile newFile;
-  if (existed && (outcome.error = prepare(newBackup, backup, previous)) != FileError::None) {
-    return outcome;
-  }
   if ((outcome.error = prepare(newFile, path, bytes)) != FileError::None) return outcome;
-  if (existed && (outcome.error = newBackup.commit()) != FileError::None) return outcome;
+  const bool makeBackup = existed && backup == Backup::Make;
+  const std::string backupAt = backupPath(path);
+  struct stat file {};
+  PendingFile newBackup;
+  std::string olderBackup;
+  bool hadBackup = false;
+  if (makeBackup) {
+    if (::stat(path.c_str(), &file) != 0) {
+      outcome.error = fileError(errno);
+      return outcome;
+    }
+    const FileError refused = newBackup.openOwnFile(backupAt, file.st_uid);
+    if (blockedByWhatIsThere(refused)) {
+      outcome.backupError = refused;
+      outcome.backup = backupAt;
+      return outcome;
+    }
+    outcome.error = refused;
+    if (outcome.error == FileError::None) outcome.error = newBackup.keepOwnerAndMode(file);
+    if (outcome.error == FileError::None) outcome.error = newBackup.write(previous);
+    // Kept to be put back should the file fail to be replaced; the commit below refuses a
+    // backup that was swapped since it was opened.
+    if (outcome.error == FileError::None) {
+      outcome.error = readIfThere(backupAt, olderBackup, hadBackup);
+    }
+    if (outcome.error != FileError::None) return outcome;
+  }
+
+  if (makeBackup && (outcome.error = newBackup.commit()) != FileError::None) return outcome;
   if ((outcome.error = newFile.commit()) != FileError::None) {
-    // The backup is put back as it was: the file is, as its commit failed.
-    if (existed && hadBackup) replaceFile(backup, olderBackup);
-    if (existed && !hadBackup) ::unlink(backup.c_str());
+    // The backup is put back as it was when the file is too, as its commit failed.
+    if (makeBackup && !newFile.placed() && hadBackup) {
+      replaceOwnFile(backupAt, olderBackup, file.st_uid);
+    }
+    if (makeBackup && !newFile.placed() && !hadBackup) ::unlink(backupAt.c_str());
     return outcome;
   }
-  outcome.stamp = stampOf(path);
+  outcome.stamp = withBytes(stampOf(path), bytes);
   return outcome;
 }
 
 SaveOutcome restoreBackup(const std::string& path, const FileStamp* opened) {
   SaveOutcome outcome;
-  FileRead backup = readWholeFile(backupPath(path), kLargestPrevious);
-  if (backup.error != FileError::None) {
-    outcome.error = backup.error;
+  const std::string backup = backupPath(path);
+  struct stat file {};
+  const uid_t owner = ::stat(path.c_str(), &file) == 0 ? file.st_uid : ::geteuid();
+  if (const FileError refused = ownFileProblem(backup, owner); refused != FileError::None) {
+    if (!blockedByWhatIsThere(refused)) {
+      outcome.error = refused;
+      return outcome;
+    }
+    outcome.backupError = refused;
+    outcome.backup = backup;
     return outcome;
   }
-  return saveWithBackup(path, backup.bytes, opened);
+  FileRead read = readWholeFile(backup, kLargestPrevious);
+  if (read.error != FileError::None) {
+    outcome.error = read.error;
+    return outcome;
+  }
+  return saveWithBackup(path, read.bytes, opened);
 }
 
 }  // namespace pomeki::files

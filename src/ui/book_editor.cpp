@@ -796,7 +796,8 @@ bool BookEditor::saveNow() {
   saveTimer_->stop();
   if (!isWindowModified()) return true;
   card::OpenBook& o = open();
-  files::SaveOutcome result = address::saveBook(o.path, o.book, &o.stamp);
+  const files::FileStamp* opened = &o.stamp;
+  files::SaveOutcome result = address::saveBook(o.path, o.book, opened);
   if (result.changedOnDisk) {
     const auto answer =
         QMessageBox::question(this, QStringLiteral("住所録の保存"),
@@ -808,7 +809,23 @@ bool BookEditor::saveNow() {
       return false;
     }
     keepUnsaved_ = false;
-    result = address::saveBook(o.path, o.book, nullptr);
+    opened = nullptr;
+    result = address::saveBook(o.path, o.book, opened);
+  }
+  if (result.backupError != files::FileError::None) {
+    const auto answer =
+        QMessageBox::question(this, QStringLiteral("住所録の保存"),
+                              paint::toQString(card::messages::saveWithoutBackupQuestion(
+                                  result.backup, result.backupError)),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+      keepUnsaved_ = true;  // not asked again until the window closes
+      status_->setText(
+          paint::toQString(card::messages::notSavedNoBackup(result.backup, result.backupError)));
+      return false;
+    }
+    keepUnsaved_ = false;
+    result = address::saveBook(o.path, o.book, opened, files::Backup::Skip);
   }
   if (!result.ok()) {
     saveFailed_ = true;

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "files/pending_file.h"
 #include "text/cp932.h"
 
 namespace pomeki::fixtures {
@@ -110,5 +113,24 @@ inline std::string listing(const std::string& folder) {
 
 // The text in CP932; the text must be representable.
 inline std::string cp932(std::u32string_view text) { return text::encodeCp932(text).value(); }
+
+// Leaves the copy that a writer of `path` had named and not yet put in place, as a process
+// killed at that moment leaves it: a child process writes, stops itself there and is killed.
+// The killed process's id, or 0 when it did not stop there.
+inline pid_t leaveKilledCopy(const std::string& path) {
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    files::test_hooks::afterNamingTemporary = [] { ::raise(SIGSTOP); };
+    files::replaceFile(path, "half of it");
+    ::_exit(0);
+  }
+  int status = 0;
+  if (writer < 0 || ::waitpid(writer, &status, WUNTRACED) != writer || !WIFSTOPPED(status)) {
+    return 0;
+  }
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, &status, 0);
+  return writer;
+}
 
 }  // namespace pomeki::fixtures

@@ -1,6 +1,7 @@
 #include <cups/cups.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -491,6 +492,117 @@ class BatchPrintTest : public QObject {
              header + line("2", "乙", "○", "", "親戚") + line("3", "丙", "", "祖父", "親戚") +
                  line("4", "丁", "○", "", "親戚") + line("5", "戊", "○", "", "友人"));
     QCOMPARE(bytesOf(file(QStringLiteral("own.csv.bak"))), before);
+  }
+
+  // --mark-sent saves the book with its backup only where the backup may be written: what is
+  // in its place is left alone and named, and a book its owner made read-only stays, for root
+  // too; nothing is marked then and the exit status is that of a failed output.
+  void aBookThatCannotBeSavedSafelyIsNotMarked_data() {
+    QTest::addColumn<QString>("inTheWay");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a link to another file")
+        << QStringLiteral("link")
+        << QStringLiteral("「own.csv.bak」にバックアップを作れません（シンボリックリンクです）");
+    QTest::newRow("a dangling link")
+        << QStringLiteral("dangling")
+        << QStringLiteral("「own.csv.bak」にバックアップを作れません（シンボリックリンクです）");
+    QTest::newRow("a folder") << QStringLiteral("folder")
+                              << QStringLiteral(
+                                     "「own.csv.bak」にバックアップを作れません（フォルダです）");
+    QTest::newRow("a read-only book")
+        << QStringLiteral("readOnly")
+        << QStringLiteral("「own.csv」を保存できませんでした（権限がありません）");
+  }
+
+  void aBookThatCannotBeSavedSafelyIsNotMarked() {
+    QFETCH(QString, inTheWay);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    const QString book = folder.filePath(QStringLiteral("own.csv"));
+    const QString backup = book + QStringLiteral(".bak");
+    const QString notes = folder.filePath(QStringLiteral("notes.txt"));
+    const QByteArray before =
+        "\xEF\xBB\xBF番号,区分,姓,郵便番号,都道府県,番地\r\n"
+        "1,差出人,甲,184-0013,東京都,前原町3-12-7\r\n"
+        "2,宛先,乙,100-0001,東京都,千代田1-1\r\n";
+    writeFile(book, before);
+    writeFile(notes, "someone's notes");
+    if (inTheWay == QStringLiteral("link")) QVERIFY(QFile::link(notes, backup));
+    if (inTheWay == QStringLiteral("dangling")) {
+      QVERIFY(QFile::link(folder.filePath(QStringLiteral("nowhere")), backup));
+    }
+    if (inTheWay == QStringLiteral("folder")) QVERIFY(QDir().mkdir(backup));
+    if (inTheWay == QStringLiteral("readOnly")) {
+      QVERIFY(QFile::setPermissions(book, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    const std::set<std::string> names = namesIn(folder.path());
+
+    const Run run =
+        printBatch(folder.path(),
+                   {QStringLiteral("--mark-sent"), QStringLiteral("2027"), QStringLiteral("--pdf"),
+                    QStringLiteral("cards.pdf"), QStringLiteral("own.csv")});
+
+    QCOMPARE(run.status, 3);
+    QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
+    QCOMPARE(bytesOf(book), before);
+    QCOMPARE(bytesOf(notes), QByteArray("someone's notes"));
+    std::set<std::string> after = namesIn(folder.path());
+    after.erase("cards.pdf");
+    QCOMPARE(after, names);
+    if (inTheWay == QStringLiteral("link")) QCOMPARE(QFile::symLinkTarget(backup), notes);
+  }
+
+  // A private book's backup is as private as the book.
+  void theBackupOfAPrivateBookIsPrivate() {
+    QTemporaryDir folder;
+    const QString book = folder.filePath(QStringLiteral("own.csv"));
+    writeFile(book,
+              "\xEF\xBB\xBF番号,区分,姓,郵便番号,都道府県,番地\r\n"
+              "1,宛先,乙,100-0001,東京都,千代田1-1\r\n");
+    QVERIFY(QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner));
+
+    const Run run =
+        printBatch(folder.path(),
+                   {QStringLiteral("--mark-sent"), QStringLiteral("2027"), QStringLiteral("--pdf"),
+                    QStringLiteral("cards.pdf"), QStringLiteral("own.csv")});
+
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QFile::permissions(book + QStringLiteral(".bak")), QFile::permissions(book));
+    QVERIFY(bytesOf(book + QStringLiteral(".bak")) != bytesOf(book));
+  }
+
+  // Copies that a killed writer left beside the book and in the postcode table's folder are
+  // gone after the next run; a copy of a process that still runs stays.
+  void copiesLeftByAKilledRunAreRemoved() {
+    QTemporaryDir folder;
+    const QString book = folder.filePath(QStringLiteral("own.csv"));
+    writeFile(book,
+              "\xEF\xBB\xBF番号,区分,姓,郵便番号,都道府県,番地\r\n"
+              "1,宛先,乙,100-0001,東京都,千代田1-1\r\n");
+    const QString tables = folder.filePath(QStringLiteral("data/pomeki"));
+    QVERIFY(QDir().mkpath(tables));
+    const std::set<std::string> clean = namesIn(folder.path());
+    QVERIFY(fixtures::leaveKilledCopy(book.toStdString()) > 0);
+    QVERIFY(fixtures::leaveKilledCopy((tables + QStringLiteral("/postcodes.table")).toStdString()) >
+            0);
+    const std::string running =
+        ".own.csv.pomeki-" + std::to_string(::getpid()) + "-0123456789abcdef.tmp";
+    writeFile(folder.filePath(QString::fromStdString(running)), "being written");
+    QCOMPARE(namesIn(folder.path()).size(), clean.size() + 2);
+    QCOMPARE(namesIn(tables).size(), std::size_t{3});
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    const Run run = printBatch(
+        folder.path(),
+        {QStringLiteral("--pdf"), QStringLiteral("cards.pdf"), QStringLiteral("own.csv")},
+        environment);
+
+    QCOMPARE(run.status, 0);
+    std::set<std::string> expected = clean;
+    expected.insert({"cards.pdf", running});
+    QCOMPARE(namesIn(folder.path()), expected);
+    QCOMPARE(namesIn(tables), (std::set<std::string>{".", ".."}));
   }
 
   void aFailedPdfKeepsTheOlderFile() {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -694,6 +695,115 @@ class BookEditorTest : public QObject {
       leave();
     }
     QVERIFY(!window.isVisible());
+
+  // A backup that cannot be made is asked about by its own name before the book is saved
+  // without it: No keeps the file and the changes, Yes saves the book alone. What stands in the
+  // backup's place is left as it is either way.
+  void aBackupThatCannotBeMadeIsAskedAbout_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("a link to another file")
+        << false
+        << QStringLiteral(
+               "「linked.csv.bak」にバックアップを作れません（シンボリックリンクです）。"
+               "バックアップなしで保存しますか？");
+    QTest::newRow("a folder") << true
+                              << QStringLiteral(
+                                     "「linked.csv.bak」にバックアップを作れません（フォ"
+                                     "ルダです）。バックアップなしで保存しますか？");
+  }
+
+  void aBackupThatCannotBeMadeIsAskedAbout() {
+    QFETCH(bool, folder);
+    QFETCH(QString, question);
+    QTemporaryDir here;
+    const QString path = here.filePath(QStringLiteral("linked.csv"));
+    const QString backup = path + QStringLiteral(".bak");
+    const QString notes = here.filePath(QStringLiteral("notes.txt"));
+    const QByteArray before =
+        "\xEF\xBB\xBF番号,区分,姓,郵便番号,都道府県,番地\r\n"
+        "1,宛先,山田,100-0001,東京都,千代田1-1\r\n";
+    writeFile(path, before);
+    writeFile(notes, "someone's notes");
+    QVERIFY(folder ? QDir().mkdir(backup) : QFile::link(notes, backup));
+    ui::Form1 window;
+    window.openFile(path);
+    ui::BookEditor& editor = editorOf(window);
+    keyText(editor.findChild<QLineEdit*>(QStringLiteral("field_番地")), QStringLiteral("-2"));
+    // Enter takes the default answer, which is No.
+    QStringList asked;
+    QTimer::singleShot(10, &editor, [&asked] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      asked << box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    QVERIFY(!editor.saveNow());
+    QCOMPARE(asked, QStringList{question});
+    QCOMPARE(bytesOf(path), before);
+    QVERIFY(editor.isWindowModified());
+    QCOMPARE(
+        child<QLabel>(&editor, "bookStatus")->text(),
+        QStringLiteral("「linked.csv.bak」にバックアップを作れないため、保存しませんでした（") +
+            (folder ? QStringLiteral("フォルダです）")
+                    : QStringLiteral("シンボリックリンクです）")));
+    {
+      Answerer yes(QMessageBox::Yes);
+      QVERIFY(editor.saveNow());
+      QCOMPARE(yes.asked, QStringList{question});
+    }
+    QVERIFY(bytesOf(path).contains("千代田1-1-2"));
+    QCOMPARE(bytesOf(notes), QByteArray("someone's notes"));
+    QCOMPARE(QFileInfo(backup).isDir(), folder);
+    if (!folder) QCOMPARE(QFile::symLinkTarget(backup), notes);
+  }
+
+  // Another program's rewrite of the same size, its modification time put back, is not written
+  // over unasked; a book only touched is saved without a question.
+  void aRewriteByAnotherProgramIsAskedAboutATouchIsNot_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("rewritten, its time put back")
+        << QStringLiteral(
+               "cp -p \"$1\" \"$1.was\" && sed -i 's/山田/川田/' \"$1\" && "
+               "touch -r \"$1.was\" \"$1\" && rm \"$1.was\"")
+        << true;
+    QTest::newRow("touched") << QStringLiteral("touch \"$1\"") << false;
+  }
+
+  void aRewriteByAnotherProgramIsAskedAboutATouchIsNot() {
+    QFETCH(QString, script);
+    QFETCH(bool, asked);
+    QTemporaryDir here;
+    const QString path = here.filePath(QStringLiteral("shared.csv"));
+    writeFile(path,
+              "\xEF\xBB\xBF番号,区分,姓,郵便番号,都道府県,番地\r\n"
+              "1,宛先,山田,100-0001,東京都,千代田1-1\r\n");
+    ui::Form1 window;
+    window.openFile(path);
+    ui::BookEditor& editor = editorOf(window);
+    keyText(editor.findChild<QLineEdit*>(QStringLiteral("field_番地")), QStringLiteral("-2"));
+    const QDateTime modified = QFileInfo(path).lastModified();
+    const QByteArray before = bytesOf(path);
+    QCOMPARE(QProcess::execute(QStringLiteral("/bin/sh"),
+                               {QStringLiteral("-c"), script, QStringLiteral("sh"), path}),
+             0);
+    QCOMPARE(bytesOf(path).size(), before.size());
+    if (asked) QCOMPARE(QFileInfo(path).lastModified(), modified);
+
+    Answerer no(QMessageBox::No);
+    QCOMPARE(editor.saveNow(), !asked);
+
+    if (asked) {
+      QCOMPARE(no.asked,
+               QStringList{QStringLiteral(
+                   "「shared.csv」は読み込んだ後にほかで変更されています。上書きしますか？")});
+      QVERIFY(bytesOf(path).contains("川田"));
+      QVERIFY(!bytesOf(path).contains("千代田1-1-2"));
+    } else {
+      QVERIFY(no.asked.isEmpty());
+      QVERIFY(bytesOf(path).contains("千代田1-1-2"));
+    }
   }
 
   // The window's size, its columns and its sort come back the next time it opens.
