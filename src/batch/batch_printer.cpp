@@ -32,7 +32,11 @@ namespace {
 // More cards than this get a progress bar on a terminal.
 constexpr std::size_t kCardsWithoutProgress = 30;
 
-void say(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
+// Writes a line of the report whole: a byte of it never ends it.
+void say(const std::string& line) {
+  const std::string whole = line + "\n";
+  std::fwrite(whole.data(), 1, whole.size(), stderr);
+}
 void say(const std::u32string& line) { say(text::toUtf8(line)); }
 
 std::string rangeMessage(card::RangeRefusal refusal, long long from, long long to,
@@ -147,7 +151,8 @@ int BatchPrinter::runJob() {
     say(card::messages::postcodeData(postcodes_.table ? postcodes_.table->date() : "",
                                      postcodes_.path, postcodes_.error, true));
   }
-  std::fputs(reportText(plan_, options_.check, output).c_str(), stderr);
+  const std::string report = reportText(plan_, options_.check, output);
+  std::fwrite(report.data(), 1, report.size(), stderr);
   if (options_.markSent && output == Output::Delivered) {
     if (const std::optional<int> failed = markSent()) return *failed;
   }

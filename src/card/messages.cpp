@@ -135,10 +135,11 @@ std::u32string readAs(text::Encoding encoding) {
 }
 
 std::u32string bounded(std::u32string_view text) {
-  if (text.size() <= kLongestItem) return std::u32string(text);
+  if (text.size() <= kLongestItem) return text::shownEscaped(text);
   std::string digits = std::to_string(text.size());
   for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
-  return std::u32string(text.substr(0, kLongestItem)) + U"…（" + text::fromUtf8(digits) + U"文字）";
+  return text::shownEscaped(text.substr(0, kLongestItem)) + U"…（" + text::fromUtf8(digits) +
+         U"文字）";
 }
 
 std::u32string imported(addressbook::BookKind kind, const addressbook::ImportReport& report) {
@@ -252,7 +253,8 @@ std::u32string numberList(const std::vector<std::size_t>& numbers) {
 
 std::u32string shownCharacters(std::u32string_view characters) {
   constexpr std::size_t kShown = 10;
-  return std::u32string(characters.substr(0, kShown)) + (characters.size() > kShown ? U"…" : U"");
+  return text::shownEscaped(characters.substr(0, kShown)) +
+         (characters.size() > kShown ? U"…" : U"");
 }
 
 namespace {
@@ -336,7 +338,7 @@ std::u32string postcodeWarning(const Decision& decision) {
   };
   constexpr std::size_t kAddressShown = 12;
   const std::u32string_view typed = decision.checkedAddress;
-  const std::u32string address = U"住所（" + std::u32string(typed.substr(0, kAddressShown)) +
+  const std::u32string address = U"住所（" + text::shownEscaped(typed.substr(0, kAddressShown)) +
                                  (typed.size() > kAddressShown ? U"…" : U"") + U"）";
   const std::u32string place = bounded(text::fromUtf8(warning.place));
   std::u32string out = U"郵便番号 " + code(warning.postcode);

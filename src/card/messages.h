@@ -66,8 +66,9 @@ std::u32string readAs(text::Encoding encoding);
 inline constexpr std::size_t kLongestItem = 200;
 
 // The text, or for a longer one its first kLongestItem characters, an ellipsis and its length:
-// "…（60,000,000文字）". Every item from a file that a message or report shows passes here, so
-// that no line of the window or of standard error can grow with the file.
+// "…（60,000,000文字）", with its invisible characters written as their codes ("\x00",
+// text::shownEscaped). Every item from a file that a message or report shows passes here, so
+// that no line of the window or of standard error can grow with the file, be cut or be broken.
 std::u32string bounded(std::u32string_view text);
 
 // What an import from another address book did: "Google 連絡先の 3 件から宛名 2 件を読み込み
@@ -83,7 +84,8 @@ std::u32string importReportLine(const addressbook::ImportNote& note);
 // A list of numbers, the first few of them: "3, 7, 12 ほか".
 std::u32string numberList(const std::vector<std::size_t>& numbers);
 
-// The first ten characters of a font's missing ones, with "…" when there are more.
+// The first ten characters of a font's missing ones, with "…" when there are more; an invisible
+// one as its code.
 std::u32string shownCharacters(std::u32string_view characters);
 
 // Why the one card of a print was not printed, or nothing when it was.

@@ -491,6 +491,73 @@ class BatchPrintTest : public QObject {
     QCOMPARE(bytesOf(file(QStringLiteral("own.csv.bak"))), before);
   }
 
+  // A NUL or another control byte in a cell shows as its code; the lines after it stay.
+  void controlBytesInCellsLeaveTheReportWhole_data() {
+    using namespace std::string_literals;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("a five-field list")
+        << QByteArray::fromStdString(
+               "h\r\ns,,100-0001,東京都千代田区千代田1-1,\r\n"
+               "山\0田,,100-0001,東京都千代田区千代田\x01\x1B,\r\n"
+               "b,,100-0001,東京都千代田区千代田\x7F,\r\nc,,100-0001,a,b,c\r\n"
+               "d,,100-0001,東京都千代田区丸の内\xC2\x85,\r\n"
+               "e,,100-0001,東京都千代田区千代田1-1,\r\n"s)
+        << QStringLiteral(
+               "2枚を印刷できます（--check のため印刷していません）\n"
+               "1: 書体にない文字「\\x01\\x1B\\x00」があるため印刷しませんでした\n"
+               "2: 書体にない文字「\\x7F」があるため印刷しませんでした\n"
+               "3: 項目数が多すぎるため印刷しませんでした\n"
+               "4: 郵便番号 100-0001 は東京都千代田区千代田の番号で、住所（東京都千代田区丸の内"
+               "\\u0085）と合いません。住所からは 100-0005\n");
+    QTest::newRow("a Pomeki book")
+        << QByteArray::fromStdString(
+               "\xEF\xBB\xBF番号,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
+               "1,山\0田,\x01,100-0001,東京都,千代田区,千代田1-1\r\n"
+               "2,鈴木,一郎,100-0001,東京都,千代田区,千代田\x1F\r\n"
+               "3,佐藤,,100-0001,東京都,千代田区,千代田1-1\r\n"s)
+        << QStringLiteral(
+               "1枚を印刷できます（--check のため印刷していません）\n"
+               "1: 書体にない文字「\\x00\\x01」があるため印刷しませんでした\n"
+               "2: 書体にない文字「\\x1F」があるため印刷しませんでした\n");
+  }
+
+  void controlBytesInCellsLeaveTheReportWhole() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, report);
+    writeFile(file(QStringLiteral("controls.csv")), bytes);
+
+    const Run run =
+        printBatch(folder_.path(), {QStringLiteral("--check"), QStringLiteral("controls.csv")});
+
+    // The report ends the output, after what was read and the postal data's line.
+    QVERIFY2(run.errors.endsWith(QStringLiteral("\n") + report), qPrintable(run.errors));
+    QCOMPARE(run.status, 1);
+  }
+
+  // The window's message after a print shows the same codes, and its later lines.
+  void theWindowShowsControlBytesAsCodes() {
+    using namespace std::string_literals;
+    writeFile(file(QStringLiteral("window-controls.csv")),
+              QByteArray::fromStdString(
+                  "h\r\ns,,100-0001,東京都千代田区千代田1-1,\r\n"
+                  "山\0田,,100-0001,東京都千代田区千代田\x01,\r\n"
+                  "b,,100-0001,東京都千代田区千代田\x7F,\r\n"
+                  "c,,100-0001,a,b,c\r\nd,,100-0001,東京都千代田区千代田1-1,\r\n"s));
+    ui::Form1 window;
+    window.openFile(file(QStringLiteral("window-controls.csv")));
+    window.destination().pdfFile = file(QStringLiteral("window-controls.pdf"));
+    child<QLineEdit>(&window, "Text4")->setText(QStringLiteral("1"));
+    child<QLineEdit>(&window, "Text5")->setText(QStringLiteral("4"));
+
+    QTest::mouseClick(child<QPushButton>(&window, "Command3"), Qt::LeftButton);
+
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(),
+             QStringLiteral("1枚を window-controls.pdf に書き出しました\n"
+                            "項目数が多すぎて印刷しなかった宛名: 3\n"
+                            "書体にない文字「\\x01\\x00\\x7F」があるため印刷しなかった宛名: 1, 2"));
+  }
+
   void aFailedPdfKeepsTheOlderFile() {
     const QString old = file(QStringLiteral("old.pdf"));
     writeFile(old, "%PDF-1.4 the cards of last year\n%%EOF\n");
