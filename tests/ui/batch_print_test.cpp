@@ -535,6 +535,47 @@ class BatchPrintTest : public QObject {
     QCOMPARE(run.status, 1);
   }
 
+  // A book's numbers are refused with their real limit; a spreadsheet's empty header names at
+  // the end are no names.
+  void aCheckOfABookSaysItsLimits_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("report");
+    const QByteArray header = "番号,姓,郵便番号,都道府県,番地";
+    QTest::newRow("the largest number a computer's word holds")
+        << header + "\r\n9223372036854775807,山田,100-0001,東京都,1\r\n"
+        << 2
+        << QStringLiteral(
+               "「limits.csv」を開けませんでした（2 行目：番号「9223372036854775807」は "
+               "1 から 999,999,999,999 までの数ではありません）\n");
+    QTest::newRow("one past the limit")
+        << header + "\r\n1,山田,100-0001,東京都,1\r\n1000000000000,鈴木,100-0001,東京都,2\r\n"
+        << 2
+        << QStringLiteral(
+               "「limits.csv」を開けませんでした（3 行目：番号「1000000000000」は "
+               "1 から 999,999,999,999 までの数ではありません）\n");
+    QTest::newRow("empty names at the end")
+        << header +
+               ",,\r\n999999999999,山田,100-0001,東京都,千代田区千代田1-1,,\r\n"
+               "2,鈴木,100-0001,東京都,千代田区千代田1-2,,メモ\r\n"
+        << 0 << QStringLiteral("\n2枚を印刷できます（--check のため印刷していません）\n");
+  }
+
+  void aCheckOfABookSaysItsLimits() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
+    QFETCH(QString, report);
+    writeFile(file(QStringLiteral("limits.csv")), bytes);
+
+    const Run run =
+        printBatch(folder_.path(), {QStringLiteral("--check"), QStringLiteral("limits.csv")});
+
+    // Nothing is said of the empty names: the report follows what was read and the postal data.
+    QVERIFY2(run.errors.endsWith(report), qPrintable(run.errors));
+    QVERIFY2(!run.errors.contains(QStringLiteral("列")), qPrintable(run.errors));
+    QCOMPARE(run.status, status);
+  }
+
   // The window's message after a print shows the same codes, and its later lines.
   void theWindowShowsControlBytesAsCodes() {
     using namespace std::string_literals;
