@@ -199,6 +199,8 @@ std::optional<BookProblem> numberEntries(AddressBook& book, const std::vector<st
   return std::nullopt;
 }
 
+}  // namespace
+
 // A cell as the file holds it: quoted when it has a comma, a quote or a line break, or blanks at
 // either end (which the reader would otherwise take off).
 void appendCell(std::string& out, std::string_view cell) {
@@ -215,8 +217,6 @@ void appendCell(std::string& out, std::string_view cell) {
   }
   out.push_back('"');
 }
-
-}  // namespace
 
 BookRead bookFromBytes(std::string_view bytes) {
   BookRead read;

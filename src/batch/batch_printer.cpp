@@ -9,6 +9,7 @@
 
 #include "address/book_convert.h"
 #include "address/book_file.h"
+#include "address/book_marks.h"
 #include "batch/interruption.h"
 #include "card/commands.h"
 #include "card/job_title.h"
@@ -16,6 +17,8 @@
 #include "card/print_plan.h"
 #include "card/range_check.h"
 #include "files/file_paths.h"
+#include "files/file_reading.h"
+#include "files/saved_file.h"
 #include "paint/font_coverage.h"
 #include "paint/qt_text.h"
 #include "print/adjustment_profiles.h"
@@ -166,26 +169,41 @@ std::optional<int> BatchPrinter::markSent() {
     return kOutputFailed;
   }
   const int year = *options_.markSent;
-  address::AddressBook& book = *file_.book;
-  std::size_t marked = 0;
+  const std::string& path = options_.addressFile;
+  std::vector<std::size_t> places;
   for (const std::size_t number : plan_.numbers(card::Fate::Printed)) {
-    if (number == 0 || number > file_.places.size()) continue;
-    book.setMark(book.entries[file_.places[number - 1]], year, address::Mark::Sent);
-    ++marked;
+    if (number > 0 && number <= file_.places.size()) places.push_back(file_.places[number - 1]);
   }
-  const files::SaveOutcome saved = address::saveBook(options_.addressFile, book, &file_.stamp);
+  // The marks go into the file's own bytes, read again: the rest of them stays as it is.
+  const files::FileRead read = files::readWholeFile(path, address::kAddressFileLimit);
+  if (read.error != files::FileError::None) {
+    say(card::messages::cannotSaveList(path, read.error));
+    return kOutputFailed;
+  }
+  const address::MarkedFile marked =
+      address::withMarks(read.bytes, year, address::Mark::Sent, places);
+  if (marked.error == files::FileError::TooLarge) {
+    say(card::messages::markedTooLarge(path, address::kBookFileLimit) +
+        U" / the marks would make the book larger than this program opens: nothing marked");
+    return kOutputFailed;
+  }
+  files::SaveOutcome saved;
+  if (marked.error == files::FileError::None) {
+    saved = files::saveWithBackup(path, marked.bytes, &file_.stamp);
+  } else {
+    saved.changedOnDisk = true;  // bytes that no longer read as the book were changed since
+  }
   if (saved.changedOnDisk) {
-    say("「" + options_.addressFile +
-        "」は読み込んだ後に変更されたため、送った印を付けていません / the address book changed "
-        "on disk: nothing marked");
+    say(card::messages::notMarkedChanged(path) +
+        U" / the address book changed on disk: nothing marked");
     return kOutputFailed;
   }
   if (!saved.ok()) {
-    say(card::messages::cannotSaveList(options_.addressFile, saved.error));
+    say(card::messages::cannotSaveList(path, saved.error));
     return kOutputFailed;
   }
-  say(std::to_string(marked) + " 件に " + std::to_string(year) + "送 の印を付けました / marked " +
-      std::to_string(marked) + " sent");
+  say(std::to_string(places.size()) + " 件に " + std::to_string(year) +
+      "送 の印を付けました / marked " + std::to_string(places.size()) + " sent");
   return std::nullopt;
 }
 

@@ -501,6 +501,16 @@ std::u32string notSavedChanged(const std::string& path) {
   return U"「" + fileName(path) + U"」はほかで変更されているため、保存しませんでした";
 }
 
+std::u32string notMarkedChanged(const std::string& path) {
+  return U"「" + fileName(path) + U"」は読み込んだ後に変更されたため、送った印を付けていません";
+}
+
+std::u32string markedTooLarge(const std::string& path, std::size_t limitBytes) {
+  return U"「" + fileName(path) + U"」は印を付けると上限の " +
+         number(static_cast<long long>(limitBytes >> 20)) +
+         U" MB を超え、開けなくなるため、送った印を付けていません（住所録はそのままです）";
+}
+
 std::u32string markSentQuestion(std::size_t count, int year) {
   return U"印刷した " + text::fromUtf8(std::to_string(count)) + U" 件に " +
          text::fromUtf8(std::to_string(year)) + U"送 の印を付けて住所録を保存しますか？";

@@ -146,6 +146,12 @@ std::u32string saved(const std::string& path);
 std::u32string changedSinceRead(const std::string& path);
 std::u32string notSavedChanged(const std::string& path);
 
+// Why pomeki-print --mark-sent left a book as it was: the file changed on disk since it was
+// read (or no longer reads as a book), or the marks would make it larger than `limitBytes`, the
+// largest book this program opens.
+std::u32string notMarkedChanged(const std::string& path);
+std::u32string markedTooLarge(const std::string& path, std::size_t limitBytes);
+
 // The question after a print of a book whether to mark its printed addressees sent in `year`,
 // and what the label says once they are marked and the book saved.
 std::u32string markSentQuestion(std::size_t count, int year);

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -574,6 +575,97 @@ class BatchPrintTest : public QObject {
     QVERIFY2(run.errors.endsWith(report), qPrintable(run.errors));
     QVERIFY2(!run.errors.contains(QStringLiteral("列")), qPrintable(run.errors));
     QCOMPARE(run.status, status);
+  }
+
+  // --mark-sent changes the marks' cells (and adds the year's column when there is none) and no
+  // other byte, in the encoding the book has.
+  void markingSentKeepsEveryOtherByte_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QByteArray>("after");
+    // A byte order mark, CR LF, blanks around cells and a header name, quoted cells, a blank
+    // line, a column of another program, a mark already there and a short record.
+    const QByteArray book =
+        "\xEF\xBB\xBF番号,区分,姓,郵便番号,都道府県,番地, 2027送 ,電話\r\n"
+        "1,差出人,甲,184-0013,東京都,1,,\r\n"
+        "\r\n"
+        "2,, 山田 ,\"100-0001\",東京都,2,  ,\"03,1234\"\r\n"
+        "3,,\"鈴\"\"木\",100-0002,東京都,3,済,\r\n"
+        "4,,佐藤,100-0003,東京都,4\r\n";
+    const QByteArray marked =
+        "\xEF\xBB\xBF番号,区分,姓,郵便番号,都道府県,番地, 2027送 ,電話\r\n"
+        "1,差出人,甲,184-0013,東京都,1,,\r\n"
+        "\r\n"
+        "2,, 山田 ,\"100-0001\",東京都,2,○,\"03,1234\"\r\n"
+        "3,,\"鈴\"\"木\",100-0002,東京都,3,済,\r\n"
+        "4,,佐藤,100-0003,東京都,4,○\r\n";
+    const QByteArray added =
+        "\xEF\xBB\xBF番号,区分,姓,郵便番号,都道府県,番地, 2027送 ,電話,2028送\r\n"
+        "1,差出人,甲,184-0013,東京都,1,,,\r\n"
+        "\r\n"
+        "2,, 山田 ,\"100-0001\",東京都,2,  ,\"03,1234\",○\r\n"
+        "3,,\"鈴\"\"木\",100-0002,東京都,3,済,,○\r\n"
+        "4,,佐藤,100-0003,東京都,4,,,○\r\n";
+    const auto utf16 = [](const QByteArray& utf8, QStringConverter::Encoding encoding) {
+      QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+      return QByteArray(encoder.encode(QString::fromUtf8(utf8.mid(3))));
+    };
+    QTest::newRow("a column there") << book << QStringLiteral("2027") << marked;
+    QTest::newRow("a new column") << book << QStringLiteral("2028") << added;
+    QTest::newRow("UTF-16 LE") << utf16(book, QStringConverter::Utf16LE) << QStringLiteral("2027")
+                               << utf16(marked, QStringConverter::Utf16LE);
+    QTest::newRow("UTF-16 BE") << utf16(book, QStringConverter::Utf16BE) << QStringLiteral("2028")
+                               << utf16(added, QStringConverter::Utf16BE);
+    QTest::newRow("no byte order mark, LF")
+        << book.mid(3).replace("\r\n", "\n") << QStringLiteral("2027")
+        << marked.mid(3).replace("\r\n", "\n");
+    // A spreadsheet's trailing commas stay at the end.
+    QTest::newRow("empty names at the end")
+        << QByteArray("番号,姓,郵便番号,都道府県,番地,,\r\n1,山田,100-0001,東京都,1,,\r\n")
+        << QStringLiteral("2027")
+        << QByteArray(
+               "番号,姓,郵便番号,都道府県,番地,2027送,,\r\n1,山田,100-0001,東京都,1,○,,\r\n");
+  }
+
+  void markingSentKeepsEveryOtherByte() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, year);
+    QFETCH(QByteArray, after);
+    const QString book = file(QStringLiteral("marks.csv"));
+    QFile::remove(book + QStringLiteral(".bak"));
+    writeFile(book, before);
+
+    const Run run =
+        printBatch(folder_.path(), {QStringLiteral("--mark-sent"), year, QStringLiteral("--pdf"),
+                                    QStringLiteral("marks.pdf"), QStringLiteral("marks.csv")});
+
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.errors.contains(QStringLiteral(" 件に ") + year + QStringLiteral("送 の印")),
+             qPrintable(run.errors));
+    QCOMPARE(bytesOf(book), after);
+    QCOMPARE(bytesOf(book + QStringLiteral(".bak")), before);
+  }
+
+  // Marks that would take the book past the largest one this program opens are not made.
+  void markingSentNeverWritesABookTooLargeToOpen() {
+    const QString book = file(QStringLiteral("large.csv"));
+    const QByteArray head = "番号,姓,郵便番号,都道府県,メモ\r\n1,山田,100-0001,東京都,";
+    constexpr qsizetype kLimit = qsizetype{64} << 20;
+    const QByteArray before = head + QByteArray(kLimit - head.size() - 2, 'x') + "\r\n";
+    writeFile(book, before);
+
+    const Run run =
+        printBatch(folder_.path(), {QStringLiteral("--mark-sent"), QStringLiteral("2027"),
+                                    QStringLiteral("--pdf"), QStringLiteral("large.pdf"), book});
+
+    QCOMPARE(run.status, 3);
+    QVERIFY2(
+        run.errors.contains(QStringLiteral(
+            "「large.csv」は印を付けると上限の 64 MB を超え、開けなくなるため、送った印を付けて"
+            "いません（住所録はそのままです）")),
+        qPrintable(run.errors));
+    QCOMPARE(bytesOf(book), before);
+    QVERIFY(!QFile::exists(book + QStringLiteral(".bak")));
   }
 
   // The window's message after a print shows the same codes, and its later lines.
