@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "address/book_file.h"
+#include "addressbook/csv_rows.h"
 #include "text/encoding.h"
 
 using namespace pomeki;
@@ -94,20 +95,36 @@ INSTANTIATE_TEST_SUITE_P(
                              "番号,姓,郵便番号,2027送\r1,山田,1,\r2,鈴木,2,○"}),
     [](const testing::TestParamInfo<MarkCase>& info) { return info.param.name; });
 
-TEST(BookMarks, AreNotMadeWhereTheBookWouldGrowPastItsLimitOrIsNoBook) {
-  // A book one byte short of the limit: the new column's name does not fit.
-  const std::string head = "番号,姓,郵便番号,メモ\r\n1,山田,100-0001,";
-  std::string book = head;
-  book.append(address::kBookFileLimit - head.size() - 2, 'x');
-  book += "\r\n";
-  ASSERT_EQ(book.size(), address::kBookFileLimit);
+// Each field's span is its bytes as written, whatever the parser made of them.
+TEST(CsvSpans, AreEachFieldAsWritten) {
+  const std::string text =
+      " a ,\"b,\"\"c\"\"\" , d\"e\r\n"
+      "\r\n"
+      "\"f\r\ng\",,h\r"
+      "i";
+  std::vector<std::vector<std::string>> fields;
+  addressbook::CsvReader reader;
+  reader.onSpans = [&](const std::vector<addressbook::CsvSpan>& spans) {
+    std::vector<std::string>& record = fields.emplace_back();
+    for (const addressbook::CsvSpan& span : spans) {
+      record.emplace_back(text.substr(span.begin, span.end - span.begin));
+    }
+  };
 
-  const address::MarkedFile tooLarge = address::withMarks(book, 2027, Mark::Sent, {0});
+  addressbook::readCsvRecords(text, reader);
 
-  EXPECT_EQ(tooLarge.error, files::FileError::TooLarge);
-  EXPECT_TRUE(tooLarge.bytes.empty());
-  EXPECT_EQ(address::withMarks("番号,姓\r\n1,\"山田\r\n", 2027, Mark::Sent, {0}).error,
-            files::FileError::Other);
+  EXPECT_EQ(fields, (std::vector<std::vector<std::string>>{
+                        {" a ", "\"b,\"\"c\"\"\" ", " d\"e"}, {"\"f\r\ng\"", "", "h"}, {"i"}}));
+}
+
+// Bytes that no longer read as a book (changed since they were read) get no marks; a book past
+// the size limit is refused through pomeki-print (BatchPrintTest).
+TEST(BookMarks, AreNotMadeInBytesThatAreNoBook) {
+  const address::MarkedFile marked =
+      address::withMarks("番号,姓\r\n1,\"山田\r\n", 2027, Mark::Sent, {0});
+
+  EXPECT_EQ(marked.error, files::FileError::Other);
+  EXPECT_TRUE(marked.bytes.empty());
 }
 
 }  // namespace
