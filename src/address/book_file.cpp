@@ -20,6 +20,8 @@ constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 2999;
 // Numbers above this are taken for typing errors rather than numbers of entries.
 constexpr long long kLargestId = 999'999'999'999;
+// What a number must be, in the words of a refusal.
+constexpr std::u32string_view kIdRange = U"1 から 999,999,999,999 まで";
 
 std::u32string u32(std::string_view utf8) { return text::fromUtf8(utf8); }
 std::u32string quoted(std::string_view utf8) { return U"「" + u32(utf8) + U"」"; }
@@ -54,9 +56,12 @@ bool hasDigit(std::string_view text) {
   return false;
 }
 
-// The number of a whole text of ASCII digits, or nothing.
+// The number of a whole text of ASCII digits, or nothing; nothing too for a number of more than
+// twelve digits, which is past every limit.
 std::optional<long long> wholeNumber(std::string_view text) {
-  if (!allAsciiDigits(text) || text.size() > 12) return std::nullopt;
+  if (!allAsciiDigits(text)) return std::nullopt;
+  text.remove_prefix(std::min(text.find_first_not_of('0'), text.size() - 1));
+  if (text.size() > 12) return std::nullopt;
   long long value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
   return value;
@@ -72,9 +77,19 @@ std::optional<BookProblem> readHeader(const addressbook::CsvRecord& header, Book
     return fields;
   }();
   AddressBook& book = read.book;
+  // Empty names at the end, as a spreadsheet leaves them after its last column, name no column:
+  // they stand as columns without a name that keep their cells, however many there are.
+  std::size_t named = header.size();
+  while (named > 0 && header[named - 1].empty()) --named;
   std::unordered_set<std::string_view> seen;
   for (std::size_t i = 0; i < header.size(); ++i) {
     const std::string& name = header[i];
+    if (i >= named) {
+      book.columns.push_back(
+          {Column::Kind::Other, static_cast<std::uint32_t>(book.otherColumns.size())});
+      book.otherColumns.push_back(name);
+      continue;
+    }
     if (!seen.insert(name).second) {
       return BookProblem{1, U"見出しの" + quoted(name) + U"が2回あります"};
     }
@@ -149,8 +164,8 @@ std::optional<BookProblem> readEntry(const addressbook::CsvRecord& record, std::
     if (cell.empty()) continue;
     const std::optional<long long> number = wholeNumber(cell);
     if (!number || *number == 0 || *number > kLargestId) {
-      return BookProblem{line,
-                         u32(columnName(field)) + quoted(cell) + U"は1以上の数ではありません"};
+      return BookProblem{line, u32(columnName(field)) + quoted(cell) + U"は " +
+                                   std::u32string(kIdRange) + U"の数ではありません"};
     }
     if (field == Field::Id) entry.id = *number;
   }
@@ -170,13 +185,21 @@ std::optional<BookProblem> numberEntries(AddressBook& book, const std::vector<st
     }
     largest = std::max(largest, id);
   }
-  for (BookEntry& entry : book.entries) {
+  for (std::size_t i = 0; i < book.entries.size(); ++i) {
+    BookEntry& entry = book.entries[i];
     if (entry.id != 0) continue;
+    // A number past the limit would make the book one that cannot be read again.
+    if (largest == kLargestId) {
+      return BookProblem{
+          lines[i], U"番号が空ですが、" + std::u32string(kIdRange) + U"の番号はもう残っていません"};
+    }
     entry.id = ++largest;
     entry[Field::Id] = std::to_string(entry.id);
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 // A cell as the file holds it: quoted when it has a comma, a quote or a line break, or blanks at
 // either end (which the reader would otherwise take off).
@@ -194,8 +217,6 @@ void appendCell(std::string& out, std::string_view cell) {
   }
   out.push_back('"');
 }
-
-}  // namespace
 
 BookRead bookFromBytes(std::string_view bytes) {
   BookRead read;

@@ -36,11 +36,12 @@ inline constexpr std::size_t kBookFileLimit = std::size_t{64} << 20;
 
 // Reads the bytes of a book file: UTF-8 with or without a byte order mark, a header line of
 // column names, then one entry a record (RFC 4180 quoting; CR LF, LF or CR line ends). The
-// columns may stand in any order; year columns ("2027送") and columns this program does not
-// know are kept with their cells. Refused, each with its line: invalid UTF-8, a quote that is
-// never closed, a header name twice, a sixth joint name, a year column whose year is
-// no year, a record with more cells than the header, a number that is no number or is taken.
-// Entries without a number get the next free ones.
+// columns may stand in any order; year columns ("2027送"), columns this program does not know
+// and empty header names at the end (a spreadsheet's trailing commas) are kept with their cells.
+// Refused, each with its line: invalid UTF-8, a quote that is never closed, a header name twice,
+// a sixth joint name, a year column whose year is no year, a record with more cells than the
+// header, a number that is no number from 1 to 999,999,999,999 or is taken. Entries without a
+// number get the next free ones.
 BookRead bookFromBytes(std::string_view bytes);
 
 // The same from a file of at most kBookFileLimit bytes.
@@ -50,6 +51,10 @@ BookRead readBookFile(const std::string& path);
 // each ended by CR LF; a cell with a comma, a quote or a line break is quoted, its quotes
 // doubled. Reading these bytes gives the same book.
 std::string bookBytes(const AddressBook& book);
+
+// Appends a cell as the book file holds it: quoted when it has a comma, a quote, a line break or
+// blanks at either end, its quotes doubled.
+void appendCell(std::string& out, std::string_view cell);
 
 // Saves the book with the previous file as its backup (files::saveWithBackup): nothing is
 // written when the file changed on disk since it had `opened`, unless that is null, or when

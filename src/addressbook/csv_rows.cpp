@@ -23,10 +23,20 @@ struct Reading {
   std::size_t recordStart = 0;  // the line the current record began in; 0 between records
   std::size_t lastFieldEnd = 0;  // the line the current record's last complete field ended in
   const CsvReader* reader = nullptr;
+  // Only when the reader wants spans: those of the current record, where the field being read
+  // began, and the byte the parser is given last, where a field it ends ends.
+  std::vector<CsvSpan> spans;
+  std::size_t fieldBegin = 0;
+  std::size_t lastByte = 0;
 };
 
 void onField(void* data, std::size_t size, void* state) {
   auto& reading = *static_cast<Reading*>(state);
+  if (reading.reader->onSpans) {
+    if (reading.fields == reading.spans.size()) reading.spans.emplace_back();
+    reading.spans[reading.fields] = {reading.fieldBegin, reading.lastByte};
+    reading.fieldBegin = reading.lastByte + 1;
+  }
   if (reading.fields == reading.record.size()) reading.record.emplace_back();
   reading.record[reading.fields++].assign(static_cast<const char*>(data), size);
   reading.lastFieldEnd = reading.line;
@@ -36,6 +46,10 @@ void onRecordEnd(int, void* state) {
   auto& reading = *static_cast<Reading*>(state);
   reading.record.resize(reading.fields);
   if (reading.reader->onRecord) reading.reader->onRecord(reading.record, reading.recordStart);
+  if (reading.reader->onSpans) {
+    reading.spans.resize(reading.fields);
+    reading.reader->onSpans(reading.spans);
+  }
   reading.fields = 0;
   reading.recordStart = 0;
 }
@@ -45,6 +59,15 @@ void onRecordEnd(int, void* state) {
 std::size_t lineEnd(std::string_view text, std::size_t offset) {
   while (offset < text.size() && text[offset] != '\n' && text[offset] != '\r') ++offset;
   return offset;
+}
+
+// Where the piece of a line given to the parser at once ends when spans are wanted: after the
+// first comma or line end byte, where the parser may end a field.
+std::size_t fieldStop(std::string_view text, std::size_t offset, std::size_t end) {
+  while (offset < end && text[offset] != ',' && text[offset] != '\n' && text[offset] != '\r') {
+    ++offset;
+  }
+  return std::min(offset + 1, end);
 }
 
 // The line the field being read began in: the line the field before it ended in (a comma
@@ -74,6 +97,7 @@ Pass parseFrom(std::string_view utf8, std::size_t offset, std::size_t first, Rea
   // The parser grows a field's buffer by this many bytes at a time. A field left open runs to
   // the end of the text; in steps of a sixteenth of it, it is copied a bounded number of times.
   csv_set_blk_size(&parser, std::max<std::size_t>(128, (utf8.size() - offset) / 16));
+  const bool spans = static_cast<bool>(reading.reader->onSpans);
   reading.fields = 0;
   reading.recordStart = 0;
   reading.line = first;
@@ -89,13 +113,16 @@ Pass parseFrom(std::string_view utf8, std::size_t offset, std::size_t first, Rea
     if (reading.recordStart == 0 &&
         utf8.substr(offset, end - offset).find_first_not_of(" \t") != std::string_view::npos) {
       reading.recordStart = reading.line;
+      reading.fieldBegin = offset;
     }
     if (end < utf8.size() && utf8[end] == '\r') ++end;
     if (end < utf8.size() && utf8[end] == '\n') ++end;
     while (offset < end) {
+      const std::size_t stop = spans ? fieldStop(utf8, offset, end) : end;
+      reading.lastByte = stop - 1;
       offset +=
-          csv_parse(&parser, utf8.data() + offset, end - offset, onField, onRecordEnd, &reading);
-      if (offset == end) break;
+          csv_parse(&parser, utf8.data() + offset, stop - offset, onField, onRecordEnd, &reading);
+      if (offset == stop) continue;
       if (parser.quoted != 0 && fieldStart(reading) < reading.line) {
         pass.record = reading.recordStart;
         pass.quote = fieldStart(reading);
@@ -114,6 +141,7 @@ Pass parseFrom(std::string_view utf8, std::size_t offset, std::size_t first, Rea
     --reading.line;
     const std::size_t record = reading.recordStart;
     const std::size_t quote = fieldStart(reading);
+    reading.lastByte = utf8.size();  // the last field ends with the text
     csv_parse(&parser, "\n", 1, onField, onRecordEnd, &reading);
     if (reading.recordStart != 0) pass.record = record, pass.quote = quote;
   }

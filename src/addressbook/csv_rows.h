@@ -11,10 +11,22 @@ namespace pomeki::addressbook {
 // The fields of one CSV record, in UTF-8.
 using CsvRecord = std::vector<std::string>;
 
+// Where a field stands in the text: its bytes as written, quotes and blanks around it included,
+// from `begin` up to the comma or line end after it.
+struct CsvSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool operator==(const CsvSpan&) const = default;
+};
+
 // What the CSV reader tells its user, record by record, in the order of the text.
 struct CsvReader {
   // A record and the line it begins in (from 1). The record is reused for the next one.
   std::function<void(const CsvRecord& record, std::size_t line)> onRecord;
+  // When set, called after onRecord with where each of the record's fields stands in the text,
+  // for a user that changes some fields and keeps every other byte. The text is then given to
+  // the parser a field at a time, which is slower.
+  std::function<void(const std::vector<CsvSpan>& spans)> onSpans;
   // A quote opened in line `quote` and never closed: the record it is in, which began in line
   // `record`, is no record. When `resumed`, reading went on in the line after `record`;
   // otherwise the rest of the text is lost too.

@@ -9,6 +9,7 @@
 
 #include "address/book_convert.h"
 #include "address/book_file.h"
+#include "address/book_marks.h"
 #include "batch/interruption.h"
 #include "card/commands.h"
 #include "card/job_title.h"
@@ -16,6 +17,8 @@
 #include "card/print_plan.h"
 #include "card/range_check.h"
 #include "files/file_paths.h"
+#include "files/file_reading.h"
+#include "files/saved_file.h"
 #include "paint/font_coverage.h"
 #include "paint/qt_text.h"
 #include "print/adjustment_profiles.h"
@@ -32,7 +35,11 @@ namespace {
 // More cards than this get a progress bar on a terminal.
 constexpr std::size_t kCardsWithoutProgress = 30;
 
-void say(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
+// Writes a line of the report whole: a byte of it never ends it.
+void say(const std::string& line) {
+  const std::string whole = line + "\n";
+  std::fwrite(whole.data(), 1, whole.size(), stderr);
+}
 void say(const std::u32string& line) { say(text::toUtf8(line)); }
 
 std::string rangeMessage(card::RangeRefusal refusal, long long from, long long to,
@@ -147,7 +154,8 @@ int BatchPrinter::runJob() {
     say(card::messages::postcodeData(postcodes_.table ? postcodes_.table->date() : "",
                                      postcodes_.path, postcodes_.error, true));
   }
-  std::fputs(reportText(plan_, options_.check, output).c_str(), stderr);
+  const std::string report = reportText(plan_, options_.check, output);
+  std::fwrite(report.data(), 1, report.size(), stderr);
   if (options_.markSent && output == Output::Delivered) {
     if (const std::optional<int> failed = markSent()) return *failed;
   }
@@ -161,18 +169,33 @@ std::optional<int> BatchPrinter::markSent() {
     return kOutputFailed;
   }
   const int year = *options_.markSent;
-  address::AddressBook& book = *file_.book;
-  std::size_t marked = 0;
+  const std::string& path = options_.addressFile;
+  std::vector<std::size_t> places;
   for (const std::size_t number : plan_.numbers(card::Fate::Printed)) {
-    if (number == 0 || number > file_.places.size()) continue;
-    book.setMark(book.entries[file_.places[number - 1]], year, address::Mark::Sent);
-    ++marked;
+    if (number > 0 && number <= file_.places.size()) places.push_back(file_.places[number - 1]);
   }
-  const files::SaveOutcome saved = address::saveBook(options_.addressFile, book, &file_.stamp);
+  // The marks go into the file's own bytes, read again: the rest of them stays as it is.
+  const files::FileRead read = files::readWholeFile(path, address::kAddressFileLimit);
+  if (read.error != files::FileError::None) {
+    say(card::messages::cannotSaveList(path, read.error));
+    return kOutputFailed;
+  }
+  const address::MarkedFile marked =
+      address::withMarks(read.bytes, year, address::Mark::Sent, places);
+  if (marked.error == files::FileError::TooLarge) {
+    say(card::messages::markedTooLarge(path, address::kBookFileLimit) +
+        U" / the marks would make the book larger than this program opens: nothing marked");
+    return kOutputFailed;
+  }
+  files::SaveOutcome saved;
+  if (marked.error == files::FileError::None) {
+    saved = files::saveWithBackup(path, marked.bytes, &file_.stamp);
+  } else {
+    saved.changedOnDisk = true;  // bytes that no longer read as the book were changed since
+  }
   if (saved.changedOnDisk) {
-    say("「" + options_.addressFile +
-        "」は読み込んだ後に変更されたため、送った印を付けていません / the address book changed "
-        "on disk: nothing marked");
+    say(card::messages::notMarkedChanged(path) +
+        U" / the address book changed on disk: nothing marked");
     return kOutputFailed;
   }
   if (saved.backupError != files::FileError::None) {
@@ -182,11 +205,11 @@ std::optional<int> BatchPrinter::markSent() {
     return kOutputFailed;
   }
   if (!saved.ok()) {
-    say(card::messages::cannotSaveList(options_.addressFile, saved.error));
+    say(card::messages::cannotSaveList(path, saved.error));
     return kOutputFailed;
   }
-  say(std::to_string(marked) + " 件に " + std::to_string(year) + "送 の印を付けました / marked " +
-      std::to_string(marked) + " sent");
+  say(std::to_string(places.size()) + " 件に " + std::to_string(year) +
+      "送 の印を付けました / marked " + std::to_string(places.size()) + " sent");
   return std::nullopt;
 }
 

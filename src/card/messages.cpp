@@ -139,10 +139,11 @@ std::u32string readAs(text::Encoding encoding) {
 }
 
 std::u32string bounded(std::u32string_view text) {
-  if (text.size() <= kLongestItem) return std::u32string(text);
+  if (text.size() <= kLongestItem) return text::shownEscaped(text);
   std::string digits = std::to_string(text.size());
   for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
-  return std::u32string(text.substr(0, kLongestItem)) + U"…（" + text::fromUtf8(digits) + U"文字）";
+  return text::shownEscaped(text.substr(0, kLongestItem)) + U"…（" + text::fromUtf8(digits) +
+         U"文字）";
 }
 
 std::u32string imported(addressbook::BookKind kind, const addressbook::ImportReport& report) {
@@ -256,7 +257,8 @@ std::u32string numberList(const std::vector<std::size_t>& numbers) {
 
 std::u32string shownCharacters(std::u32string_view characters) {
   constexpr std::size_t kShown = 10;
-  return std::u32string(characters.substr(0, kShown)) + (characters.size() > kShown ? U"…" : U"");
+  return text::shownEscaped(characters.substr(0, kShown)) +
+         (characters.size() > kShown ? U"…" : U"");
 }
 
 namespace {
@@ -340,7 +342,7 @@ std::u32string postcodeWarning(const Decision& decision) {
   };
   constexpr std::size_t kAddressShown = 12;
   const std::u32string_view typed = decision.checkedAddress;
-  const std::u32string address = U"住所（" + std::u32string(typed.substr(0, kAddressShown)) +
+  const std::u32string address = U"住所（" + text::shownEscaped(typed.substr(0, kAddressShown)) +
                                  (typed.size() > kAddressShown ? U"…" : U"") + U"）";
   const std::u32string place = bounded(text::fromUtf8(warning.place));
   std::u32string out = U"郵便番号 " + code(warning.postcode);
@@ -501,6 +503,16 @@ std::u32string changedSinceRead(const std::string& path) {
 
 std::u32string notSavedChanged(const std::string& path) {
   return U"「" + fileName(path) + U"」はほかで変更されているため、保存しませんでした";
+}
+
+std::u32string notMarkedChanged(const std::string& path) {
+  return U"「" + fileName(path) + U"」は読み込んだ後に変更されたため、送った印を付けていません";
+}
+
+std::u32string markedTooLarge(const std::string& path, std::size_t limitBytes) {
+  return U"「" + fileName(path) + U"」は印を付けると上限の " +
+         number(static_cast<long long>(limitBytes >> 20)) +
+         U" MB を超え、開けなくなるため、送った印を付けていません（住所録はそのままです）";
 }
 
 std::u32string markSentQuestion(std::size_t count, int year) {

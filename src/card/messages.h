@@ -66,8 +66,9 @@ std::u32string readAs(text::Encoding encoding);
 inline constexpr std::size_t kLongestItem = 200;
 
 // The text, or for a longer one its first kLongestItem characters, an ellipsis and its length:
-// "…（60,000,000文字）". Every item from a file that a message or report shows passes here, so
-// that no line of the window or of standard error can grow with the file.
+// "…（60,000,000文字）", with its invisible characters written as their codes ("\x00",
+// text::shownEscaped). Every item from a file that a message or report shows passes here, so
+// that no line of the window or of standard error can grow with the file, be cut or be broken.
 std::u32string bounded(std::u32string_view text);
 
 // What an import from another address book did: "Google 連絡先の 3 件から宛名 2 件を読み込み
@@ -83,7 +84,8 @@ std::u32string importReportLine(const addressbook::ImportNote& note);
 // A list of numbers, the first few of them: "3, 7, 12 ほか".
 std::u32string numberList(const std::vector<std::size_t>& numbers);
 
-// The first ten characters of a font's missing ones, with "…" when there are more.
+// The first ten characters of a font's missing ones, with "…" when there are more; an invisible
+// one as its code.
 std::u32string shownCharacters(std::u32string_view characters);
 
 // Why the one card of a print was not printed, or nothing when it was.
@@ -143,6 +145,12 @@ std::u32string saved(const std::string& path);
 // the label says when the answer is no.
 std::u32string changedSinceRead(const std::string& path);
 std::u32string notSavedChanged(const std::string& path);
+
+// Why pomeki-print --mark-sent left a book as it was: the file changed on disk since it was
+// read (or no longer reads as a book), or the marks would make it larger than `limitBytes`, the
+// largest book this program opens.
+std::u32string notMarkedChanged(const std::string& path);
+std::u32string markedTooLarge(const std::string& path, std::size_t limitBytes);
 
 // The question after a print of a book whether to mark its printed addressees sent in `year`,
 // and what the label says once they are marked and the book saved.

@@ -64,4 +64,8 @@ std::string_view withoutBom(std::string_view bytes, Encoding encoding);
 // it is in is flagged as unreadable like any other invalid byte.
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
 
+// UTF-8 as UTF-16 (without a byte order mark): the inverse of utf16ToUtf8 for text that is valid
+// UTF-8. A malformed sequence becomes U+FFFD.
+std::string utf8ToUtf16(std::string_view utf8, bool bigEndian);
+
 }  // namespace pomeki::text

@@ -8,6 +8,15 @@ constexpr char32_t kReplacement = kReplacementCharacter;
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// Appends `prefix` and the value in `digits` upper-case hexadecimal digits.
+void appendCode(std::u32string_view prefix, char32_t value, int digits, std::u32string& out) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  out += prefix;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+    out.push_back(static_cast<char32_t>(kHex[(value >> shift) & 0xF]));
+  }
+}
+
 }  // namespace
 
 std::u32string fromUtf8(std::string_view utf8) {
@@ -105,17 +114,32 @@ std::u32string fromUtf8Escaped(std::string_view bytes) {
       ++length;
     }
     if (i + length <= bytes.size() && isValidUtf8(bytes.substr(i, length))) {
-      appendFromUtf8(bytes.substr(i, length), out);
+      std::u32string character;
+      appendFromUtf8(bytes.substr(i, length), character);
+      appendShown(character.front(), out);
       i += length;
       continue;
     }
-    constexpr char kHex[] = "0123456789ABCDEF";
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    out += U"\\x";
-    out.push_back(static_cast<char32_t>(kHex[byte >> 4]));
-    out.push_back(static_cast<char32_t>(kHex[byte & 0xF]));
+    appendCode(U"\\x", static_cast<unsigned char>(bytes[i]), 2, out);
     ++i;
   }
+  return out;
+}
+
+void appendShown(char32_t c, std::u32string& out) {
+  if (!isInvisible(c)) {
+    out.push_back(c);
+  } else if (c < 0x80) {
+    appendCode(U"\\x", c, 2, out);
+  } else {
+    appendCode(U"\\u", c, c > 0xFFFF ? 8 : 4, out);
+  }
+}
+
+std::u32string shownEscaped(std::u32string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (char32_t c : text) appendShown(c, out);
   return out;
 }
 

@@ -175,6 +175,31 @@ TEST(BookFile, EntriesWithoutANumberGetTheNextFreeOnes) {
             kBom + "番号,姓,名\r\n5,山田,太郎\r\n6,鈴木,一郎\r\n7,佐藤,花子\r\n");
 }
 
+TEST(BookFile, NumbersUpToTheLimitAreTakenWithLeadingZeros) {
+  const address::BookRead read = address::bookFromBytes(
+      "番号,姓,差出人番号\r\n999999999999,山田,\r\n0000000000007,鈴木,07\r\n");
+
+  ASSERT_TRUE(read.ok()) << text::toUtf8(read.refusal->text);
+  EXPECT_EQ(read.book.entries[0].id, 999'999'999'999);
+  EXPECT_EQ(read.book.entries[1].id, 7);
+}
+
+TEST(BookFile, EmptyHeaderCellsAtTheEndAreNoColumnsYetKeepWhatIsUnderThem) {
+  // A spreadsheet's trailing commas, and a cell someone typed under one of them.
+  const std::string bytes =
+      kBom + "番号,姓,郵便番号,,\r\n1,山田,100-0001,,\r\n2,鈴木,100-0002,,メモ\r\n3,佐藤\r\n";
+
+  const address::BookRead read = address::bookFromBytes(bytes);
+
+  ASSERT_TRUE(read.ok()) << text::toUtf8(read.refusal->text);
+  EXPECT_TRUE(read.notes.empty()) << "nothing to say of columns nobody named";
+  ASSERT_EQ(read.book.entries.size(), 3u);
+  EXPECT_EQ(read.book.entries[1].others, (std::vector<std::string>{"", "メモ"}));
+  EXPECT_EQ(
+      address::bookBytes(read.book),
+      kBom + "番号,姓,郵便番号,,\r\n1,山田,100-0001,,\r\n2,鈴木,100-0002,,メモ\r\n3,佐藤,,,\r\n");
+}
+
 // A file that must be refused whole, with the line named.
 struct BadBook {
   std::string name;
@@ -210,7 +235,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadBook{"InvalidUtf8", "番号,姓\r\n1,山田\r\n2,\xff\xfe\r\n", 3, U"UTF-8"},
         BadBook{"TooManyCells", "番号,姓\r\n1,山田\r\n2,鈴木,一郎\r\n", 3, U"多すぎ"},
         BadBook{"NumberNotANumber", "番号,姓\r\n1,山田\r\nx,鈴木\r\n", 3, U"番号「x」"},
+        BadBook{"NumberPastTheLimit", "番号,姓\r\n1,山田\r\n1000000000000,鈴木\r\n", 3,
+                U"番号「1000000000000」は 1 から 999,999,999,999 までの数ではありません"},
+        BadBook{"NumberPastWhatALongHolds", "番号,姓\r\n9223372036854775808,山田\r\n", 2,
+                U"1 から 999,999,999,999 まで"},
+        BadBook{"NumberZero", "番号,姓\r\n0,山田\r\n", 2, U"1 から 999,999,999,999 まで"},
+        BadBook{"NoNumberLeftForAnEmptyOne", "番号,姓\r\n999999999999,山田\r\n,鈴木\r\n", 3,
+                U"番号はもう残っていません"},
         BadBook{"NumberTwice", "番号,姓\r\n1,山田\r\n1,鈴木\r\n", 3, U"2 行目と同じ"},
+        BadBook{"EmptyHeaderTwiceBeforeANamedOne", "番号,,,姓\r\n", 1, U"「」が2回"},
         BadBook{"SenderNotANumber", "番号,姓,差出人番号\r\n1,山田,一\r\n", 2, U"差出人番号"},
         BadBook{"Empty", "", 1, U"見出しの行がありません"}),
     [](const testing::TestParamInfo<BadBook>& info) { return info.param.name; });

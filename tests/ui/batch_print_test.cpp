@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -603,6 +604,204 @@ class BatchPrintTest : public QObject {
     expected.insert({"cards.pdf", running});
     QCOMPARE(namesIn(folder.path()), expected);
     QCOMPARE(namesIn(tables), (std::set<std::string>{".", ".."}));
+
+  // A NUL or another control byte in a cell shows as its code; the lines after it stay.
+  void controlBytesInCellsLeaveTheReportWhole_data() {
+    using namespace std::string_literals;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("a five-field list")
+        << QByteArray::fromStdString(
+               "h\r\ns,,100-0001,東京都千代田区千代田1-1,\r\n"
+               "山\0田,,100-0001,東京都千代田区千代田\x01\x1B,\r\n"
+               "b,,100-0001,東京都千代田区千代田\x7F,\r\nc,,100-0001,a,b,c\r\n"
+               "d,,100-0001,東京都千代田区丸の内\xC2\x85,\r\n"
+               "e,,100-0001,東京都千代田区千代田1-1,\r\n"s)
+        << QStringLiteral(
+               "2枚を印刷できます（--check のため印刷していません）\n"
+               "1: 書体にない文字「\\x01\\x1B\\x00」があるため印刷しませんでした\n"
+               "2: 書体にない文字「\\x7F」があるため印刷しませんでした\n"
+               "3: 項目数が多すぎるため印刷しませんでした\n"
+               "4: 郵便番号 100-0001 は東京都千代田区千代田の番号で、住所（東京都千代田区丸の内"
+               "\\u0085）と合いません。住所からは 100-0005\n");
+    QTest::newRow("a Pomeki book")
+        << QByteArray::fromStdString(
+               "\xEF\xBB\xBF番号,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
+               "1,山\0田,\x01,100-0001,東京都,千代田区,千代田1-1\r\n"
+               "2,鈴木,一郎,100-0001,東京都,千代田区,千代田\x1F\r\n"
+               "3,佐藤,,100-0001,東京都,千代田区,千代田1-1\r\n"s)
+        << QStringLiteral(
+               "1枚を印刷できます（--check のため印刷していません）\n"
+               "1: 書体にない文字「\\x00\\x01」があるため印刷しませんでした\n"
+               "2: 書体にない文字「\\x1F」があるため印刷しませんでした\n");
+  }
+
+  void controlBytesInCellsLeaveTheReportWhole() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, report);
+    writeFile(file(QStringLiteral("controls.csv")), bytes);
+
+    const Run run =
+        printBatch(folder_.path(), {QStringLiteral("--check"), QStringLiteral("controls.csv")});
+
+    // The report ends the output, after what was read and the postal data's line.
+    QVERIFY2(run.errors.endsWith(QStringLiteral("\n") + report), qPrintable(run.errors));
+    QCOMPARE(run.status, 1);
+  }
+
+  // A book's numbers are refused with their real limit; a spreadsheet's empty header names at
+  // the end are no names.
+  void aCheckOfABookSaysItsLimits_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("report");
+    const QByteArray header = "番号,姓,郵便番号,都道府県,番地";
+    QTest::newRow("the largest number a computer's word holds")
+        << header + "\r\n9223372036854775807,山田,100-0001,東京都,1\r\n"
+        << 2
+        << QStringLiteral(
+               "「limits.csv」を開けませんでした（2 行目：番号「9223372036854775807」は "
+               "1 から 999,999,999,999 までの数ではありません）\n");
+    QTest::newRow("one past the limit")
+        << header + "\r\n1,山田,100-0001,東京都,1\r\n1000000000000,鈴木,100-0001,東京都,2\r\n"
+        << 2
+        << QStringLiteral(
+               "「limits.csv」を開けませんでした（3 行目：番号「1000000000000」は "
+               "1 から 999,999,999,999 までの数ではありません）\n");
+    QTest::newRow("empty names at the end")
+        << header +
+               ",,\r\n999999999999,山田,100-0001,東京都,千代田区千代田1-1,,\r\n"
+               "2,鈴木,100-0001,東京都,千代田区千代田1-2,,メモ\r\n"
+        << 0 << QStringLiteral("\n2枚を印刷できます（--check のため印刷していません）\n");
+  }
+
+  void aCheckOfABookSaysItsLimits() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
+    QFETCH(QString, report);
+    writeFile(file(QStringLiteral("limits.csv")), bytes);
+
+    const Run run =
+        printBatch(folder_.path(), {QStringLiteral("--check"), QStringLiteral("limits.csv")});
+
+    // Nothing is said of the empty names: the report follows what was read and the postal data.
+    QVERIFY2(run.errors.endsWith(report), qPrintable(run.errors));
+    QVERIFY2(!run.errors.contains(QStringLiteral("列")), qPrintable(run.errors));
+    QCOMPARE(run.status, status);
+  }
+
+  // --mark-sent changes the marks' cells (and adds the year's column when there is none) and no
+  // other byte, in the encoding the book has.
+  void markingSentKeepsEveryOtherByte_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QByteArray>("after");
+    // A byte order mark, CR LF, blanks around cells and a header name, quoted cells, a blank
+    // line, a column of another program, a mark already there and a short record.
+    const QByteArray book =
+        "\xEF\xBB\xBF番号,区分,姓,郵便番号,都道府県,番地, 2027送 ,電話\r\n"
+        "1,差出人,甲,184-0013,東京都,1,,\r\n"
+        "\r\n"
+        "2,, 山田 ,\"100-0001\",東京都,2,  ,\"03,1234\"\r\n"
+        "3,,\"鈴\"\"木\",100-0002,東京都,3,済,\r\n"
+        "4,,佐藤,100-0003,東京都,4\r\n";
+    const QByteArray marked =
+        "\xEF\xBB\xBF番号,区分,姓,郵便番号,都道府県,番地, 2027送 ,電話\r\n"
+        "1,差出人,甲,184-0013,東京都,1,,\r\n"
+        "\r\n"
+        "2,, 山田 ,\"100-0001\",東京都,2,○,\"03,1234\"\r\n"
+        "3,,\"鈴\"\"木\",100-0002,東京都,3,済,\r\n"
+        "4,,佐藤,100-0003,東京都,4,○\r\n";
+    const QByteArray added =
+        "\xEF\xBB\xBF番号,区分,姓,郵便番号,都道府県,番地, 2027送 ,電話,2028送\r\n"
+        "1,差出人,甲,184-0013,東京都,1,,,\r\n"
+        "\r\n"
+        "2,, 山田 ,\"100-0001\",東京都,2,  ,\"03,1234\",○\r\n"
+        "3,,\"鈴\"\"木\",100-0002,東京都,3,済,,○\r\n"
+        "4,,佐藤,100-0003,東京都,4,,,○\r\n";
+    const auto utf16 = [](const QByteArray& utf8, QStringConverter::Encoding encoding) {
+      QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+      return QByteArray(encoder.encode(QString::fromUtf8(utf8.mid(3))));
+    };
+    QTest::newRow("a column there") << book << QStringLiteral("2027") << marked;
+    QTest::newRow("a new column") << book << QStringLiteral("2028") << added;
+    QTest::newRow("UTF-16 LE") << utf16(book, QStringConverter::Utf16LE) << QStringLiteral("2027")
+                               << utf16(marked, QStringConverter::Utf16LE);
+    QTest::newRow("UTF-16 BE") << utf16(book, QStringConverter::Utf16BE) << QStringLiteral("2028")
+                               << utf16(added, QStringConverter::Utf16BE);
+    QTest::newRow("no byte order mark, LF")
+        << book.mid(3).replace("\r\n", "\n") << QStringLiteral("2027")
+        << marked.mid(3).replace("\r\n", "\n");
+    // A spreadsheet's trailing commas stay at the end.
+    QTest::newRow("empty names at the end")
+        << QByteArray("番号,姓,郵便番号,都道府県,番地,,\r\n1,山田,100-0001,東京都,1,,\r\n")
+        << QStringLiteral("2027")
+        << QByteArray(
+               "番号,姓,郵便番号,都道府県,番地,2027送,,\r\n1,山田,100-0001,東京都,1,○,,\r\n");
+  }
+
+  void markingSentKeepsEveryOtherByte() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, year);
+    QFETCH(QByteArray, after);
+    const QString book = file(QStringLiteral("marks.csv"));
+    QFile::remove(book + QStringLiteral(".bak"));
+    writeFile(book, before);
+
+    const Run run =
+        printBatch(folder_.path(), {QStringLiteral("--mark-sent"), year, QStringLiteral("--pdf"),
+                                    QStringLiteral("marks.pdf"), QStringLiteral("marks.csv")});
+
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.errors.contains(QStringLiteral(" 件に ") + year + QStringLiteral("送 の印")),
+             qPrintable(run.errors));
+    QCOMPARE(bytesOf(book), after);
+    QCOMPARE(bytesOf(book + QStringLiteral(".bak")), before);
+  }
+
+  // Marks that would take the book past the largest one this program opens are not made.
+  void markingSentNeverWritesABookTooLargeToOpen() {
+    const QString book = file(QStringLiteral("large.csv"));
+    const QByteArray head = "番号,姓,郵便番号,都道府県,メモ\r\n1,山田,100-0001,東京都,";
+    constexpr qsizetype kLimit = qsizetype{64} << 20;
+    const QByteArray before = head + QByteArray(kLimit - head.size() - 2, 'x') + "\r\n";
+    writeFile(book, before);
+
+    const Run run =
+        printBatch(folder_.path(), {QStringLiteral("--mark-sent"), QStringLiteral("2027"),
+                                    QStringLiteral("--pdf"), QStringLiteral("large.pdf"), book});
+
+    QCOMPARE(run.status, 3);
+    QVERIFY2(
+        run.errors.contains(QStringLiteral(
+            "「large.csv」は印を付けると上限の 64 MB を超え、開けなくなるため、送った印を付けて"
+            "いません（住所録はそのままです）")),
+        qPrintable(run.errors));
+    QCOMPARE(bytesOf(book), before);
+    QVERIFY(!QFile::exists(book + QStringLiteral(".bak")));
+  }
+
+  // The window's message after a print shows the same codes, and its later lines.
+  void theWindowShowsControlBytesAsCodes() {
+    using namespace std::string_literals;
+    writeFile(file(QStringLiteral("window-controls.csv")),
+              QByteArray::fromStdString(
+                  "h\r\ns,,100-0001,東京都千代田区千代田1-1,\r\n"
+                  "山\0田,,100-0001,東京都千代田区千代田\x01,\r\n"
+                  "b,,100-0001,東京都千代田区千代田\x7F,\r\n"
+                  "c,,100-0001,a,b,c\r\nd,,100-0001,東京都千代田区千代田1-1,\r\n"s));
+    ui::Form1 window;
+    window.openFile(file(QStringLiteral("window-controls.csv")));
+    window.destination().pdfFile = file(QStringLiteral("window-controls.pdf"));
+    child<QLineEdit>(&window, "Text4")->setText(QStringLiteral("1"));
+    child<QLineEdit>(&window, "Text5")->setText(QStringLiteral("4"));
+
+    QTest::mouseClick(child<QPushButton>(&window, "Command3"), Qt::LeftButton);
+
+    QCOMPARE(child<QLabel>(&window, "Label4")->text(),
+             QStringLiteral("1枚を window-controls.pdf に書き出しました\n"
+                            "項目数が多すぎて印刷しなかった宛名: 3\n"
+                            "書体にない文字「\\x01\\x00\\x7F」があるため印刷しなかった宛名: 1, 2"));
   }
 
   void aFailedPdfKeepsTheOlderFile() {
