@@ -604,6 +604,7 @@ class BatchPrintTest : public QObject {
     expected.insert({"cards.pdf", running});
     QCOMPARE(namesIn(folder.path()), expected);
     QCOMPARE(namesIn(tables), (std::set<std::string>{".", ".."}));
+  }
 
   // A NUL or another control byte in a cell shows as its code; the lines after it stay.
   void controlBytesInCellsLeaveTheReportWhole_data() {

@@ -695,6 +695,7 @@ class BookEditorTest : public QObject {
       leave();
     }
     QVERIFY(!window.isVisible());
+  }
 
   // A backup that cannot be made is asked about by its own name before the book is saved
   // without it: No keeps the file and the changes, Yes saves the book alone. What stands in the
