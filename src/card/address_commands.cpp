@@ -121,25 +121,52 @@ bool saveAddressList(Window& window, const std::string& path) {
   return true;
 }
 
+AskedSave saveBookAsking(const std::function<bool(std::u32string_view)>& ask,
+                         const std::string& path, const address::AddressBook& book,
+                         const files::FileStamp* opened) {
+  AskedSave save;
+  save.outcome = address::saveBook(path, book, opened);
+  if (save.outcome.changedOnDisk) {
+    if (!ask(messages::changedSinceRead(path))) {
+      save.declined = true;
+      save.refusal = messages::notSavedChanged(path);
+      return save;
+    }
+    opened = nullptr;
+    save.outcome = address::saveBook(path, book, opened);
+  }
+  if (save.outcome.backupError != files::FileError::None) {
+    const files::SaveOutcome refused = save.outcome;
+    if (!ask(messages::saveWithoutBackupQuestion(refused.backup, refused.backupError))) {
+      save.declined = true;
+      save.refusal = messages::notSavedNoBackup(refused.backup, refused.backupError);
+      return save;
+    }
+    save.outcome = address::saveBook(path, book, opened, files::Backup::Skip);
+  }
+  return save;
+}
+
 namespace {
 
-// Saves the book over the file of the open book, asking before a file changed on disk since
-// is written over; the label says why when nothing was written.
+std::function<bool(std::u32string_view)> askerOf(Window& window) {
+  return [&window](std::u32string_view question) { return window.ask(question); };
+}
+
+// Saves the book over the file of the open book, asking where the user decides; the label says
+// why when nothing was written.
 bool saveOverOpenBook(Window& window, OpenBook& open, const address::AddressBook& book) {
-  files::SaveOutcome saved = address::saveBook(open.path, book, &open.stamp);
-  if (saved.changedOnDisk) {
-    if (!window.ask(messages::changedSinceRead(open.path))) {
-      window.setMessage(messages::joined(window.message(), messages::notSavedChanged(open.path)));
-      return false;
-    }
-    saved = address::saveBook(open.path, book, nullptr);
-  }
-  if (!saved.ok()) {
-    window.setMessage(
-        messages::joined(window.message(), messages::cannotSaveList(open.path, saved.error)));
+  const AskedSave save = saveBookAsking(askerOf(window), open.path, book, &open.stamp);
+  if (save.declined) {
+    window.setMessage(messages::joined(window.message(), save.refusal));
     return false;
   }
-  open.stamp = saved.stamp;
+  if (!save.outcome.ok()) {
+    window.setMessage(messages::joined(window.message(),
+                                       messages::cannotSaveList(open.path, save.outcome.error)));
+    return false;
+  }
+  open.stamp = save.outcome.stamp;
   return true;
 }
 
@@ -176,14 +203,13 @@ bool saveAddressBook(Window& window, const std::string& path) {
   }
   // Over the book itself only as it was read: a change on disk since is not overwritten unasked.
   const bool itself = open != nullptr && open->path == path;
-  files::SaveOutcome saved = address::saveBook(path, book, itself ? &open->stamp : nullptr);
-  if (saved.changedOnDisk) {
-    if (!window.ask(messages::changedSinceRead(path))) {
-      window.setMessage(messages::notSavedChanged(path));
-      return false;
-    }
-    saved = address::saveBook(path, book, nullptr);
+  const AskedSave save =
+      saveBookAsking(askerOf(window), path, book, itself ? &open->stamp : nullptr);
+  if (save.declined) {
+    window.setMessage(save.refusal);
+    return false;
   }
+  const files::SaveOutcome& saved = save.outcome;
   if (!saved.ok()) {
     window.setMessage(messages::cannotSaveList(path, saved.error));
     return false;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "address/address_file.h"
+#include "address/book_entry.h"
 #include "addressbook/book_kind.h"
 #include "addressbook/list_builder.h"
 #include "card/calibration_card.h"
@@ -12,6 +13,7 @@
 #include "card/print_plan.h"
 #include "card/range_check.h"
 #include "card/window.h"
+#include "files/saved_file.h"
 #include "text/encoding.h"
 
 namespace pomeki::card {
@@ -51,6 +53,22 @@ OpenedFile openAddressFile(Window& window, const std::string& path);
 // file is replaced is the window's part. Says in the message label which characters CP932
 // cannot hold, or why the file could not be written; true when it was written.
 bool saveAddressList(Window& window, const std::string& path);
+
+// How a save of a book the user was asked about ended.
+struct AskedSave {
+  files::SaveOutcome outcome;
+  // The user declined to write over a file changed on disk, or to save without the backup:
+  // nothing was written, and `refusal` says so for the label.
+  bool declined = false;
+  std::u32string refusal;
+};
+// Saves a book with its previous file as its backup, asking first where the user decides: a
+// file changed on disk since it had `opened` (null: not compared) is written over only on yes,
+// and where the backup cannot be made (what stands in its place is left alone) the book is
+// saved without it only on yes. Every front end that saves a book saves it through this.
+AskedSave saveBookAsking(const std::function<bool(std::u32string_view)>& ask,
+                         const std::string& path, const address::AddressBook& book,
+                         const files::FileStamp* opened);
 
 // After a job of the open book `printedFrom` went out whole: asks once whether to mark the
 // addressees printed (their numbers) sent in the card year, and on yes saves the book with its

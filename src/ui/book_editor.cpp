@@ -796,37 +796,20 @@ bool BookEditor::saveNow() {
   saveTimer_->stop();
   if (!isWindowModified()) return true;
   card::OpenBook& o = open();
-  const files::FileStamp* opened = &o.stamp;
-  files::SaveOutcome result = address::saveBook(o.path, o.book, opened);
-  if (result.changedOnDisk) {
-    const auto answer =
-        QMessageBox::question(this, QStringLiteral("住所録の保存"),
-                              paint::toQString(card::messages::changedSinceRead(o.path)),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes) {
-      keepUnsaved_ = true;  // not asked again until the window closes
-      status_->setText(paint::toQString(card::messages::notSavedChanged(o.path)));
-      return false;
-    }
-    keepUnsaved_ = false;
-    opened = nullptr;
-    result = address::saveBook(o.path, o.book, opened);
+  const card::AskedSave save = card::saveBookAsking(
+      [this](std::u32string_view question) {
+        return QMessageBox::question(this, QStringLiteral("住所録の保存"),
+                                     paint::toQString(question), QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+      },
+      o.path, o.book, &o.stamp);
+  if (save.declined) {
+    keepUnsaved_ = true;  // not asked again until the window closes
+    status_->setText(paint::toQString(save.refusal));
+    return false;
   }
-  if (result.backupError != files::FileError::None) {
-    const auto answer =
-        QMessageBox::question(this, QStringLiteral("住所録の保存"),
-                              paint::toQString(card::messages::saveWithoutBackupQuestion(
-                                  result.backup, result.backupError)),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes) {
-      keepUnsaved_ = true;  // not asked again until the window closes
-      status_->setText(
-          paint::toQString(card::messages::notSavedNoBackup(result.backup, result.backupError)));
-      return false;
-    }
-    keepUnsaved_ = false;
-    result = address::saveBook(o.path, o.book, opened, files::Backup::Skip);
-  }
+  keepUnsaved_ = false;
+  const files::SaveOutcome& result = save.outcome;
   if (!result.ok()) {
     saveFailed_ = true;
     status_->setText(paint::toQString(card::messages::cannotSaveList(o.path, result.error)) +

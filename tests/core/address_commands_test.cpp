@@ -324,6 +324,23 @@ TEST_F(OpenTest, SaveAsBookKeepsEveryByteAndAsksBeforeWritingOverAChangedFile) {
   EXPECT_EQ(fixtures::readBytes(folder.file("copy.csv")), kOwnBook);
   EXPECT_EQ(fixtures::readBytes(folder.file("copy.csv.bak")), theirs) << "their version is kept";
 
+  // A link in the backup's place: named and asked about, and what it leads to left alone.
+  write("diary.txt", "not a book");
+  std::filesystem::remove(folder.file("copy.csv.bak"));
+  std::filesystem::create_symlink(folder.file("diary.txt"), folder.file("copy.csv.bak"));
+  window.questions.clear();
+  window.answer = false;
+  EXPECT_FALSE(card::saveAddressBook(window, folder.file("copy.csv")));
+  ASSERT_EQ(window.questions.size(), 1u);
+  EXPECT_NE(window.questions[0].find(U"「copy.csv.bak」"), std::u32string::npos)
+      << text::toUtf8(window.questions[0]);
+  EXPECT_NE(window.label.find(U"「copy.csv.bak」"), std::u32string::npos)
+      << text::toUtf8(window.label);
+  window.answer = true;
+  EXPECT_TRUE(card::saveAddressBook(window, folder.file("copy.csv")));
+  EXPECT_EQ(fixtures::readBytes(folder.file("diary.txt")), "not a book");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.file("copy.csv.bak")));
+
   // A five-field list opened after the book: the book is no longer open.
   card::openAddressFile(window, write("a.csv", fixtures::cp932(kFiveLines)));
   EXPECT_EQ(window.book, nullptr);
