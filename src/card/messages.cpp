@@ -139,11 +139,18 @@ std::u32string readAs(text::Encoding encoding) {
 }
 
 std::u32string bounded(std::u32string_view text) {
-  if (text.size() <= kLongestItem) return text::shownEscaped(text);
+  // Cut where what is shown reaches kLongestItem characters: a control shows as several.
+  std::u32string shown;
+  std::size_t taken = 0;
+  for (; taken < text.size(); ++taken) {
+    const std::u32string one = text::shownEscaped(text.substr(taken, 1));
+    if (shown.size() + one.size() > kLongestItem) break;
+    shown += one;
+  }
+  if (taken == text.size()) return shown;
   std::string digits = std::to_string(text.size());
   for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
-  return text::shownEscaped(text.substr(0, kLongestItem)) + U"…（" + text::fromUtf8(digits) +
-         U"文字）";
+  return shown + U"…（" + text::fromUtf8(digits) + U"文字）";
 }
 
 std::u32string imported(addressbook::BookKind kind, const addressbook::ImportReport& report) {

@@ -224,10 +224,17 @@ TEST(ImportReportLine, LongItemsAreCutAndTheirLengthGiven) {
             card::messages::kLongestItem);
   EXPECT_EQ(card::messages::bounded(std::u32string(card::messages::kLongestItem + 1, U'a')),
             std::u32string(card::messages::kLongestItem, U'a') + U"…（201文字）");
-  // Controls show as codes and count as the one character they are.
+  // Controls show as codes and count as the one character they are; what is shown stays
+  // within the bound, never cutting a code.
   const std::u32string controls = std::u32string(1, U'\0') + std::u32string(300, U'\x01');
   EXPECT_EQ(card::messages::bounded(controls.substr(0, 2)), U"\\x00\\x01");
-  EXPECT_TRUE(card::messages::bounded(controls).ends_with(U"\\x01…（301文字）"));
+  const std::u32string cut = card::messages::bounded(controls);
+  EXPECT_EQ(
+      cut, U"\\x00" + [] {
+        std::u32string codes;
+        for (std::size_t i = 0; i < card::messages::kLongestItem / 4 - 1; ++i) codes += U"\\x01";
+        return codes;
+      }() + U"…（301文字）");
   EXPECT_EQ(card::messages::importReportLine({0, U"山田", U"住所なし", 4}),
             U"除外 山田（4 行目）：住所なし");
   EXPECT_EQ(card::messages::importReportLine({0, U"", U"読めません", 9}),
