@@ -320,7 +320,17 @@ class OutputFaultsTest : public QObject {
     QFETCH(double, moment);
     std::unique_ptr<PrintProcess> job = start(QStringLiteral("many.csv"));
     QVERIFY(job->started());
-    QVERIFY2(job->runFor(moment * jobCpuSeconds_), "the job ended before the signal");
+    // A job that finished before its moment (the processor time varies with the load beside
+    // it) runs again with an earlier one, its PDF put back.
+    while (!job->runFor(moment * jobCpuSeconds_)) {
+      const Ending finished = job->wait();
+      QVERIFY2(finished.exited && finished.status == 0, qPrintable(errors()));
+      QVERIFY2(moment > 0.05, "the job ends before it has started");
+      writeFile(older(), olderPdf_);
+      moment *= 0.6;
+      job = start(QStringLiteral("many.csv"));
+      QVERIFY(job->started());
+    }
 
     job->signal(signal);
     const Ending ending = job->wait();
@@ -377,8 +387,21 @@ class OutputFaultsTest : public QObject {
           const Ending ending = jobs[i]->wait();
           QVERIFY2(!ending.exited && ending.status == SIGKILL, qPrintable(errors()));
           jobs[i].reset();
+        } else if (used < 0) {
+          // The processor time a job takes varies with the load beside it: one that finished
+          // before its moment wrote a whole PDF, which is put back, and it runs again with an
+          // earlier moment.
+          // (Two that finish together may find the PDF replaced by the other: that ends one
+          // with a message, not a signal.)
+          const Ending ending = jobs[i]->wait();
+          QVERIFY2(ending.exited, qPrintable(errors()));
+          QVERIFY2(moments[i] > 0.01 * jobCpuSeconds_, "a job ends before it has started");
+          writeFile(older(), olderPdf_);
+          moments[i] *= 0.6;
+          jobs[i] = start(QStringLiteral("many.csv"));
+          QVERIFY(jobs[i]->started());
+          ++left;
         } else {
-          QVERIFY2(used >= 0, "a job ended before it was killed");
           ++left;
         }
       }
