@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <unordered_set>
 
 #include "address/book_convert.h"
@@ -140,6 +141,56 @@ std::string utf8Text(std::string_view bytes, LineDecoder& decoder, AddressFile& 
   return out;
 }
 
+// Makes the book the file's: its addressees as the entries of the list, each with its entry
+// and sender. A book without a sender entry has `senderEntry` (the sender line of the list open
+// before, or empty) as the list's sender line. What the list leaves out is added to the report.
+void showBook(AddressBook book, std::u32string_view senderEntry, AddressFile& file,
+              const std::vector<std::size_t>& sourceLines = {}) {
+  addressbook::ImportedList list = fiveFieldList(book);
+  const std::size_t comma = senderEntry.find(U',');
+  const std::u32string_view senderLine =
+      comma == std::u32string_view::npos ? senderEntry : senderEntry.substr(comma + 1);
+  if (book.firstSender() == nullptr && !senderLine.empty() &&
+      list.entries.size() > kSenderEntry) {
+    std::u32string& sender = list.entries[kSenderEntry];
+    sender.resize(std::min(sender.find(U','), sender.size()));
+    sender += U',';
+    sender += senderLine;
+    list.report.senderEmpty = false;
+  }
+  // The list's report is of the addressees it numbers; the import's of the source's records.
+  if (file.report.contacts == 0) {
+    file.report = std::move(list.report);
+  } else {
+    // Each note of the import names its record's entry (its number from 1); the list numbers
+    // the addressees that have an address.
+    std::vector<std::size_t> numberOfPlace(book.entries.size(), 0);
+    for (std::size_t n = 0; n < list.places.size(); ++n) numberOfPlace[list.places[n]] = n + 1;
+    for (addressbook::ImportNote& note : file.report.notes) {
+      if (note.addressee > 0 && note.addressee <= numberOfPlace.size()) {
+        note.addressee = numberOfPlace[note.addressee - 1];
+      }
+    }
+    // The list names an entry left out by its number, which is its place from 1 here.
+    for (addressbook::ImportNote& note : list.report.notes) {
+      if (note.addressee != 0) continue;
+      if (note.line > 0 && note.line <= sourceLines.size()) note.line = sourceLines[note.line - 1];
+      file.report.notes.push_back(std::move(note));
+    }
+    std::stable_sort(file.report.notes.begin(), file.report.notes.end(),
+                     [](const addressbook::ImportNote& a, const addressbook::ImportNote& b) {
+                       return a.line < b.line;
+                     });
+    file.report.addressees = list.report.addressees;
+    file.report.leftOut = list.report.leftOut;
+    file.report.senderEmpty = list.report.senderEmpty;
+  }
+  file.entries = std::move(list.entries);
+  file.senders = std::move(list.senders);
+  file.places = std::move(list.places);
+  file.book = std::make_shared<AddressBook>(std::move(book));
+}
+
 AddressFile cancelledFile() {
   AddressFile cancelled;
   cancelled.error = files::FileError::Cancelled;
@@ -185,12 +236,7 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
           text::fromUtf8(std::to_string(read.refusal->line)) + U" 行目：" + read.refusal->text;
       return refused;
     }
-    addressbook::ImportedList list = fiveFieldList(read.book);
-    file.entries = std::move(list.entries);
-    file.report = std::move(list.report);
-    file.senders = std::move(list.senders);
-    file.places = std::move(list.places);
-    file.book = std::make_shared<AddressBook>(std::move(read.book));
+    showBook(std::move(read.book), {}, file);
     return file;
   }
 
@@ -203,20 +249,20 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
     if (cancelled(control)) return cancelledFile();
     utf8 = converted;
   }
-  addressbook::ImportProgress progress;
+  std::function<bool(std::size_t)> goOn;
   if (control != nullptr) {
-    progress = [&](std::size_t done, const std::vector<std::u32string>& entries) {
+    goOn = [&](std::size_t done) {
       // Told in bytes of the file, as a five-field list is; the text is about as long.
       const std::size_t doneInFile =
           utf8.size() == fileSize ? done : done * fileSize / std::max<std::size_t>(utf8.size(), 1);
-      return reportProgress(control, std::min(doneInFile, fileSize), fileSize, entries);
+      static const std::vector<std::u32string> kNoEntriesYet;
+      return reportProgress(control, std::min(doneInFile, fileSize), fileSize, kNoEntriesYet);
     };
   }
-  addressbook::ImportedList list =
-      addressbook::importAddressBook(utf8, file.kind, senderEntry, std::move(progress));
-  if (list.stopped) return cancelledFile();
-  file.entries = std::move(list.entries);
-  file.report = std::move(list.report);
+  ImportedBook imported = importIntoBook(utf8, file.kind, goOn);
+  if (imported.stopped || cancelled(control)) return cancelledFile();
+  file.report = std::move(imported.report);
+  showBook(std::move(imported.book), senderEntry, file, imported.lines);
   return file;
 }
 

@@ -42,6 +42,18 @@ std::u32string historyText(const BookEntry& entry, const AddressBook& book) {
   return out;
 }
 
+// A contact of an address book that has no honorifics (a phone's contacts) is written to as
+// the card usually is: 様 to a person and each joint name, 御中 to an organisation.
+void giveUsualHonorifics(BookEntry& entry) {
+  if (entry[Field::Honorific].empty()) entry[Field::Honorific] = entry.toOrganisation() ? "御中" : "様";
+  for (std::size_t j = 0; j < kJointNames; ++j) {
+    if (entry[jointHonorific(j)].empty() &&
+        !(entry[jointFamily(j)].empty() && entry[jointGiven(j)].empty())) {
+      entry[jointHonorific(j)] = "様";
+    }
+  }
+}
+
 // Collects the entries of an import, one a contact.
 class BookImporter final : public addressbook::ContactSink {
  public:
@@ -50,24 +62,44 @@ class BookImporter final : public addressbook::ContactSink {
     ++result_.report.addressees;
     std::vector<std::u32string> notes = contact.notes;
     BookEntry entry = entryFromContact(contact, result_.book, notes);
+    if (!withHonorifics_) giveUsualHonorifics(entry);
     entry.id = static_cast<long long>(result_.book.entries.size() + 1);
     entry[Field::Id] = std::to_string(entry.id);
-    const std::u32string name = u32(entry[Field::Family]) + u32(entry[Field::Given]);
+    // Named as the list names a person: family and given name with a full-width space between.
+    const std::u32string family = u32(entry[Field::Family]);
+    const std::u32string given = u32(entry[Field::Given]);
+    const std::u32string name =
+        family.empty() || given.empty() ? family + given : family + U"　" + given;
     for (auto& note : notes) {
       result_.report.notes.push_back(
           {result_.report.addressees, name.empty() ? contact.company : name, note, contact.line});
     }
     result_.book.entries.push_back(std::move(entry));
+    result_.lines.push_back(contact.line);
   }
   void refuse(std::size_t line, std::u32string why) override {
     ++result_.report.contacts;
     ++result_.report.unreadable;
     result_.report.notes.push_back({0, {}, std::move(why), line});
   }
+  bool goOn(std::size_t done) override {
+    if (result_.stopped) return false;
+    if (!goOn_ || ++calls_ % kCallsPerCheck != 0) return true;
+    result_.stopped = !goOn_(done);
+    return !result_.stopped;
+  }
+  // `withHonorifics`: the source has a column for them, and an empty one is kept empty.
+  BookImporter(const std::function<bool(std::size_t)>& goOn, bool withHonorifics)
+      : withHonorifics_(withHonorifics), goOn_(goOn) {}
   ImportedBook take() && { return std::move(result_); }
 
  private:
-  ImportedBook result_{AddressBook::withAllColumns(), {}};
+  // Records between two checks: a stop is seen at once, and checking costs nothing.
+  static constexpr std::size_t kCallsPerCheck = 256;
+  ImportedBook result_{AddressBook::withAllColumns(), {}, {}, false};
+  const bool withHonorifics_;
+  const std::function<bool(std::size_t)>& goOn_;
+  std::size_t calls_ = 0;
 };
 
 void appendCsvCell(std::string& out, std::string_view cell) {
@@ -198,8 +230,9 @@ Contact contactFromEntry(const BookEntry& entry, const AddressBook& book) {
   return contact;
 }
 
-ImportedBook importIntoBook(std::string_view utf8Text, addressbook::BookKind kind) {
-  BookImporter importer;
+ImportedBook importIntoBook(std::string_view utf8Text, addressbook::BookKind kind,
+                            const std::function<bool(std::size_t)>& goOn) {
+  BookImporter importer(goOn, kind == addressbook::BookKind::DesignKit);
   switch (kind) {
     case addressbook::BookKind::DesignKit:
       addressbook::readDesignKit(utf8Text, importer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,13 @@ addressbook::Contact contactFromEntry(const BookEntry& entry, const AddressBook&
 struct ImportedBook {
   AddressBook book;
   addressbook::ImportReport report;
+  std::vector<std::size_t> lines;  // per entry: the line of the source its record begins on
+  bool stopped = false;
 };
-ImportedBook importIntoBook(std::string_view utf8, addressbook::BookKind kind);
+// `goOn` is told now and then the bytes read so far; the import stops (`stopped`) as soon as it
+// returns false.
+ImportedBook importIntoBook(std::string_view utf8, addressbook::BookKind kind,
+                           const std::function<bool(std::size_t done)>& goOn = {});
 
 // The addressees at `indices` of the book (all of them when empty) as a five-field list: a
 // heading, the sender (the first sender entry of the book) and one line an addressee, with a

@@ -77,9 +77,12 @@ OpenedFile showAddressFile(Window& window, const std::string& path, address::Add
     return opened;
   }
   opened.opened = true;
-  window.setOpenBook(file.book ? std::make_unique<OpenBook>(
-                                     OpenBook{path, std::move(*file.book), file.stamp,
-                                              std::move(file.senders), std::move(file.places)})
+  // Another kind of address book is a book of this program's only once saved as one.
+  const bool ownBook = file.kind == addressbook::BookKind::OwnBook;
+  window.setOpenBook(file.book ? std::make_unique<OpenBook>(OpenBook{
+                                     ownBook ? path : std::string(), std::move(*file.book),
+                                     ownBook ? file.stamp : files::FileStamp{},
+                                     std::move(file.senders), std::move(file.places), path})
                                : nullptr);
   opened.encoding = file.encoding;
   opened.kind = file.kind;

@@ -68,12 +68,15 @@ struct JobReport {
 
 // The open file when it is this program's own address book: the book whole, for a save.
 struct OpenBook {
+  // Where the book is saved: empty for a book read from another kind of file (`source`) and not
+  // yet saved as a book of its own, which is never written over the file it came from.
   std::string path;
   address::AddressBook book;
   files::FileStamp stamp;  // the file as it was read or last saved
   // Per addressee: the line of a sender of its own, or empty (address::AddressFile::senders).
   std::vector<std::u32string> senders;
   std::vector<std::size_t> places;  // per addressee: the place of its entry in the book
+  std::string source;               // the file the book was read from
 };
 
 // The controls of the main window as the commands see them. Every value is read at the moment

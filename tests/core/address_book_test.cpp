@@ -130,12 +130,9 @@ std::vector<ImportCase> cases() {
        {U"001,大野　一郎,花子,123-4567,大阪府大阪市北区梅田1-2-3,梅田ハイツ201",
         U"002,川口　健,由美,123-4567,埼玉県川口市本町4-5-6,",
         U"003,森　正,,100-0001,東京都千代田区千代田9-9,森ビル"},
-       {U"1 大野　一郎: 敬称「先生」を「様」にしました",
-        U"1 大野　一郎: 連名「花子」以外の連名（桃子、次郎）を省きました",
-        U"2 川口　健: 連名「由美」の姓「大野」を省きました",
-        U"2 川口　健: 会社・部署「架空商事　営業部　課長」を省きました",
-        U"2 川口　健: 会社の住所を省きました", U"3 森　正: 敬称「御中」を「様」にしました",
-        U"3 森　正: 会社・部署「森林工業」を省きました",
+       // The book holds the honorifics, joint names and companies the card sets: only the
+       // second address is not kept.
+       {U"2 川口　健: 会社の住所を省きました",
         U"3 森　正: 自宅の住所がないため会社の住所にしました",
         U"0 林　淳子: 郵便の住所がないため宛名に入れませんでした"}},
 
@@ -155,10 +152,8 @@ std::vector<ImportCase> cases() {
        BookKind::GoogleContacts,
        {U"001,山田　太郎,,105-0014,東京都港区芝1-2-3,コーポ101",
         U"002,Doe　Jane,,62701,ILSpringfield1 Main St,"},
-       {U"1 山田　太郎: 会社・部署「架空商事, 東京支店」を省きました",
-        U"1 山田　太郎: ほかの住所（1 件）を省きました",
-        U"2 Doe　Jane: 郵便番号「62701」は7桁ではありません",
-        U"2 Doe　Jane: 肩書「Dr.」を省きました", U"2 Doe　Jane: 国名「USA」を省きました",
+       {U"1 山田　太郎: ほかの住所（1 件）を省きました", U"2 Doe　Jane: 肩書「Dr.」を省きました",
+        U"2 Doe　Jane: 国名「USA」を省きました",
         U"0 電話　だけ: 郵便の住所がないため宛名に入れませんでした"}},
       {"GoogleCurrentLayout",
        "\xEF\xBB\xBF" + kGoogleCurrentHeader +
@@ -170,9 +165,7 @@ std::vector<ImportCase> cases() {
        BookKind::GoogleContacts,
        {U"001,佐藤　花子,,231-0005,神奈川県横浜市中区本町1-2， 3,グリーン　ハイツ 3F",
         U"002,架空工業,,210-0001,神奈川県川崎市工場町5,"},
-       {U"1 佐藤　花子: 項目の中の「,」を「，」にしました",
-        U"1 佐藤　花子: 項目の中の改行を空白にしました",
-        U"2 架空工業: 氏名がないため会社名を氏名にしました"}},
+       {}},
 
       // Folded lines, escapes, the preferred of two addresses, UTF-8 and quoted-printable
       // Shift_JIS with a soft line break, group names and lower-case names.
@@ -196,10 +189,8 @@ std::vector<ImportCase> cases() {
        {U"001,山田　太郎,,105-0014,東京都港区芝1-2-3,コーポ101",
         U"002,鈴木　一,,060-0001,北海道札幌市中央区北1条西2-3,メゾン， 北",
         U"003,佐藤　花子,,530-0001,大阪府大阪市中央1-1,"},
-       {U"1 山田　太郎: 会社・部署「架空商事　営業部」を省きました",
-        U"1 山田　太郎: ほかの住所（1 件）を省きました",
-        U"2 鈴木　一: ほかの住所（1 件）を省きました",
-        U"2 鈴木　一: 項目の中の「,」を「，」にしました"}},
+       {U"1 山田　太郎: ほかの住所（1 件）を省きました",
+        U"2 鈴木　一: ほかの住所（1 件）を省きました"}},
       // Cut off, a line that is no property, a card begun inside another: every card is kept.
       {"BrokenVCard",
        "BEGIN:VCARD\nN:Kato;Ken;;;\nthis is not a property\nADR:;;1-1;Kyoto;;6000000;\n"
@@ -320,7 +311,7 @@ TEST(Import, AQuoteNeverClosedLosesOnlyItsOwnRecord) {
        google,
        {"001,Ito　Aki,,,Kobe1-1,", "002,Ono　Multi　Line,,,Nara3-3,"},
        {"0 3 : " + unclosed(3), "0 4 Address　No: 郵便の住所がないため宛名に入れませんでした",
-        "2 5 Ono　Multi\r\nLine: 項目の中の改行を空白にしました", "0 8 : " + unclosed(8)}},
+        "0 8 : " + unclosed(8)}},
       {"the design application's export",
        "氏名(姓),氏名(名),郵便番号(自宅欄),自宅住所(番地等)\r\n大野,一郎,5300001,梅田1\r\n"
        "川口,\"健,3330001,本町4\r\n森,正,1000001,千代田9\r\n",

@@ -152,11 +152,15 @@ TEST_F(OpenTest, AnotherAddressBookKeepsTheSenderAndSaysWhatItRead) {
           U"Google 連絡先の 3 件から宛名 2 件を読み込みました（住所のない 1 件は除きました）"),
       std::u32string::npos);
   EXPECT_EQ(window.label.find(U"差出人が空です"), std::u32string::npos);
-  // The report names the comma changed and the contact left out.
-  ASSERT_EQ(opened.report.notes.size(), 2U);
+  // The contacts are a book, unsaved: the card sets the street as the file has it, comma and
+  // all, so the report names only the contact left out.
+  ASSERT_NE(window.openBook(), nullptr);
+  EXPECT_EQ(window.openBook()->path, "");
+  EXPECT_EQ(window.openBook()->book.entries.size(), 3U);
+  EXPECT_EQ(window.openBook()->book.entries[0][address::Field::Street], "1-2, 3");
+  EXPECT_EQ(window.currentCard.book.address, U"神奈川県横浜市一｜二, 三");
+  ASSERT_EQ(opened.report.notes.size(), 1U);
   EXPECT_EQ(card::messages::importReportLine(opened.report.notes[0]),
-            U"001 佐藤　花子：項目の中の「,」を「，」にしました");
-  EXPECT_EQ(card::messages::importReportLine(opened.report.notes[1]),
             U"除外 Address　No（4 行目）：郵便の住所がないため宛名に入れませんでした");
 }
 

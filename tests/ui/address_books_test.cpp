@@ -105,6 +105,7 @@ class AddressBooksTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("addressee");
+    QTest::addColumn<QString>("printed");  // the names and honorifics, as the card sets them
     QTest::addColumn<bool>("reported");
     QTest::newRow("five fields in UTF-8 with a byte order mark")
         << QStringLiteral("list.csv")
@@ -112,42 +113,45 @@ class AddressBooksTest : public QObject {
                utf8(
                    "氏名,連名,郵便番号,住所1,住所2\r\n差出　花子,,184-0013,東京都小金井市,\r\n"
                    "山田　太郎,,123-4567,東京都港区芝1-2-3,\r\n")
-        << QStringLiteral("山田　太郎") << false;
+        << QStringLiteral("山田　太郎") << QStringLiteral("山田　太郎　様") << false;
+    // Another program's book is a book: its card sets every name, honorific and company; only
+    // a contact left out is reported.
     QTest::newRow("Google contacts")
         << QStringLiteral("contacts.csv")
         << utf8(
                "First Name,Middle Name,Last Name,Organization Name,Address 1 - Street,"
                "Address 1 - City,Address 1 - Region,Address 1 - Postal Code,"
                "Address 1 - Country\r\n"
-               "一郎,,鈴木,架空商事,\"中町1-2, 3階\",横浜市中区,神奈川県,2310001,\r\n")
-        << QStringLiteral("鈴木　一郎") << true;
+               "一郎,,鈴木,架空商事,\"中町1-2, 3階\",横浜市中区,神奈川県,2310001,\r\n"
+               "電話,,だけ,,,,,,\r\n")
+        << QStringLiteral("鈴木　一郎") << QStringLiteral("鈴木一郎様架空商事") << true;
     QTest::newRow("vCard from a phone")
         << QStringLiteral("phone.vcf")
         << utf8(
                "BEGIN:VCARD\r\nVERSION:3.0\r\nN:佐藤;花子;;;\r\nFN:佐藤 花子\r\n"
                "ADR;TYPE=HOME:;;本町1-1;仙台市青葉区;宮城県;980-0001;\r\nEND:VCARD\r\n")
-        << QStringLiteral("佐藤　花子") << false;
+        << QStringLiteral("佐藤　花子") << QStringLiteral("佐藤花子様") << false;
     QTest::newRow("the design application's export")
         << QStringLiteral("design.csv")
         << cp932(
                U"氏名(姓),氏名(名),郵便番号(自宅欄),自宅住所(都道府県),自宅住所(市区町村),"
                U"自宅住所(番地等),自宅住所(建物名),敬称,連名1(名:自宅欄),連名1(敬称:自宅欄)\r\n"
                U"大野,一郎,5300001,大阪府,大阪市北区,梅田1-2-3,,先生,花子,様\r\n")
-        << QStringLiteral("大野　一郎") << true;
+        << QStringLiteral("大野　一郎") << QStringLiteral("大野一郎先生花子様") << false;
   }
 
   void eachFormatShowsItsFirstAddressee() {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, addressee);
+    QFETCH(QString, printed);
     QFETCH(bool, reported);
     ui::Form1 window;
 
     window.openFile(write(name, bytes));
 
     QCOMPARE(QString::fromStdU32String(window.card().addressee.name1), addressee);
-    QVERIFY2(printedText(window).contains(addressee + QStringLiteral("　様")),
-             qPrintable(printedText(window)));
+    QVERIFY2(printedText(window).contains(printed), qPrintable(printedText(window)));
     auto* report = window.findChild<QDialog*>(QStringLiteral("importReport"));
     QCOMPARE(report != nullptr, reported);
     if (report != nullptr) {
@@ -160,9 +164,10 @@ class AddressBooksTest : public QObject {
   // laying out its report line: each item of a line is now cut, and the contacts are kept.
   void aHugeItemIsCutInTheReportAndTheContactsAfterABrokenQuoteAreKept() {
     QByteArray bytes = utf8("First Name,Last Name,Organization Name,Address 1 - Street\r\n");
-    bytes += "Ken,Kato,\"";
+    // A name of three million characters, and no address: the contact is named as left out.
+    bytes += "\"";
     bytes += QByteArray(3'000'000, 'x');
-    bytes += "\",1-1\r\n\"Broken,Quote,,2-2\r\n";
+    bytes += "\",Kato,,\r\n\"Broken,Quote,,2-2\r\n";
     for (int i = 0; i < 1000; ++i) bytes += "A,B,," + QByteArray::number(i) + "\r\n";
     ui::Form1 window;
 
@@ -177,12 +182,13 @@ class AddressBooksTest : public QObject {
     auto* notes = child<QListWidget>(report, "notes");
     QCOMPARE(notes->count(), 2);
     QVERIFY2(notes->item(0)->text().size() < 500, qPrintable(notes->item(0)->text().left(80)));
-    QVERIFY(notes->item(0)->text().endsWith(QStringLiteral("…（3,000,013文字）")));
+    QVERIFY2(notes->item(0)->text().contains(QStringLiteral("…（3,000,005文字）")),
+             qPrintable(notes->item(0)->text().right(80)));
     QCOMPARE(notes->item(1)->text(),
              QStringLiteral(
                  "除外 3 行目：3 行目の「\"」が閉じていないため、この連絡先を読めませんでした"));
     report->close();
-    QCOMPARE(window.entryCount(), std::size_t{1003});
+    QCOMPARE(window.entryCount(), std::size_t{1002});  // heading, sender and the 1,000 after
   }
 
   void theRecentFilesAreListedNewestFirst() {
@@ -227,6 +233,10 @@ class AddressBooksTest : public QObject {
     QTimer::singleShot(0, &window, [target] {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       QVERIFY(dialog != nullptr);
+      // The book is offered first; the five-field list is the other choice.
+      QCOMPARE(qobject_cast<QFileDialog*>(dialog)->selectedNameFilter(),
+               QStringLiteral("Pomeki の住所録 (*.csv)"));
+      qobject_cast<QFileDialog*>(dialog)->selectNameFilter(QStringLiteral("五項目の住所録 (*.csv)"));
       qobject_cast<QFileDialog*>(dialog)->selectFile(target);
       dialog->accept();
     });

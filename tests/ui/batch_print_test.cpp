@@ -411,10 +411,9 @@ class BatchPrintTest : public QObject {
     QCOMPARE(run.status, 0);
     QCOMPARE(QString::fromStdU32String(window.card().addressee.name1),
              QStringLiteral("鈴木　一郎"));
-    // The same notes as the window's report, and every card laid out.
-    QVERIFY2(
-        run.errors.contains(QStringLiteral("001 鈴木　一郎：会社・部署「架空商事」を省きました")),
-        qPrintable(run.errors));
+    // The contacts are a book whose cards set the company as the window's do: nothing is said
+    // to be left off, and every card is laid out.
+    QVERIFY2(!run.errors.contains(QStringLiteral("省きました")), qPrintable(run.errors));
     QVERIFY2(run.errors.contains(QStringLiteral("2枚を印刷できます")), qPrintable(run.errors));
     QVERIFY2(
         run.errors.contains(QStringLiteral("Google 連絡先の 2 件から宛名 2 件を読み込みました")),
