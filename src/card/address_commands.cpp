@@ -179,6 +179,12 @@ void offerSentMarks(Window& window, const OpenBook* printedFrom,
                     const std::vector<std::size_t>& numbers) {
   OpenBook* open = window.openBook();
   if (open == nullptr || open != printedFrom || numbers.empty()) return;
+  if (open->path.empty()) {
+    // Another program's book holds no marks of this program's: they are kept once it is saved
+    // as a book.
+    window.setMessage(messages::joined(window.message(), messages::markAfterSavingAsBook()));
+    return;
+  }
   const int year = address::cardYearToday();
   if (!window.ask(messages::markSentQuestion(numbers.size(), year))) return;
   address::AddressBook marked = open->book;

@@ -561,4 +561,8 @@ std::u32string notSavedNoBackup(const std::string& backupPath, files::FileError 
          reason(why, 0) + U"）";
 }
 
+std::u32string markAfterSavingAsBook() {
+  return U"送った印を付けるには、住所録として保存してください（ファイル → 名前を付けて保存）";
+}
+
 }  // namespace pomeki::card::messages

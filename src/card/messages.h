@@ -180,4 +180,7 @@ std::u32string cannotBackUp(const std::string& backupPath, files::FileError why)
 std::u32string saveWithoutBackupQuestion(const std::string& backupPath, files::FileError why);
 std::u32string notSavedNoBackup(const std::string& backupPath, files::FileError why);
 
+// After a print from another program's book, which has no file of this program's yet.
+std::u32string markAfterSavingAsBook();
+
 }  // namespace pomeki::card::messages

@@ -241,7 +241,9 @@ BookEditor::BookEditor(card::Window& window, QWidget* parent)
 
 BookEditor::~BookEditor() {
   // Gone with the main window: what was not saved yet is, without a question.
-  if (isWindowModified()) address::saveBook(open_->path, open_->book, &open_->stamp);
+  if (isWindowModified() && !open_->path.empty()) {
+    address::saveBook(open_->path, open_->book, &open_->stamp);
+  }
 }
 
 address::AddressBook& BookEditor::book() { return open_->book; }

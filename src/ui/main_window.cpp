@@ -217,8 +217,9 @@ void Form1::fileOpened(const QString& path, const card::OpenedFile& opened) {
   openedFiles_.removeAll(path);
   openedFiles_.append(path);
   recentFiles_->add(path);
-  // A book of this program's own opens in the editor beside the window.
-  if (openBook_) editBook();
+  // A book of this program's own opens in the editor beside the window; another program's
+  // book is edited once the user asks, as it is then saved as a book of its own.
+  if (openBook_ && !openBook_->path.empty()) editBook();
   if (!opened.report.notes.empty()) {
     auto* report = new ImportReportDialog(QFileInfo(path).fileName(), opened.report, this);
     report->setAttribute(Qt::WA_DeleteOnClose);

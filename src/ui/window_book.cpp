@@ -47,6 +47,23 @@ void Form1::editBook() {
     setMessage(U"読み込み中です。終わるまでお待ちください");
     return;
   }
+  if (openBook_ && openBook_->path.empty()) {
+    // Another program's book is edited as a book of this program's own, saved to a file the
+    // user names: never over the file it was read from.
+    QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("住所録として保存"), recentFiles_->folder() + QLatin1Char('/') +
+                                                      QFileInfo(QString::fromStdString(
+                                                                    openBook_->source))
+                                                          .completeBaseName() +
+                                                      QStringLiteral("-住所録.csv"),
+        QStringLiteral("Pomeki の住所録 (*.csv)"));
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+    recentFiles_->rememberFolderOf(path);
+    if (!card::saveAddressBook(*this, QFile::encodeName(path).toStdString())) return;
+    openedFiles_.removeAll(path);
+    openedFiles_.append(path);
+  }
   if (!openBook_) {
     // A new book: the list open now, if any, becomes its entries.
     QString path =

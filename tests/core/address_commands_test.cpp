@@ -164,6 +164,21 @@ TEST_F(OpenTest, AnotherAddressBookKeepsTheSenderAndSaysWhatItRead) {
             U"除外 Address　No（4 行目）：郵便の住所がないため宛名に入れませんでした");
 }
 
+// Its file is another program's: sent marks wait until the book is saved as one of this
+// program's, and the contacts file is never written.
+TEST_F(OpenTest, AnotherProgramsBookIsNotMarkedSentOverItsFile) {
+  const std::string path = write("contacts.csv", kGoogleCsv);
+  card::openAddressFile(window, path);
+  window.answers = {true};
+
+  card::offerSentMarks(window, window.openBook(), {1, 2});
+
+  EXPECT_TRUE(window.questions.empty());
+  EXPECT_NE(window.label.find(U"住所録として保存してください"), std::u32string::npos);
+  EXPECT_EQ(fixtures::readBytes(path), kGoogleCsv);
+  EXPECT_TRUE(window.openBook()->book.yearColumns.empty());
+}
+
 TEST_F(OpenTest, AnAddressBookOpenedFirstHasAnEmptySenderAndSaysSo) {
   const std::string vcard =
       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kato;Ken;;;\r\nADR:;;4-5;Kyoto;;600-0000;\r\n"

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "address/book_file.h"
 #include "text/cp932.h"
 #include "ui/book_editor.h"
 #include "ui/main_window.h"
@@ -221,6 +222,44 @@ class AddressBooksTest : public QObject {
     QApplication::sendEvent(&window, &drop);
 
     QCOMPARE(QString::fromStdU32String(window.card().addressee.name1), QStringLiteral("Dropped"));
+  }
+
+  // Editing another program's book saves it first as a book of this program's own, under a
+  // name the user gives: the file it came from is never written.
+  void anotherProgramsBookIsEditedAsABook() {
+    const QByteArray vcard = utf8(
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nN:田中;一;;;くん\r\nORG:架空商事;営業部\r\n"
+        "TITLE:課長\r\nADR:;;本町1-1;仙台市;宮城県;9800001;\r\nEND:VCARD\r\n");
+    const QString source = write(QStringLiteral("friends.vcf"), vcard);
+    const QString target = folder_.filePath(QStringLiteral("friends-book.csv"));
+    ui::Form1 window;
+    window.openFile(source);
+    QVERIFY(window.openBook() != nullptr);
+    QVERIFY(printedText(window).contains(QStringLiteral("田中一くん")));
+    QVERIFY(printedText(window).contains(QStringLiteral("架空商事")));
+
+    QString suggested;
+    QTimer::singleShot(0, &window, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      suggested = dialog->selectedFiles().value(0);
+      dialog->selectFile(target);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    child<QAction>(&window, "meditbook")->trigger();
+
+    QVERIFY(suggested.endsWith(QStringLiteral("friends-住所録.csv")));
+    QVERIFY(window.bookEditor() != nullptr);
+    QCOMPARE(window.openBook()->path, QFile::encodeName(target).toStdString());
+    QFile source_(source);
+    QVERIFY(source_.open(QIODevice::ReadOnly));
+    QCOMPARE(source_.readAll(), vcard);
+    const address::BookRead saved = address::readBookFile(QFile::encodeName(target).toStdString());
+    QVERIFY(saved.ok());
+    QCOMPARE(saved.book.entries.size(), std::size_t{1});
+    QCOMPARE(saved.book.entries[0][address::Field::Honorific], std::string("くん"));
+    QCOMPARE(saved.book.entries[0][address::Field::Title], std::string("課長"));
+    window.bookEditor()->close();
   }
 
   void saveAsWritesTheFiveFieldListInCp932() {
