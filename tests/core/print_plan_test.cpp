@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "address/book_convert.h"
 #include "batch/batch_report.h"
 #include "card/messages.h"
 #include "card/range_check.h"
@@ -356,6 +358,79 @@ TEST(PrintPlan, EachCardHasItsOwnSenderWhenTheJobNamesOne) {
   EXPECT_NE(pages[0], pageDrawings(plain)[0]);
   EXPECT_EQ(pages[1], pageDrawings(plain)[1]) << "the second has the list's";
   EXPECT_EQ(pages[2], pageDrawings(plain)[3]) << "past the third, the fourth has the list's";
+}
+
+// The texts each page prints, in order.
+std::vector<std::u32string> pageTexts(const layout::RecordingSurface& printer) {
+  using Kind = layout::RecordingSurface::Kind;
+  std::vector<std::u32string> pages(1);
+  for (const auto& op : printer.ops()) {
+    if (op.kind() == Kind::NewPage) pages.emplace_back();
+    if (op.kind() == Kind::Print) pages.back() += printer.text(op);
+  }
+  while (!pages.empty() && pages.back().empty()) pages.pop_back();
+  return pages;
+}
+
+// A book of two senders, 佐藤 一 (番号 1, the first) and 長谷川 美智子 with 健 (2), and four
+// addressees naming as their sender: 2, none, an addressee (3) and no entry (9).
+address::AddressBook twoSendersBook() {
+  address::AddressBook book = address::AddressBook::withAllColumns();
+  using address::Field;
+  auto add = [&](long long id, const char* role, const char* family, const char* given,
+                 const char* sender) {
+    address::BookEntry& entry = book.entries.emplace_back();
+    entry.id = id;
+    entry[Field::Id] = std::to_string(id);
+    entry[Field::Role] = role;
+    entry[Field::Family] = family;
+    entry[Field::Given] = given;
+    entry[Field::Sender] = sender;
+    entry[Field::Postcode] = "100-0001";
+    entry[Field::Prefecture] = "東京都";
+    entry[Field::City] = "千代田区";
+    entry[Field::Street] = "千代田1-1";
+    return &entry;
+  };
+  add(1, "差出人", "佐藤", "一", "");
+  (*add(2, "差出人", "長谷川", "美智子", ""))[address::jointGiven(0)] = "健";
+  add(3, "", "山田", "太郎", "2");
+  add(4, "", "鈴木", "次郎", "");
+  add(5, "", "田中", "三郎", "3");
+  add(6, "", "高橋", "四郎", "9");
+  return book;
+}
+
+TEST(PrintPlan, ABookCardIsFromTheSenderItsNumberNamesWithTheWholeNames) {
+  const address::AddressBook book = twoSendersBook();
+  const addressbook::ImportedList list = address::fiveFieldList(book);
+  layout::RecordingSurface printer;
+  card::PrintJob job;
+  job.printer = &printer;
+  job.book = &book;
+  job.places = &list.places;
+  job.senders = list.senders.empty() ? nullptr : &list.senders;
+
+  const card::PrintPlan plan = card::planRange(list.entries, 1, 4, job);
+
+  ASSERT_EQ(plan.printed(), 4u);
+  const std::vector<std::u32string> pages = pageTexts(printer);
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_NE(pages[0].find(U"長谷川美智子健"), std::u32string::npos) << "both names whole";
+  EXPECT_EQ(pages[0].find(U"佐藤"), std::u32string::npos);
+  for (std::size_t i = 1; i < pages.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(pages[i].find(U"佐藤一"), std::u32string::npos) << "the first sender";
+    EXPECT_EQ(pages[i].find(U"長谷川"), std::u32string::npos);
+  }
+  for (const card::Decision& d : plan.decisions) {
+    EXPECT_EQ(d.senderNamesCut, (std::array<std::u32string, 2>{})) << "a book's sender is whole";
+  }
+  // The sender entry an addressee's card is from, one rule for the card and the list.
+  EXPECT_EQ(book.senderOf(book.entries[2]), &book.entries[1]);
+  EXPECT_EQ(book.senderOf(book.entries[4]), &book.entries[0]);
+  EXPECT_EQ(book.senderOf(book.entries[1]), &book.entries[1]) << "a sender is its own";
+  EXPECT_EQ(address::AddressBook{}.senderOf(book.entries[2]), nullptr);
 }
 
 }  // namespace
