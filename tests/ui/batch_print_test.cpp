@@ -172,6 +172,8 @@ class BatchPrintTest : public QObject {
               cp932(U"h\r\ns,,1,a,b,c,d\r\n一,,100-0001,東京都,\r\n"));
     writeFile(file(QStringLiteral("short.csv")),
               cp932(U"h\r\ns,,1,a,\r\n一,,100-0001,東京都,\r\n"));
+    writeFile(file(QStringLiteral("longsender.csv")),
+              cp932(U"h\r\n長谷川　美智子,,1,a,\r\n一,,100-0001,東京都,\r\n"));
   }
 
   void theExampleDrawsWhatTheWindowPrints() {
@@ -269,6 +271,12 @@ class BatchPrintTest : public QObject {
                        QStringLiteral("DejaVu Sans"), QStringLiteral("--from=1"),
                        QStringLiteral("--to=1"),      book}
         << 1 << QStringLiteral("1: 書体にない文字「東京都");
+    QTest::newRow("a sender name longer than the sender block")
+        << QStringList{QStringLiteral("--check"), QStringLiteral("longsender.csv")} << 0
+        << QStringLiteral(
+               "1枚を印刷できます（--check のため印刷していません）\n"
+               "差出人の名前「長谷川　美智子」は6文字までしか入りません。「谷川　美智子」と印刷"
+               "されます\n");
     QTest::newRow("a check prints nothing")
         << QStringList{QStringLiteral("--check"), QStringLiteral("short.csv")} << 0
         << QStringLiteral("1枚を印刷できます（--check のため印刷していません）\n");
