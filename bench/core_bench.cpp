@@ -47,7 +47,8 @@ BENCHMARK(BM_RefreshCore);
 
 // The same for the richest entry of an address book: six names sharing a family name, a
 // company and a department too long for one column each, a title, a building and an address
-// long enough for a third column, typed from the entry's own fields.
+// long enough for a third column, typed from the entry's own fields; from a sender entry with
+// names too long for the sender block's rows.
 void BM_TypesetBookEntry(benchmark::State& state) {
   address::BookEntry entry;
   entry[address::Field::Family] = "勅使河原";
@@ -67,6 +68,17 @@ void BM_TypesetBookEntry(benchmark::State& state) {
   entry[address::Field::City] = "横浜市西区みなとみらい";
   entry[address::Field::Street] = "2-3-1-1020 クイーンズスクエア横浜アット東棟業務用区画";
   entry[address::Field::Building] = "タワーレジデンス1203号室";
+  address::BookEntry sender;
+  sender[address::Field::Role] = address::kSenderRole;
+  sender[address::Field::Family] = "長谷川";
+  sender[address::Field::Given] = "美智子";
+  sender[address::jointFamily(0)] = "佐々木";
+  sender[address::jointGiven(0)] = "健太郎";
+  sender[address::jointGiven(1)] = "さくら";
+  sender[address::Field::Postcode] = "184-0013";
+  sender[address::Field::Prefecture] = "東京都";
+  sender[address::Field::City] = "小金井市";
+  sender[address::Field::Street] = "前原町3-12-7";
   const std::u32string addresseeText = U"001,勅使河原　真理子,浩,220-0012,神奈川県横浜市,";
   const std::u32string senderText = U"000,小松原　誠,和美,184-0013,東京都小金井市前原町3-12-7,";
   address::CurrentCard card;
@@ -74,7 +86,7 @@ void BM_TypesetBookEntry(benchmark::State& state) {
   const layout::FontChoice font;
   for (auto _ : state) {
     surface.clear();
-    card::makeCard(addresseeText, senderText, true, card, layout::Zero::Kanji, &entry);
+    card::makeCard(addresseeText, senderText, true, card, layout::Zero::Kanji, &entry, &sender);
     card::drawCard(surface, card, font, true, layout::Target{56, 0, 0}, card::Sheet::Paper);
     benchmark::DoNotOptimize(surface.ops().data());
   }

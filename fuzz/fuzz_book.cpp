@@ -57,11 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < list.places.size() && i < kCardsChecked; ++i) {
     const address::BookEntry& entry = read.book.entries[list.places[i]];
     const layout::Zero zero = i % 2 == 0 ? layout::Zero::Circle : layout::Zero::Kanji;
-    if (card::makeCard(list.entries[i + 2], list.entries[1], true, card, zero, &entry) !=
+    const address::BookEntry* sender = read.book.senderOf(entry);
+    if (card::makeCard(list.entries[i + 2], list.entries[1], true, card, zero, &entry, sender) !=
         card::CardOutcome::Made) {
       continue;
     }
     check(card.book.present);
+    check(card.bookSender.present == (sender != nullptr));
     surface.clear();
     const layout::FontChoice font{U"ＭＳ 明朝", i % 3 == 0 ? 10.5F : 12.0F, false};
     card::drawCard(surface, card, font, i % 2 == 0, {56, 0, 0}, card::Sheet::Paper);

@@ -25,6 +25,10 @@ struct CurrentCard {
   // For an addressee of an open address book, the entry's own texts, which the card sets in
   // place of the five fields; `present` is false for every other card.
   BookAddressee book;
+  // For a card from a sender entry of an open address book, the entry's own texts, which the
+  // sender block sets in place of the sender's five fields; `present` is false for every other
+  // card.
+  BookSender bookSender;
   // The address as the user typed it, before any conversion: the five fields' address lines, or
   // the entry's prefecture, city and street, then its building. The postcode is checked
   // against it.

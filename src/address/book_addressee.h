@@ -34,7 +34,25 @@ struct BookAddressee {
   bool operator==(const BookAddressee&) const = default;
 };
 
+// The texts of a sender entry that the sender block of a card sets, read as BookAddressee reads
+// an addressee's: the names without honorifics (a joint name's empty family name is the first
+// name's), the organisation, the postcode and the address.
+struct BookSender {
+  bool present = false;                         // false: the card's sender is a five-field line
+  std::array<CardName, 1 + kJointNames> names;  // honorifics always empty
+  std::size_t nameCount = 0;
+  std::u32string company;
+  std::u32string department;
+  bool fromOrganisation = false;  // the entry's 宛て方 is 組織: the organisation sends it
+  std::u32string postcode;
+  std::u32string address;  // prefecture, city and street, one after the other
+  std::u32string building;
+
+  bool operator==(const BookSender&) const = default;
+};
+
 // Fills `out` from the entry, reusing its storage.
 void readBookAddressee(const BookEntry& entry, BookAddressee& out);
+void readBookSender(const BookEntry& entry, BookSender& out);
 
 }  // namespace pomeki::address

@@ -309,13 +309,9 @@ addressbook::ImportedList fiveFieldList(const AddressBook& book,
   std::vector<std::u32string> senders;
   bool anyOwn = false;
   auto ownSender = [&](const BookEntry& entry) -> std::u32string {
-    const std::string& named = entry[Field::Sender];
-    long long id = 0;
-    const auto [end, error] = std::from_chars(named.data(), named.data() + named.size(), id);
-    if (named.empty() || error != std::errc() || end != named.data() + named.size()) return {};
-    const BookEntry* own = book.find(id);
-    // A number of no sender, or of the first, gives the sender line.
-    if (own == nullptr || !own->isSender() || own == first) return {};
+    const BookEntry* own = book.senderOf(entry);
+    // The first sender's card has the list's sender line.
+    if (own == nullptr || own == first) return {};
     for (const auto& [known, line] : ownSenders) {
       if (known == own) return line;
     }

@@ -1,7 +1,9 @@
 #include "address/book_entry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <ctime>
+#include <system_error>
 
 namespace pomeki::address {
 
@@ -125,6 +127,17 @@ const BookEntry* AddressBook::firstSender() const {
     if (entry.isSender()) return &entry;
   }
   return nullptr;
+}
+
+const BookEntry* AddressBook::senderOf(const BookEntry& entry) const {
+  if (entry.isSender()) return &entry;
+  const std::string& named = entry[Field::Sender];
+  long long id = 0;
+  const auto [end, error] = std::from_chars(named.data(), named.data() + named.size(), id);
+  if (!named.empty() && error == std::errc() && end == named.data() + named.size()) {
+    if (const BookEntry* own = find(id); own != nullptr && own->isSender()) return own;
+  }
+  return firstSender();
 }
 
 }  // namespace pomeki::address

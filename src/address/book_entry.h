@@ -128,6 +128,10 @@ struct AddressBook {
   const BookEntry* find(long long id) const;
   // The first sender; nullptr when the book has none.
   const BookEntry* firstSender() const;
+  // The sender whose card `entry` is: for an addressee the sender its 差出人番号 names, else
+  // (no number, or the number of no sender) the first sender; a sender is its own. nullptr when
+  // the book has no sender.
+  const BookEntry* senderOf(const BookEntry& entry) const;
 
   bool operator==(const AddressBook&) const = default;
 };

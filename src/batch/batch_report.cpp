@@ -61,6 +61,10 @@ std::string reportText(const card::PrintPlan& plan, bool check, Output output) {
   if (plan.senderRefused()) {
     out += "差出人（2行目）の項目数が多すぎるため、どの宛名も印刷しませんでした\n";
   }
+  // Said once: the cards of a list share its sender.
+  if (const std::u32string cut = card::messages::senderNamesCut(plan); !cut.empty()) {
+    out += text::toUtf8(cut) + "\n";
+  }
   for (const card::Decision& decision : plan.decisions) {
     const std::string lines = why(decision);
     for (std::size_t start = 0; start < lines.size();) {

@@ -16,8 +16,9 @@ enum class Output {
 };
 
 // The closing lines of a batch job (UTF-8): the pages printed (or, for a check, that would be,
-// or laid out when the output failed or its fate is unknown), then one line per addressee that
-// got no page or whose page deserves a look, in the order of the addressees.
+// or laid out when the output failed or its fate is unknown), the sender's names the sender
+// block cuts (each once), then one line per addressee that got no page or whose page deserves a
+// look, in the order of the addressees.
 std::string reportText(const card::PrintPlan& plan, bool check, Output output);
 
 // The progress line for a terminal: a bar, the count and the time left, starting with a

@@ -21,7 +21,7 @@ void convertAddressLines(address::AddressEntry& entry, bool convertOn, layout::Z
 
 CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view senderLine,
                      bool convertOn, address::CurrentCard& card, layout::Zero zero,
-                     const address::BookEntry* entry) {
+                     const address::BookEntry* entry, const address::BookEntry* senderEntry) {
   card.refused = true;
   if (address::splitEntry(addresseeLine, card.addressee) == address::SplitOutcome::TooManyFields) {
     return CardOutcome::AddresseeRefused;
@@ -44,6 +44,12 @@ CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view send
     return CardOutcome::SenderRefused;
   }
   convertAddressLines(card.sender, convertOn, zero);
+  card.bookSender.present = false;
+  if (senderEntry != nullptr) {
+    address::readBookSender(*senderEntry, card.bookSender);
+    // As the addressee's: the street follows the conversion, the building is set as written.
+    layout::henkanInPlace(card.bookSender.address, convertOn, zero);
+  }
   card.refused = false;
   return CardOutcome::Made;
 }
@@ -91,12 +97,19 @@ void drawCard(layout::DrawingSurface& ob, const address::CurrentCard& card,
       layout::atena(ob, card.addressee, font, target);
     }
   };
+  auto sender = [&] {
+    if (card.bookSender.present) {
+      layout::sasidasiBook(ob, card.bookSender, font, senderOn, target);
+    } else {
+      layout::sasidasi(ob, card.sender, font, senderOn, target);
+    }
+  };
   if (sheet == Sheet::Paper) {
     addressee();
-    layout::sasidasi(ob, card.sender, font, senderOn, target);
+    sender();
     return;
   }
-  layout::sasidasi(ob, card.sender, font, senderOn, target);
+  sender();
   addressee();
   layout::yubinwaku(ob, target.bai);
 }

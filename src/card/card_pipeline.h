@@ -20,11 +20,14 @@ enum class CardOutcome { Made, AddresseeRefused, SenderRefused };
 // addressee already replaced; either way the card is marked refused. The card's storage is reused,
 // so a refresh allocates nothing once the card has grown. `zero` is how the conversion writes
 // zero. With `entry` (the addressee's entry of the open address book) the card sets the
-// entry's own fields, its address converted likewise; without, the five fields.
+// entry's own fields, its address converted likewise; without, the five fields. Likewise with
+// `senderEntry` (the sender entry of the book the card is from, AddressBook::senderOf) the
+// sender block sets that entry's own fields; without, the sender's five fields.
 CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view senderLine,
                      bool convertOn, address::CurrentCard& card,
                      layout::Zero zero = layout::Zero::Circle,
-                     const address::BookEntry* entry = nullptr);
+                     const address::BookEntry* entry = nullptr,
+                     const address::BookEntry* senderEntry = nullptr);
 
 // What a card is drawn for: the preview shows the sender, the addressee over it and the guide
 // frame over both; paper gets the addressee, then the sender, and never the guide frame.

@@ -7,6 +7,7 @@
 
 #include "card/card_pipeline.h"
 #include "card/commands.h"
+#include "layout/card_face.h"
 #include "postcode/data_date.h"
 #include "postcode/postcode_table.h"
 #include "text/numbers.h"
@@ -431,11 +432,39 @@ std::u32string postcodeTableRebuilt(std::size_t rows, std::string_view date,
   return out;
 }
 
+namespace {
+
+std::u32string senderNameCutLine(std::u32string_view name) {
+  const std::u32string_view printed = name.substr(name.size() - layout::kSenderNameRows);
+  return U"差出人の名前「" + bounded(name) + U"」は" +
+         number(static_cast<long long>(layout::kSenderNameRows)) + U"文字までしか入りません。「" +
+         bounded(printed) + U"」と印刷されます";
+}
+
+}  // namespace
+
+std::u32string senderNamesCut(const PrintPlan& plan) {
+  std::vector<std::u32string_view> said;
+  std::u32string out;
+  for (const Decision& d : plan.decisions) {
+    if (d.fate != Fate::Printed) continue;
+    for (const std::u32string& name : d.senderNamesCut) {
+      if (name.size() <= layout::kSenderNameRows ||
+          std::find(said.begin(), said.end(), name) != said.end()) {
+        continue;
+      }
+      said.push_back(name);
+      out = joined(out, senderNameCutLine(name));
+    }
+  }
+  return out;
+}
+
 std::u32string cardWarnings(const PrintPlan& plan) {
   std::u32string out =
       withUnusualPostcode(plan).empty() ? std::u32string() : std::u32string(kUnusualPostcode);
   for (const Decision& d : plan.decisions) out = joined(out, postcodeWarning(d));
-  return out;
+  return joined(out, senderNamesCut(plan));
 }
 
 std::u32string rangeWarnings(const PrintPlan& plan) {
@@ -461,7 +490,7 @@ std::u32string rangeWarnings(const PrintPlan& plan) {
     out = joined(out, U"ほか " + number(static_cast<long long>(more)) +
                           U" 枚も郵便番号が住所と合いません（印刷しました）");
   }
-  return out;
+  return joined(out, senderNamesCut(plan));
 }
 
 std::u32string sent(const JobReport& job) {

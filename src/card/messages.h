@@ -121,9 +121,14 @@ std::u32string postcodeRebuildProblem(const postcode::Rebuilt& rebuilt,
 std::u32string postcodeTableRebuilt(std::size_t rows, std::string_view date,
                                     const std::string& destination);
 
+// The sender's names that the sender block cuts on a plan's printed cards, one line each and
+// each once (the cards of a list share its sender): "差出人の名前「長谷川　美智子」は6文字までしか
+// 入りません。「谷川　美智子」と印刷されます"; nothing when none is cut.
+std::u32string senderNamesCut(const PrintPlan& plan);
+
 // The cards of a print that printed but deserve a look, or nothing: for one card the note
 // itself, for a range the addressees' numbers (and for postcodes the postal data disagrees
-// with, the first few cards' warnings).
+// with, the first few cards' warnings). Each sender name cut is said once.
 std::u32string cardWarnings(const PrintPlan& plan);
 std::u32string rangeWarnings(const PrintPlan& plan);
 

@@ -230,6 +230,8 @@ PrintPlan printBookEntries(Window& window, const std::vector<std::size_t>& place
 
   PrintJob job = jobOf(window);
   job.senders = list.senders.empty() ? nullptr : &list.senders;
+  // The cards' senders are read from the book their numbers were set in.
+  if (fromSender) job.book = &*fromSender;
   job.places = &list.places;
   PrintJob decideOnly = job;
   decideOnly.printer = nullptr;

@@ -94,8 +94,9 @@ class CardDecider {
   // A card of the list: made from its line and the sender's; an empty line gets no card.
   Decision decide(std::u32string_view line, std::u32string_view senderLine, std::size_t number,
                   OffsetRange& onPostcard) {
-    switch (makeCard(line, senderLine, job_.settings.convertOn, card_, job_.settings.zero,
-                     bookEntryOf(job_.book, job_.places, number))) {
+    const address::BookEntry* entry = bookEntryOf(job_.book, job_.places, number);
+    switch (makeCard(line, senderLine, job_.settings.convertOn, card_, job_.settings.zero, entry,
+                     entry != nullptr ? job_.book->senderOf(*entry) : nullptr)) {
       case CardOutcome::AddresseeRefused:
         // A row of a spreadsheet with more, empty, columns is as empty as one with five.
         return {number, holdsNothing(line) ? Fate::Empty : Fate::LineRefused, {}, false};
@@ -144,6 +145,12 @@ class CardDecider {
       if (!decision.missing.empty()) {
         decision.fate = Fate::MissingCharacters;
         return decision;
+      }
+    }
+    if (settings.senderOn && !card.bookSender.present) {
+      const std::u32string* names[] = {&card.sender.name1, &card.sender.name2};
+      for (std::size_t i = 0; i < decision.senderNamesCut.size(); ++i) {
+        if (layout::senderNameCut(*names[i])) decision.senderNamesCut[i] = *names[i];
       }
     }
     decision.smallestSize = atSmallestSize(card.addressee);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -57,6 +58,9 @@ struct Decision {
   // where a printer's driver may cut it off.
   double outsidePrintableMm = 0;
   Edge outsideEdge = Edge::Left;
+  // Printed, with a five-field sender's name and joint name as written when the sender block
+  // leaves out some of their characters (layout::senderNameCut), each empty when it does not.
+  std::array<std::u32string, 2> senderNamesCut{};
   // Printed, with a postcode the postal data does not give for the address (the check never
   // keeps a card back), and the start of the address it was checked against.
   std::optional<postcode::PostcodeWarning> postcodeWarning{};

@@ -44,9 +44,10 @@ CardOutcome kosin(Window& window) {
   window.setMessage(U"");
 
   const std::u32string senderLine = senderLineOf(window, selectedAddressee(window));
-  const CardOutcome outcome =
-      makeCard(window.currentText(), senderLine, window.option(Option::ConvertOn), window.card(),
-               window.zero(), currentBookEntry(window));
+  const address::BookEntry* entry = currentBookEntry(window);
+  const CardOutcome outcome = makeCard(
+      window.currentText(), senderLine, window.option(Option::ConvertOn), window.card(),
+      window.zero(), entry, entry != nullptr ? window.openBook()->book.senderOf(*entry) : nullptr);
   switch (outcome) {
     case CardOutcome::AddresseeRefused:
       window.setMessage(kTooManyFields);

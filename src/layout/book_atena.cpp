@@ -5,13 +5,18 @@
 
 #include "layout/card_face.h"
 #include "layout/character_runs.h"
+#include "layout/name_columns.h"
 #include "layout/postcode.h"
 
 namespace pomeki::layout {
 
 namespace {
 
+using detail::cells;
+using detail::kGroupGap;
+using detail::NameColumn;
 using std::u32string_view;
+constexpr double kSmallest = detail::kSmallestSize;
 
 // Layout millimetres of the card (100 wide, 148 tall, the postcode boxes at its top right, the
 // stamp at its top left and the sender block at its lower left).
@@ -24,8 +29,6 @@ constexpr double kAddressPitch = 10;  // from one address column to the next, at
 constexpr std::size_t kAddressColumns = 3;
 constexpr double kSenderColumnX = 33;  // the left edge of the sender's first address column
 constexpr double kLeftEdge = 6;        // the name area's left end with no sender block
-constexpr double kGroupGap = 1.5;      // the least room between columns of different kinds
-constexpr double kSmallest = 6;        // no text is set smaller
 
 // Honorifics a name may already end with, and titles that are honorifics themselves.
 constexpr u32string_view kHonorifics[] = {U"様",     U"殿",   U"先生", U"くん",
@@ -67,15 +70,6 @@ u32string_view honorificOf(const address::CardName& name, u32string_view honorif
   return name.honorific;
 }
 
-// One name column: a short title above, the family name, the given name spaced out to the
-// longest and the honorific, bottoms of the honorifics aligned.
-struct NameColumn {
-  u32string_view title;
-  u32string_view family;
-  u32string_view given;
-  u32string_view honorific;
-};
-
 // A column of the organisation at the smaller size: company, department or a long title,
 // `lower` steps below the name's top.
 struct OrgColumn {
@@ -83,31 +77,10 @@ struct OrgColumn {
   double lower = 0;
 };
 
-// A run of characters of one column, evenly `advance` apart, the first cell's top at `top`.
-struct Run {
-  u32string_view text;
-  double x = 0;
-  double top = 0;
-  double ff = 0;
-  double advance = 0;
-};
-
 constexpr std::size_t kMaxNames = 1 + address::kJointNames;
 constexpr std::size_t kMaxOrg = 6;
 
-struct Runs {
-  std::array<Run, 4 * kMaxNames + kMaxOrg + 4> runs;
-  std::size_t count = 0;
-  void add(u32string_view text, double x, double top, double ff, double advance) {
-    if (text.empty() || count == runs.size()) return;
-    runs[count++] = {text, x, top, ff, advance};
-  }
-  void add(u32string_view text, double x, double top, double ff) {
-    add(text, x, top, ff, 0.5 * ff);
-  }
-};
-
-double cells(std::size_t n, double ff) { return static_cast<double>(n) * 0.5 * ff; }
+using Runs = detail::Runs<4 * kMaxNames + kMaxOrg + 4>;
 
 // The texts of the name area, read once for every size tried.
 struct NameArea {
@@ -145,13 +118,7 @@ NameArea nameAreaOf(const address::BookAddressee& a) {
       }
     }
     NameColumn& column = area.names[area.nameCount++];
-    // A name in one piece is set as the given name; a joint name with the first one's family
-    // name shares it.
-    const bool onePiece = name.given.empty();
-    column.given = onePiece ? u32string_view(name.family) : u32string_view(name.given);
-    column.family = onePiece || (i > 0 && name.family == a.names[0].family)
-                        ? u32string_view()
-                        : u32string_view(name.family);
+    column = detail::nameColumnOf(name, a.names[0], i > 0);
     column.honorific = honorificOf(name, i == 0 && titleIsHonorific ? a.title : u32string_view());
     if (i == 0 && !titleIsHonorific && a.title.size() <= kShortTitle) column.title = a.title;
   }
@@ -201,20 +168,16 @@ std::size_t splitOrg(u32string_view text, std::size_t capacity, double lower,
 bool setNames(const NameArea& area, double nameFf, double chosen, double xLeft, double xRight,
               Runs& runs) {
   const double step = 0.5 * nameFf;
-  const double orgFf = std::max(kSmallest, std::min(std::floor(chosen), std::floor(0.6 * nameFf)));
+  const double orgFf = detail::organisationSize(nameFf, chosen);
   const double orgStep = 0.5 * orgFf;
   bool fits = true;
 
   // Heights: the titles above, the family names, the given names, the honorifics.
-  std::size_t familyLength = 0;
-  std::size_t givenLength = 0;
-  std::size_t honorificLength = 0;
+  const auto [familyLength, givenLength, honorificLength] =
+      detail::longestOf(area.names.data(), area.nameCount);
   double titleHeight = 0;
   for (std::size_t i = 0; i < area.nameCount; ++i) {
     const NameColumn& c = area.names[i];
-    familyLength = std::max(familyLength, c.family.size());
-    givenLength = std::max(givenLength, c.given.size());
-    honorificLength = std::max(honorificLength, c.honorific.size());
     if (!c.title.empty()) titleHeight = cells(c.title.size(), orgFf) + 0.5 * step;
   }
   const double familyGap = familyLength > 0 ? 0.5 * step : 0;
@@ -227,7 +190,7 @@ bool setNames(const NameArea& area, double nameFf, double chosen, double xLeft, 
 
   // Widths: the name columns evenly spaced about the centre line.
   const double n = static_cast<double>(area.nameCount);
-  const double gap = std::max(0.4 * step, 0.8);
+  const double gap = detail::nameColumnGap(step);
   const double width = n * step + (n - 1) * gap;
   const double namesLeft = area.nameCount > 0 ? kCentre - width / 2 : kCentre;
   const double namesRight = area.nameCount > 0 ? kCentre + width / 2 : kCentre;
@@ -239,11 +202,8 @@ bool setNames(const NameArea& area, double nameFf, double chosen, double xLeft, 
     if (!c.title.empty()) runs.add(c.title, x + (step - orgStep) / 2, kNameTop, orgFf);
     runs.add(c.family, x, givenTop - familyGap - cells(c.family.size(), nameFf), nameFf);
     // Spaced out to the longest given name; the organisation's names are not.
-    const std::size_t k = c.given.size();
     const double advance =
-        k > 1 && !area.organisation
-            ? step * static_cast<double>(givenLength - 1) / static_cast<double>(k - 1)
-            : step;
+        area.organisation ? step : detail::givenAdvance(c.given.size(), givenLength, step);
     runs.add(c.given, x, givenTop, nameFf, advance);
     runs.add(c.honorific, x, honorificBottom - cells(c.honorific.size(), nameFf), nameFf);
   }
@@ -342,11 +302,7 @@ void atenaBook(DrawingSurface& ob, const address::BookAddressee& addressee, cons
     if (setNames(area, ff, chosen, xLeft, xRight, runs)) break;
   }
 
-  for (std::size_t i = 0; i < runs.count; ++i) {
-    const Run& r = runs.runs[i];
-    tategakiSpaced(ob, r.text, bai, dx + r.x, dy + r.top - r.advance, r.ff, r.advance, font.name,
-                   font.bold);
-  }
+  runs.draw(ob, font, target);
   yokogaki(ob, postcodeDigits(addressee.postcode), bai, dx + 38, dy + 12, 10, 1.45, kPGothic,
            font.bold);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include "address/address_entry.h"
 #include "address/book_addressee.h"
 #include "layout/drawing_surface.h"
@@ -31,9 +34,26 @@ double addressSize(double chosenSize, std::size_t length1, std::size_t length2);
 // that keeps them above the boxes.
 double senderAddressSize(double size, std::size_t length1, std::size_t length2);
 
+// The rows of each of the five-field sender's two name columns: a longer name loses its first
+// characters.
+inline constexpr std::size_t kSenderNameRows = 6;
+
+// Whether sasidasi leaves out some of the name's characters other than blanks.
+bool senderNameCut(std::u32string_view name);
+
 // The sender block in the lower left; nothing at all when senderOn is false.
 void sasidasi(DrawingSurface& ob, const address::AddressEntry& sender, const FontChoice& font,
               bool senderOn, const Target& target);
+
+// The sender block of a book's sender entry, set from its own fields: the address and the
+// postcode as sasidasi sets them, and in the room of sasidasi's name columns the whole names,
+// right to left, the first name's family and given name and each joint name beside it, given
+// names ending on the block's last row, aligned and spaced out to the longest, a joint name of
+// the first name's family with its given name alone; for a person with a company, the company
+// and department in smaller columns right of the names; for an organisation its company and
+// department as the names. No honorific. The names shrink until every column fits the room.
+void sasidasiBook(DrawingSurface& ob, const address::BookSender& sender, const FontChoice& font,
+                  bool senderOn, const Target& target);
 
 // The red guide frame of the postcard: postcode boxes, corner rectangle and circle. Never
 // printed; it takes no offsets.

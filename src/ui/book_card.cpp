@@ -41,8 +41,9 @@ void drawBookCard(layout::DrawingSurface& surface, const address::AddressBook& b
     entry = &book.entries[place];
   }
   address::CurrentCard made;
-  if (card::makeCard(addressee, sender, settings.convertOn, made, settings.zero, entry) !=
-      card::CardOutcome::Made) {
+  // A sender's card has its own sender block, an addressee's that of its sender.
+  if (card::makeCard(addressee, sender, settings.convertOn, made, settings.zero, entry,
+                     book.senderOf(book.entries[place])) != card::CardOutcome::Made) {
     return;
   }
   const layout::Target target = card::previewTarget(settings.right, settings.down, area);

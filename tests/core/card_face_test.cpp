@@ -360,6 +360,186 @@ TEST(Sasidasi, AddressStaysAboveTheSendersPostcodeBoxes) {
   }
 }
 
+// A book's sender at 〒184-0013 東京都小金井市前原町三丁目, with the names given.
+pomeki::address::BookSender bookSender(std::vector<pomeki::address::CardName> names) {
+  pomeki::address::BookSender sender;
+  sender.present = true;
+  for (const auto& name : names) sender.names[sender.nameCount++] = name;
+  sender.postcode = U"184-0013";
+  sender.address = U"東京都小金井市前原町三丁目";
+  sender.building = U"梅田ビル";
+  return sender;
+}
+
+// The vertical glyphs left of the sender's address columns as columns, right to left, each
+// read top to bottom.
+std::vector<std::vector<Glyph>> senderNameColumns(const std::vector<Glyph>& glyphs,
+                                                  const Target& t) {
+  std::vector<std::vector<Glyph>> columns;
+  for (const Glyph& g : glyphs) {
+    if (!g.vertical || g.x >= (28 + t.dx) * t.bai - 1e-6) continue;
+    auto column = std::find_if(columns.begin(), columns.end(),
+                               [&](const auto& c) { return std::abs(c[0].x - g.x) < 1e-6; });
+    if (column == columns.end()) {
+      columns.push_back({g});
+    } else {
+      column->push_back(g);
+    }
+  }
+  std::sort(columns.begin(), columns.end(),
+            [](const auto& a, const auto& b) { return a[0].x > b[0].x; });
+  for (auto& c : columns) {
+    std::sort(c.begin(), c.end(), [](const Glyph& a, const Glyph& b) { return a.y < b.y; });
+  }
+  return columns;
+}
+
+std::u32string textOf(const std::vector<Glyph>& column) {
+  std::u32string out;
+  for (const Glyph& g : column) out += g.text;
+  return out;
+}
+
+// Every name glyph's cell inside the room of the five fields' name columns at 12 points (six
+// rows of 7 mm below 65 mm, from 3 mm to the first column's right edge at 25 mm), and no two
+// columns side by side touching.
+void expectInsideTheNameRoom(const std::vector<std::vector<Glyph>>& columns, const Target& t) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    for (const Glyph& g : columns[i]) {
+      const double em = g.fontSize * 20.0;
+      EXPECT_GE(g.x, (3 + t.dx) * t.bai - 1e-6);
+      EXPECT_LE(g.x + em, (25 + t.dx) * t.bai + 1e-6);
+      EXPECT_GE(g.y, (72 + t.dy) * t.bai - 1e-6);
+      EXPECT_LE(g.y + em, (114 + t.dy) * t.bai + 1e-6) << "below the block's last row";
+    }
+    if (i > 0) EXPECT_LT(columns[i][0].x + columns[i][0].fontSize * 20.0, columns[i - 1][0].x);
+  }
+}
+
+TEST(SasidasiBook, TheWholeNamesAreSetBesideEachOther) {
+  using pomeki::address::CardName;
+  struct Case {
+    const char* what;
+    std::vector<CardName> names;
+    std::vector<std::u32string> columns;  // right to left
+    std::u32string company = {};
+    bool organisation = false;
+  };
+  const Case cases[] = {
+      {"a joint name with no family name",
+       {{U"長谷川", U"美智子", {}}, {{}, U"健", {}}},
+       {U"長谷川美智子", U"健"}},
+      {"a joint name of the same family",
+       {{U"長谷川", U"美智子", {}}, {U"長谷川", U"健", {}}},
+       {U"長谷川美智子", U"健"}},
+      {"a joint name of another family",
+       {{U"長谷川", U"美智子", {}}, {U"佐々木", U"健", {}}},
+       {U"長谷川美智子", U"佐々木健"}},
+      {"a name in one piece", {{U"長谷川美智子", {}, {}}}, {U"長谷川美智子"}},
+      {"a company beside the name",
+       {{U"長谷川", U"美智子", {}}},
+       {U"三和商事", U"長谷川美智子"},
+       U"三和商事"},
+      {"the organisation as the name", {}, {U"三和商事"}, U"三和商事", true},
+  };
+  const FontChoice font;
+  for (const Target& t : {Target{40, 0, 0}, Target{56, -4, -4}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (t.bai == 40 ? " (preview)" : " (printer)"));
+      pomeki::address::BookSender sender = bookSender(c.names);
+      sender.company = c.company;
+      sender.fromOrganisation = c.organisation;
+      RecordingSurface book;
+
+      sasidasiBook(book, sender, font, true, t);
+
+      const auto columns = senderNameColumns(book.glyphs(), t);
+      std::vector<std::u32string> texts;
+      for (const auto& column : columns) texts.push_back(textOf(column));
+      EXPECT_EQ(texts, c.columns);
+      expectInsideTheNameRoom(columns, t);
+      // The given names start on one row: the first of each after its family name.
+      const std::size_t last = columns.size() - 1;
+      const std::size_t mainFamily = c.names.empty() ? 0 : c.names[0].family.size();
+      if (c.names.size() == 2) {
+        const std::size_t jointFamily = columns[last].size() - c.names[1].given.size();
+        EXPECT_NEAR(columns[last][jointFamily].y, columns[last - 1][mainFamily].y, 1e-6);
+      }
+      // The address and the postcode as the five fields' sender sets them.
+      RecordingSurface fields;
+      sasidasi(fields, {U"", U"", sender.postcode, sender.address, sender.building}, font, true, t);
+      auto notNames = [&](std::vector<Glyph> glyphs) {
+        std::erase_if(
+            glyphs, [&](const Glyph& g) { return g.vertical && g.x < (28 + t.dx) * t.bai - 1e-6; });
+        return glyphs;
+      };
+      const auto expected = notNames(fields.glyphs());
+      const auto got = notNames(book.glyphs());
+      ASSERT_EQ(got.size(), expected.size());
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].text, expected[i].text);
+        EXPECT_NEAR(got[i].x, expected[i].x, 1e-6);
+        EXPECT_NEAR(got[i].y, expected[i].y, 1e-6);
+        EXPECT_EQ(got[i].fontSize, expected[i].fontSize);
+      }
+    }
+  }
+}
+
+TEST(SasidasiBook, LongNamesShrinkRatherThanLoseCharacters) {
+  using pomeki::address::CardName;
+  struct Case {
+    const char* what;
+    std::vector<CardName> names;
+    bool shrinks;
+  };
+  const Case cases[] = {
+      {"short names at the five fields' size", {{U"佐藤", U"一", {}}, {{}, U"花子", {}}}, false},
+      {"a family and a given name longer than six rows",
+       {{U"長谷川", U"美智子", {}}, {{}, U"健", {}}},
+       true},
+      {"long names and four joint names",
+       {{U"勅使河原", U"真理子衣", {}},
+        {U"佐々木", U"健太郎之介", {}},
+        {{}, U"さくら", {}},
+        {U"小鳥遊", U"翼", {}},
+        {U"勅使河原", U"一", {}}},
+       true},
+  };
+  for (const Target& t : {Target{40, 0, 0}, Target{56, -4, -4}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (t.bai == 40 ? " (preview)" : " (printer)"));
+      RecordingSurface surface;
+
+      sasidasiBook(surface, bookSender(c.names), FontChoice{}, true, t);
+
+      const auto columns = senderNameColumns(surface.glyphs(), t);
+      ASSERT_EQ(columns.size(), c.names.size());
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        const auto& name = c.names[i];
+        const bool shared = i > 0 && (name.family.empty() || name.family == c.names[0].family);
+        EXPECT_EQ(textOf(columns[i]), (shared ? U"" : name.family) + name.given);
+      }
+      expectInsideTheNameRoom(columns, t);
+      const int fiveFieldSize = static_cast<int>(std::floor(t.bai * 14 / 40));  // floor(1.18 * 12)
+      if (c.shrinks) {
+        EXPECT_LT(columns[0][0].fontSize, fiveFieldSize);
+      } else {
+        EXPECT_EQ(columns[0][0].fontSize, fiveFieldSize);
+      }
+    }
+  }
+}
+
+TEST(SasidasiBook, NothingAtAllWhenTheSenderIsOff) {
+  RecordingSurface surface;
+
+  sasidasiBook(surface, bookSender({{U"長谷川", U"美智子", {}}}), FontChoice{}, false,
+               Target{56, 0, 0});
+
+  EXPECT_TRUE(surface.ops().empty());
+}
+
 TEST(Yubinwaku, BoxesCornerRectangleAndCircleInRed) {
   RecordingSurface surface;
 

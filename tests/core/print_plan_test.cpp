@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "address/book_convert.h"
 #include "batch/batch_report.h"
+#include "card/commands.h"
 #include "card/messages.h"
 #include "card/range_check.h"
 #include "card/window.h"
@@ -356,6 +359,146 @@ TEST(PrintPlan, EachCardHasItsOwnSenderWhenTheJobNamesOne) {
   EXPECT_NE(pages[0], pageDrawings(plain)[0]);
   EXPECT_EQ(pages[1], pageDrawings(plain)[1]) << "the second has the list's";
   EXPECT_EQ(pages[2], pageDrawings(plain)[3]) << "past the third, the fourth has the list's";
+}
+
+// The texts each page prints, in order.
+std::vector<std::u32string> pageTexts(const layout::RecordingSurface& printer) {
+  using Kind = layout::RecordingSurface::Kind;
+  std::vector<std::u32string> pages(1);
+  for (const auto& op : printer.ops()) {
+    if (op.kind() == Kind::NewPage) pages.emplace_back();
+    if (op.kind() == Kind::Print) pages.back() += printer.text(op);
+  }
+  while (!pages.empty() && pages.back().empty()) pages.pop_back();
+  return pages;
+}
+
+// A book of two senders, 佐藤 一 (番号 1, the first) and 長谷川 美智子 with 健 (2), and four
+// addressees naming as their sender: 2, none, an addressee (3) and no entry (9).
+address::AddressBook twoSendersBook() {
+  address::AddressBook book = address::AddressBook::withAllColumns();
+  using address::Field;
+  auto add = [&](long long id, const char* role, const char* family, const char* given,
+                 const char* sender) {
+    address::BookEntry& entry = book.entries.emplace_back();
+    entry.id = id;
+    entry[Field::Id] = std::to_string(id);
+    entry[Field::Role] = role;
+    entry[Field::Family] = family;
+    entry[Field::Given] = given;
+    entry[Field::Sender] = sender;
+    entry[Field::Postcode] = "100-0001";
+    entry[Field::Prefecture] = "東京都";
+    entry[Field::City] = "千代田区";
+    entry[Field::Street] = "千代田1-1";
+    return &entry;
+  };
+  add(1, "差出人", "佐藤", "一", "");
+  (*add(2, "差出人", "長谷川", "美智子", ""))[address::jointGiven(0)] = "健";
+  add(3, "", "山田", "太郎", "2");
+  add(4, "", "鈴木", "次郎", "");
+  add(5, "", "田中", "三郎", "3");
+  add(6, "", "高橋", "四郎", "9");
+  return book;
+}
+
+TEST(PrintPlan, ABookCardIsFromTheSenderItsNumberNamesWithTheWholeNames) {
+  const address::AddressBook book = twoSendersBook();
+  const addressbook::ImportedList list = address::fiveFieldList(book);
+  layout::RecordingSurface printer;
+  card::PrintJob job;
+  job.printer = &printer;
+  job.book = &book;
+  job.places = &list.places;
+  job.senders = list.senders.empty() ? nullptr : &list.senders;
+
+  const card::PrintPlan plan = card::planRange(list.entries, 1, 4, job);
+
+  ASSERT_EQ(plan.printed(), 4u);
+  const std::vector<std::u32string> pages = pageTexts(printer);
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_NE(pages[0].find(U"長谷川美智子健"), std::u32string::npos) << "both names whole";
+  EXPECT_EQ(pages[0].find(U"佐藤"), std::u32string::npos);
+  for (std::size_t i = 1; i < pages.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(pages[i].find(U"佐藤一"), std::u32string::npos) << "the first sender";
+    EXPECT_EQ(pages[i].find(U"長谷川"), std::u32string::npos);
+  }
+  for (const card::Decision& d : plan.decisions) {
+    EXPECT_EQ(d.senderNamesCut, (std::array<std::u32string, 2>{})) << "a book's sender is whole";
+  }
+  // The sender entry an addressee's card is from, one rule for the card and the list.
+  EXPECT_EQ(book.senderOf(book.entries[2]), &book.entries[1]);
+  EXPECT_EQ(book.senderOf(book.entries[4]), &book.entries[0]);
+  EXPECT_EQ(book.senderOf(book.entries[1]), &book.entries[1]) << "a sender is its own";
+  EXPECT_EQ(address::AddressBook{}.senderOf(book.entries[2]), nullptr);
+}
+
+TEST(PrintPlan, AFiveFieldSenderNameTheBlockCutsIsNamed) {
+  using Cut = std::array<std::u32string, 2>;
+  struct Case {
+    const char* what;
+    std::u32string names;  // name1,name2 of the sender line
+    bool senderOn;
+    Cut cut;
+  };
+  const Case cases[] = {
+      {"six characters fit", U"長谷川　美智,", true, {}},
+      {"seven are cut", U"長谷川　美智子,", true, {U"長谷川　美智子", U""}},
+      {"a joint name of seven", U"佐藤　一,佐々木　健太郎", true, {U"", U"佐々木　健太郎"}},
+      {"both", U"長谷川　美智子,佐々木　健太郎", true, {U"長谷川　美智子", U"佐々木　健太郎"}},
+      {"only blanks left out", U"　山田　太郎子,", true, {}},
+      {"no sender block", U"長谷川　美智子,", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto entries =
+        listOf({U"001,一郎,,123-4567,東京都港区,", U"002,二郎,,123-4567,東京都港区,"},
+               U"000," + c.names + U",987-6543,大阪,北区");
+    card::PrintJob job;
+    job.settings.senderOn = c.senderOn;
+
+    const card::PrintPlan plan = card::planRange(entries, 1, 2, job);
+
+    ASSERT_EQ(plan.printed(), 2u);
+    for (const card::Decision& d : plan.decisions) EXPECT_EQ(d.senderNamesCut, c.cut);
+    // Said once for the cards of the list, in the window and in pomeki-print's report.
+    const std::u32string window = card::messages::rangeWarnings(plan);
+    const std::string report = batch::reportText(plan, true, batch::Output::Delivered);
+    for (const std::u32string& name : c.cut) {
+      if (name.empty()) continue;
+      const std::u32string line = U"差出人の名前「" + name + U"」は6文字までしか入りません。「" +
+                                  name.substr(1) + U"」と印刷されます";
+      EXPECT_NE(window.find(line), std::u32string::npos);
+      EXPECT_EQ(window.find(line), window.rfind(line));
+      const std::string utf8 = text::toUtf8(line);
+      EXPECT_NE(report.find(utf8), std::string::npos) << report;
+      EXPECT_EQ(report.find(utf8), report.rfind(utf8)) << report;
+    }
+    if (c.cut == Cut{}) {
+      EXPECT_EQ(window.find(U"差出人の名前"), std::u32string::npos);
+      EXPECT_EQ(report.find("差出人の名前"), std::string::npos);
+    }
+  }
+}
+
+TEST(PrintPlan, TheWindowNamesASenderNameTheBlockCutsAfterAPrint) {
+  fixtures::FakeWindow window;
+  window.entries = {U"-001,h", U"000,長谷川　美智子,,987-6543,大阪,北区",
+                    U"001,一郎,,123-4567,東京,港区", U"002,二郎,,123-4567,東京,港区"};
+  const std::u32string line =
+      U"差出人の名前「長谷川　美智子」は6文字までしか入りません。「谷川　美智子」と印刷されます";
+  window.selectEntry(2);
+  card::kosin(window);
+
+  ASSERT_EQ(card::printCurrentCard(window).printed(), 1u);
+  EXPECT_NE(window.label.find(line), std::u32string::npos) << text::toUtf8(window.label);
+
+  window.texts[3] = U"1";
+  window.texts[4] = U"2";
+  ASSERT_EQ(card::printRange(window).printed(), 2u);
+  EXPECT_NE(window.label.find(line), std::u32string::npos) << text::toUtf8(window.label);
+  EXPECT_EQ(window.label.find(line), window.label.rfind(line)) << "once for the range";
 }
 
 }  // namespace

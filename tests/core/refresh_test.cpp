@@ -123,4 +123,56 @@ TEST(Kosin, TheSenderChoiceOffLeavesTheSenderBlockOut) {
   EXPECT_NE(printed(window.previewSurface).find(U"山田太郎"), std::u32string::npos);
 }
 
+// A book's card sets its sender from the sender entry its 差出人番号 names, whole, else from the
+// first sender; a text edited in the list box has the five fields' sender.
+TEST(Kosin, ABookCardHasTheWholeSenderItsNumberNames) {
+  address::AddressBook book = address::AddressBook::withAllColumns();
+  using address::Field;
+  auto add = [&](long long id, const char* role, const char* family, const char* given,
+                 const char* sender) -> address::BookEntry& {
+    address::BookEntry& entry = book.entries.emplace_back();
+    entry.id = id;
+    entry[Field::Id] = std::to_string(id);
+    entry[Field::Role] = role;
+    entry[Field::Family] = family;
+    entry[Field::Given] = given;
+    entry[Field::Sender] = sender;
+    entry[Field::Postcode] = "184-0013";
+    entry[Field::Prefecture] = "東京都";
+    entry[Field::City] = "小金井市";
+    entry[Field::Street] = "前原町3-12";
+    return entry;
+  };
+  add(1, "差出人", "佐藤", "一", "");
+  address::BookEntry& own = add(2, "差出人", "長谷川", "美智子", "");
+  own[address::jointFamily(0)] = "佐々木";
+  own[address::jointGiven(0)] = "健";
+  own[Field::Honorific] = "様";
+  add(3, "", "山田", "太郎", "2");
+  add(4, "", "鈴木", "次郎", "");
+  FakeWindow window;
+  window.book = std::make_unique<card::OpenBook>(card::OpenBook{"", book, {}, {}, {}});
+  card::showEditedBook(window);
+  window.selectEntry(2);
+
+  ASSERT_EQ(card::kosin(window), card::CardOutcome::Made);
+
+  const address::BookSender& sender = window.currentCard.bookSender;
+  ASSERT_TRUE(sender.present);
+  ASSERT_EQ(sender.nameCount, 2u);
+  EXPECT_EQ(sender.names[0], (address::CardName{U"長谷川", U"美智子", U""})) << "no honorific";
+  EXPECT_EQ(sender.names[1], (address::CardName{U"佐々木", U"健", U""}));
+  EXPECT_EQ(sender.address, U"東京都小金井市前原町三｜一二") << "converted as the addressee's";
+  EXPECT_NE(printed(window.previewSurface).find(U"長谷川美智子佐々木健"), std::u32string::npos);
+
+  window.selectEntry(3);
+  card::kosin(window);
+  EXPECT_EQ(window.currentCard.bookSender.names[0], (address::CardName{U"佐藤", U"一", U""}));
+
+  window.setCurrentText(window.current + U"様");
+  card::kosin(window);
+  EXPECT_FALSE(window.currentCard.bookSender.present);
+  EXPECT_FALSE(window.currentCard.book.present);
+}
+
 }  // namespace

@@ -172,6 +172,8 @@ class BatchPrintTest : public QObject {
               cp932(U"h\r\ns,,1,a,b,c,d\r\n一,,100-0001,東京都,\r\n"));
     writeFile(file(QStringLiteral("short.csv")),
               cp932(U"h\r\ns,,1,a,\r\n一,,100-0001,東京都,\r\n"));
+    writeFile(file(QStringLiteral("longsender.csv")),
+              cp932(U"h\r\n長谷川　美智子,,1,a,\r\n一,,100-0001,東京都,\r\n"));
   }
 
   void theExampleDrawsWhatTheWindowPrints() {
@@ -269,6 +271,12 @@ class BatchPrintTest : public QObject {
                        QStringLiteral("DejaVu Sans"), QStringLiteral("--from=1"),
                        QStringLiteral("--to=1"),      book}
         << 1 << QStringLiteral("1: 書体にない文字「東京都");
+    QTest::newRow("a sender name longer than the sender block")
+        << QStringList{QStringLiteral("--check"), QStringLiteral("longsender.csv")} << 0
+        << QStringLiteral(
+               "1枚を印刷できます（--check のため印刷していません）\n"
+               "差出人の名前「長谷川　美智子」は6文字までしか入りません。「谷川　美智子」と印刷"
+               "されます\n");
     QTest::newRow("a check prints nothing")
         << QStringList{QStringLiteral("--check"), QStringLiteral("short.csv")} << 0
         << QStringLiteral("1枚を印刷できます（--check のため印刷していません）\n");
@@ -492,6 +500,39 @@ class BatchPrintTest : public QObject {
              header + line("2", "乙", "○", "", "親戚") + line("3", "丙", "", "祖父", "親戚") +
                  line("4", "丁", "○", "", "親戚") + line("5", "戊", "○", "", "友人"));
     QCOMPARE(bytesOf(file(QStringLiteral("own.csv.bak"))), before);
+  }
+
+  // A book's card is from the sender its 差出人番号 names, else from the first; the sender's
+  // names are printed whole, joint names too, where a five-field line of them would lose its
+  // first characters.
+  void aBookSenderIsPrintedWhole() {
+    writeFile(file(QStringLiteral("senders.csv")),
+              "\xEF\xBB\xBF番号,区分,姓,名,連名1姓,連名1名,郵便番号,都道府県,番地,差出人番号\r\n"
+              "1,差出人,甲,乙,,,184-0013,東京都,前原町3-12-7,\r\n"
+              "2,差出人,長谷川,美智子,,健,184-0013,東京都,前原町3-12-7,\r\n"
+              "3,,丁,,,,100-0001,東京都,千代田1-1,2\r\n"
+              "4,,戊,,,,100-0001,東京都,千代田1-1,\r\n");
+
+    const Run run = printBatch(
+        folder_.path(),
+        {QStringLiteral("--pdf"), QStringLiteral("senders.pdf"), QStringLiteral("senders.csv")});
+
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.errors.contains(QStringLiteral("2枚を印刷しました\n")), qPrintable(run.errors));
+    QVERIFY2(!run.errors.contains(QStringLiteral("差出人の名前")), qPrintable(run.errors));
+    const QStringList pages = drawnWords(file(QStringLiteral("senders.pdf")))
+                                  .split(QStringLiteral("<page "), Qt::SkipEmptyParts)
+                                  .mid(1);
+    QCOMPARE(pages.size(), 2);
+    for (const QString word :
+         {QStringLiteral("長"), QStringLiteral("谷"), QStringLiteral("美"), QStringLiteral("健")}) {
+      QVERIFY2(pages[0].contains(QLatin1Char('>') + word + QStringLiteral("</word>")),
+               qPrintable(word));
+      QVERIFY2(!pages[1].contains(QLatin1Char('>') + word + QStringLiteral("</word>")),
+               qPrintable(word));
+    }
+    QVERIFY(pages[1].contains(QStringLiteral(">甲</word>")));
+    QVERIFY(!pages[0].contains(QStringLiteral(">甲</word>")));
   }
 
   // --mark-sent saves the book with its backup only where the backup may be written: what is

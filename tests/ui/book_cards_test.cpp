@@ -19,6 +19,7 @@
 #include "layout/recording_surface.h"
 #include "layout/units.h"
 #include "paint/painter_surface.h"
+#include "ui/book_card.h"
 #include "ui_support.h"
 
 using namespace pomeki;
@@ -367,6 +368,89 @@ class BookCardsTest : public QObject {
                        QByteArray::number(mm(b->first)) + " touch");
         }
       }
+    }
+  }
+
+  // A book's sender, the one its addressee's 差出人番号 names, is set whole: its name and the
+  // joint name beside it, in the editor's preview and on paper, every name's ink inside the
+  // sender block and clear of the addressee, the sender's address and its postcode.
+  void aBookSenderIsSetWholeInItsBlock() {
+    for (const char* jointFamily : {"", "佐々木"}) {
+      const QByteArray name = QByteArray("joint family '") + jointFamily + "'";
+      address::AddressBook book = address::AddressBook::withAllColumns();
+      auto add = [&](long long id, const char* role, const char* family, const char* given) {
+        address::BookEntry& entry = book.entries.emplace_back();
+        entry.id = id;
+        entry[Field::Id] = std::to_string(id);
+        entry[Field::Role] = role;
+        entry[Field::Family] = family;
+        entry[Field::Given] = given;
+        entry[Field::Postcode] = "184-0013";
+        entry[Field::Prefecture] = "東京都";
+        entry[Field::City] = "小金井市";
+        entry[Field::Street] = "前原町3-12-7";
+        return &entry;
+      };
+      add(1, "差出人", "佐藤", "一");
+      address::BookEntry* sender = add(2, "差出人", "長谷川", "美智子");
+      (*sender)[address::jointFamily(0)] = jointFamily;
+      (*sender)[address::jointGiven(0)] = "健";
+      (*sender)[Field::Building] = "梅田ビル";
+      (*add(3, "", "山田", "太郎"))[Field::Sender] = "2";
+      const std::u32string names =
+          std::u32string(U"長谷川美智子") + (*jointFamily != 0 ? U"佐々木" : U"") + U"健";
+
+      // The editor's preview of the addressee and of the sender itself.
+      for (std::size_t place : {std::size_t{2}, std::size_t{1}}) {
+        layout::RecordingSurface preview;
+        ui::drawBookCard(preview, book, place, card::PrintSettings{}, card::PrintArea{});
+        std::u32string text;
+        for (const auto& g : preview.glyphs()) text += g.text;
+        QVERIFY2(text.find(names) != std::u32string::npos,
+                 name + " " + QString::fromStdU32String(text).toUtf8());
+        QVERIFY2(text.find(U"佐藤") == std::u32string::npos, name);
+      }
+
+      // On paper, measured in a PDF file.
+      address::CurrentCard card;
+      QCOMPARE(
+          card::makeCard(U"1,山田　太郎,,100-0001,東京都,", U"0,佐藤　一,,,,", true, card,
+                         layout::Zero::Circle, &book.entries[2], book.senderOf(book.entries[2])),
+          card::CardOutcome::Made);
+      const layout::FontChoice font;
+      const layout::Target target{kBai, 0, 0};
+      layout::RecordingSurface addressee;
+      layout::atenaBook(addressee, card.book, font, true, target);
+      layout::RecordingSurface senderBlock;
+      layout::sasidasiBook(senderBlock, card.bookSender, font, true, target);
+      layout::RecordingSurface whole;
+      card::drawCard(whole, card, font, true, target, card::Sheet::Paper);
+      QCOMPARE(whole.ops().size(), addressee.ops().size() + senderBlock.ops().size());
+
+      const std::vector<Glyph> glyphs = glyphsOf(senderBlock);
+      const QImage page =
+          rendered(pdfOf(folder_, QStringLiteral("sender-") + jointFamily, senderBlock));
+      const QImage addresseePage =
+          rendered(pdfOf(folder_, QStringLiteral("addressee-") + jointFamily, addressee));
+      QVERIFY(!page.isNull() && !addresseePage.isNull());
+      const QRect addresseeInk = uitest::inkBox(addresseePage, addresseePage.rect());
+      const std::vector<QRect> ink = inkOf(page, glyphs);
+      const QRect block = pxRect(3 * kBai, 72 * kBai, 22 * kBai, 42 * kBai);
+      std::u32string set;
+      for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const bool isName = glyphs[i].vertical && mm(glyphs[i].x) < 28;
+        if (!isName) continue;
+        set += glyphs[i].text;
+        const QByteArray what = name + " " + QString::fromStdU32String(glyphs[i].text).toUtf8();
+        QVERIFY2(!ink[i].isEmpty(), what);
+        QVERIFY2(block.contains(ink[i]), what + " outside the names' room");
+        QVERIFY2(!ink[i].intersects(addresseeInk), what + " on the addressee");
+        for (std::size_t j = 0; j < glyphs.size(); ++j) {
+          const bool other = !(glyphs[j].vertical && mm(glyphs[j].x) < 28);
+          QVERIFY2(!other || !ink[i].intersects(ink[j]), what + " on the address or postcode");
+        }
+      }
+      QVERIFY2(set == names, name + " " + QString::fromStdU32String(set).toUtf8());
     }
   }
 
