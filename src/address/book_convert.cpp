@@ -8,6 +8,10 @@
 #include "addressbook/design_kit.h"
 #include "addressbook/google_contacts.h"
 #include "addressbook/vcard.h"
+#include "text/blanks.h"
+#include "text/csv_cell.h"
+#include "text/groups.h"
+#include "text/mark_words.h"
 #include "text/unicode.h"
 
 namespace pomeki::address {
@@ -19,25 +23,19 @@ using addressbook::Contact;
 std::string utf8(std::u32string_view text) { return text::toUtf8(text); }
 std::u32string u32(std::string_view text) { return text::fromUtf8(text); }
 
-bool blank(std::u32string_view text) {
-  return text.find_first_not_of(U" \t　") == std::u32string_view::npos;
-}
-
-constexpr std::array<std::u32string_view, kMarkCount> kMarkWords = {U"送", U"受", U"喪中", U"戻"};
-
 // The marks of an entry in the history form the readers take: "2026送受 2027喪中".
 std::u32string historyText(const BookEntry& entry, const AddressBook& book) {
   std::u32string out;
   int year = 0;
   for (std::size_t c = 0; c < book.yearColumns.size(); ++c) {
-    if (c >= entry.years.size() || blank(u32(entry.years[c]))) continue;
+    if (c >= entry.years.size() || !isMarked(entry.years[c])) continue;
     const YearColumn column = book.yearColumns[c];
     if (column.year != year) {
       if (!out.empty()) out += U' ';
       out += u32(std::to_string(column.year));
       year = column.year;
     }
-    out += kMarkWords[static_cast<std::size_t>(column.mark)];
+    out += u32(text::kMarkWords[static_cast<std::size_t>(column.mark)]);
   }
   return out;
 }
@@ -102,16 +100,6 @@ class BookImporter final : public addressbook::ContactSink {
   std::size_t calls_ = 0;
 };
 
-void appendCsvCell(std::string& out, std::string_view cell) {
-  if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += cell;
-    return;
-  }
-  out += '"';
-  for (char c : cell) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  out += '"';
-}
-
 // A vCard text value with its backslashes, commas, semicolons and line breaks escaped.
 std::string vcardValue(std::string_view value) {
   std::string out;
@@ -141,8 +129,8 @@ BookEntry entryFromContact(const Contact& contact, AddressBook& book,
   set(Field::Family, contact.family);
   set(Field::Given, contact.given);
   // The whole name stands in for the parts, unless it is only the organisation's name again.
-  if (blank(contact.family) && blank(contact.given) && contact.full != contact.company &&
-      contact.full != contact.organisation) {
+  if (text::isBlank(contact.family) && text::isBlank(contact.given) &&
+      contact.full != contact.company && contact.full != contact.organisation) {
     set(Field::Family, contact.full);
   }
   set(Field::FamilyReading, contact.familyReading);
@@ -153,7 +141,7 @@ BookEntry entryFromContact(const Contact& contact, AddressBook& book,
   for (const auto& j : contact.joints) {
     std::u32string family = j.family == contact.family ? U"" : j.family;
     std::u32string given = j.given;
-    if (blank(family) && blank(given)) given = j.full;
+    if (text::isBlank(family) && text::isBlank(given)) given = j.full;
     if (joint == kJointNames) {
       const std::u32string whole = family + given + j.honorific;
       notes.push_back(U"6人目からの連名「" + whole + U"」をメモに残しました");
@@ -165,7 +153,8 @@ BookEntry entryFromContact(const Contact& contact, AddressBook& book,
     set(jointHonorific(joint), j.honorific);
     ++joint;
   }
-  const bool split = !blank(contact.company) || !blank(contact.department) || !blank(contact.title);
+  const bool split = !text::isBlank(contact.company) || !text::isBlank(contact.department) ||
+                     !text::isBlank(contact.title);
   set(Field::Company, split ? contact.company : contact.organisation);
   set(Field::Department, contact.department);
   set(Field::Title, contact.title);
@@ -182,7 +171,7 @@ BookEntry entryFromContact(const Contact& contact, AddressBook& book,
   if (lineEnd != std::u32string::npos) {
     std::u32string_view rest = std::u32string_view(contact.street).substr(lineEnd);
     while (!rest.empty() && (rest.front() == U'\r' || rest.front() == U'\n')) rest.remove_prefix(1);
-    building = std::u32string(rest) + (blank(building) ? U"" : U"　" + building);
+    building = std::u32string(rest) + (text::isBlank(building) ? U"" : U"　" + building);
   }
   set(Field::Building, building);
   set(Field::Groups, contact.groups);
@@ -208,15 +197,15 @@ Contact contactFromEntry(const BookEntry& entry, const AddressBook& book) {
   for (std::size_t j = 0; j < kJointNames; ++j) {
     addressbook::JointName joint{
         get(jointFamily(j)), get(jointGiven(j)), {}, get(jointHonorific(j))};
-    if (blank(joint.family) && blank(joint.given)) continue;
-    if (blank(joint.family)) joint.family = contact.family;
+    if (text::isBlank(joint.family) && text::isBlank(joint.given)) continue;
+    if (text::isBlank(joint.family)) joint.family = contact.family;
     contact.joints.push_back(std::move(joint));
   }
   contact.company = get(Field::Company);
   contact.department = get(Field::Department);
   contact.title = get(Field::Title);
   for (const auto& part : {contact.company, contact.department, contact.title}) {
-    if (blank(part)) continue;
+    if (text::isBlank(part)) continue;
     contact.organisation += (contact.organisation.empty() ? U"" : U"　") + part;
   }
   contact.postcode = get(Field::Postcode);
@@ -293,7 +282,8 @@ AddressBook bookFromList(const std::vector<std::u32string>& entries,
 }
 
 addressbook::ImportedList fiveFieldList(const AddressBook& book,
-                                        const std::vector<std::size_t>& indices) {
+                                        const std::vector<std::size_t>& indices,
+                                        addressbook::ListNotes notes) {
   // A sender's line as the five-field list holds it, built by the same rules.
   auto senderLineOf = [&](const BookEntry& sender) {
     addressbook::ListBuilder senderLine({});
@@ -303,7 +293,7 @@ addressbook::ImportedList fiveFieldList(const AddressBook& book,
   };
   const BookEntry* first = book.firstSender();
   const std::u32string sender = first != nullptr ? senderLineOf(*first) : std::u32string();
-  addressbook::ListBuilder builder(sender);
+  addressbook::ListBuilder builder(sender, {}, notes);
   // The lines of the senders the addressees name, each made once.
   std::vector<std::pair<const BookEntry*, std::u32string>> ownSenders;
   std::vector<std::u32string> senders;
@@ -395,7 +385,7 @@ std::string designKitCsv(const AddressBook& book, std::vector<std::u32string>& n
     if (!entry[Field::Memo].empty()) notes.push_back(who + U"：メモは書き出せませんでした");
     for (std::size_t i = 0; i < cells.size(); ++i) {
       if (i > 0) out += ',';
-      appendCsvCell(out, cells[i]);
+      text::appendCsvCell(out, cells[i]);
     }
     out += "\r\n";
   }
@@ -438,15 +428,11 @@ std::string vCards(const AddressBook& book) {
            v(Field::Prefecture) + ";" + v(Field::Postcode) + ";\r\n";
     if (!entry[Field::Groups].empty()) {
       std::string groups;
-      std::string_view rest = entry[Field::Groups];
-      for (;;) {
-        const std::size_t semicolon = rest.find(';');
+      for (const std::string_view group : text::groupNames(entry[Field::Groups])) {
         if (!groups.empty()) groups += ',';
-        groups += vcardValue(rest.substr(0, semicolon));
-        if (semicolon == std::string_view::npos) break;
-        rest.remove_prefix(semicolon + 1);
+        groups += vcardValue(group);
       }
-      out += "CATEGORIES:" + groups + "\r\n";
+      if (!groups.empty()) out += "CATEGORIES:" + groups + "\r\n";
     }
     if (!entry[Field::Memo].empty()) out += "NOTE:" + v(Field::Memo) + "\r\n";
     if (const std::u32string history = historyText(entry, book); !history.empty()) {

@@ -35,11 +35,15 @@ ImportedBook importIntoBook(std::string_view utf8, addressbook::BookKind kind,
                            const std::function<bool(std::size_t done)>& goOn = {});
 
 // The addressees at `indices` of the book (all of them when empty) as a five-field list: a
-// heading, the sender (the first sender entry of the book) and one line an addressee, with a
-// note for each thing the five fields cannot hold. An addressee whose 差出人番号 names another
-// sender entry has that sender's line in `senders`; `places` tells each addressee's entry.
-addressbook::ImportedList fiveFieldList(const AddressBook& book,
-                                        const std::vector<std::size_t>& indices = {});
+// heading, the sender (the first sender entry of the book) and one line an addressee. An
+// addressee whose 差出人番号 names another sender entry has that sender's line in `senders`;
+// `places` tells each addressee's entry. The list stands for the book's cards, which print each
+// entry's own fields, so its report notes only what is left out of it or wrong on any card
+// (ListNotes::Cards); a book written as a five-field list asks for ListNotes::FiveFields, the
+// notes of each thing the five fields cannot hold.
+addressbook::ImportedList fiveFieldList(
+    const AddressBook& book, const std::vector<std::size_t>& indices = {},
+    addressbook::ListNotes notes = addressbook::ListNotes::Cards);
 
 // A five-field list (entries as the list box numbers them: heading, sender, addressees) as a
 // book, for saving it as one: the sender becomes a 差出人 entry, the name is split at its first

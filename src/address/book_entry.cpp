@@ -5,25 +5,13 @@
 #include <ctime>
 #include <system_error>
 
+#include "text/blanks.h"
+#include "text/groups.h"
+#include "text/mark_words.h"
+
 namespace pomeki::address {
 
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view kIdeographicSpace = "　";
-  for (;;) {
-    const std::size_t before = text.size();
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    if (text.starts_with(kIdeographicSpace)) text.remove_prefix(kIdeographicSpace.size());
-    if (text.ends_with(kIdeographicSpace)) text.remove_suffix(kIdeographicSpace.size());
-    if (text.size() == before) return text;
-  }
-}
-
-constexpr std::array<std::string_view, kMarkCount> kMarkNames = {"送", "受", "喪中", "戻"};
-
-}  // namespace
+static_assert(text::kMarkWords.size() == kMarkCount);
 
 int cardYearToday() {
   const std::time_t now = std::time(nullptr);
@@ -32,18 +20,16 @@ int cardYearToday() {
   return cardYear(local.tm_year + 1900, local.tm_mon + 1);
 }
 
+bool isMarked(std::string_view cell) { return !text::isBlank(cell); }
+
+bool BookEntry::hasKnownRole() const {
+  const std::string& role = (*this)[Field::Role];
+  return role == kSenderRole || role == kAddresseeRole || text::isBlank(role);
+}
+
 bool BookEntry::inGroup(std::string_view group) const {
-  group = trimmed(group);
-  std::string_view rest = (*this)[Field::Groups];
-  while (!rest.empty()) {
-    const std::size_t semicolon = rest.find(';');
-    const std::size_t comma = rest.find("、");
-    const std::size_t end = std::min(semicolon, comma);
-    if (trimmed(rest.substr(0, end)) == group) return true;
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + (end == semicolon ? 1 : std::string_view("、").size()));
-  }
-  return false;
+  const std::vector<std::string_view> groups = text::groupNames((*this)[Field::Groups]);
+  return std::find(groups.begin(), groups.end(), text::trimmed(group)) != groups.end();
 }
 
 std::string columnName(Field field) {
@@ -81,7 +67,7 @@ std::string columnName(Field field) {
 
 std::string columnName(const YearColumn& column) {
   return std::to_string(column.year) +
-         std::string(kMarkNames[static_cast<std::size_t>(column.mark)]);
+         std::string(text::kMarkWords[static_cast<std::size_t>(column.mark)]);
 }
 
 AddressBook AddressBook::withAllColumns() {
@@ -106,13 +92,13 @@ std::size_t AddressBook::addYearColumn(int year, Mark mark) {
 bool AddressBook::hasMark(const BookEntry& entry, int year, Mark mark) const {
   const int at = yearColumn(year, mark);
   return at >= 0 && static_cast<std::size_t>(at) < entry.years.size() &&
-         !trimmed(entry.years[static_cast<std::size_t>(at)]).empty();
+         isMarked(entry.years[static_cast<std::size_t>(at)]);
 }
 
 void AddressBook::setMark(BookEntry& entry, int year, Mark mark, std::string_view value) {
   const std::size_t at = addYearColumn(year, mark);
   if (entry.years.size() <= at) entry.years.resize(at + 1);
-  if (trimmed(entry.years[at]).empty()) entry.years[at] = value;
+  if (!isMarked(entry.years[at])) entry.years[at] = value;
 }
 
 const BookEntry* AddressBook::find(long long id) const {

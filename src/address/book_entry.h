@@ -32,7 +32,7 @@ enum class Field : std::uint8_t {
   City,        // 市区町村
   Street,      // 番地: street and number
   Building,    // 建物: building and room
-  Groups,      // グループ: several, between ";" or "、"
+  Groups,      // グループ: several, between ";", "；" or "、" (text::groupNames)
   Memo,        // メモ
   Sender,      // 差出人番号: the number of the sender entry this addressee's card is from
 };
@@ -71,6 +71,10 @@ inline constexpr std::string_view kPerson = "個人";
 // What a mark holds when it holds no text of its own (a mourning mark holds the person).
 inline constexpr std::string_view kMarked = "○";
 
+// Whether a year cell holds a mark: any text but blanks (text::isBlank). A cell of only 「　」 is
+// unmarked, wherever the marks are read: the editor, a selection, a print, an export.
+bool isMarked(std::string_view cell);
+
 // One addressee or sender, as UTF-8 texts exactly as the file holds them.
 struct BookEntry {
   std::array<std::string, kFieldCount> fields;
@@ -84,8 +88,10 @@ struct BookEntry {
   std::string& operator[](Field f) { return fields[static_cast<std::size_t>(f)]; }
 
   bool isSender() const { return (*this)[Field::Role] == kSenderRole; }
+  // Whether its 区分 is one the book knows: 差出人, 宛先 or empty (blanks only) for an addressee.
+  bool hasKnownRole() const;
   bool toOrganisation() const { return (*this)[Field::Recipient] == kOrganisation; }
-  // Whether one of its groups (between ";" or "、", blanks around ignored) is `group`.
+  // Whether one of its groups (text::groupNames) is `group`, blanks around it ignored.
   bool inGroup(std::string_view group) const;
 
   bool operator==(const BookEntry&) const = default;

@@ -7,6 +7,8 @@
 
 #include "addressbook/csv_rows.h"
 #include "files/file_reading.h"
+#include "text/csv_cell.h"
+#include "text/mark_words.h"
 #include "text/unicode.h"
 
 namespace pomeki::address {
@@ -14,7 +16,7 @@ namespace pomeki::address {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr std::array<std::string_view, kMarkCount> kMarkWords = {"送", "受", "喪中", "戻"};
+using text::kMarkWords;
 // The years a year column may name.
 constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 2999;
@@ -201,23 +203,6 @@ std::optional<BookProblem> numberEntries(AddressBook& book, const std::vector<st
 
 }  // namespace
 
-// A cell as the file holds it: quoted when it has a comma, a quote or a line break, or blanks at
-// either end (which the reader would otherwise take off).
-void appendCell(std::string& out, std::string_view cell) {
-  const bool blankEnd = !cell.empty() && (cell.front() == ' ' || cell.front() == '\t' ||
-                                          cell.back() == ' ' || cell.back() == '\t');
-  if (!blankEnd && cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += cell;
-    return;
-  }
-  out.push_back('"');
-  for (char c : cell) {
-    if (c == '"') out.push_back('"');
-    out.push_back(c);
-  }
-  out.push_back('"');
-}
-
 BookRead bookFromBytes(std::string_view bytes) {
   BookRead read;
   if (bytes.starts_with(kBom)) bytes.remove_prefix(kBom.size());
@@ -288,13 +273,13 @@ std::string bookBytes(const AddressBook& book) {
     const Column column = book.columns[i];
     switch (column.kind) {
       case Column::Kind::Field:
-        appendCell(out, columnName(static_cast<Field>(column.index)));
+        text::appendCsvCell(out, columnName(static_cast<Field>(column.index)));
         break;
       case Column::Kind::Year:
-        appendCell(out, columnName(book.yearColumns[column.index]));
+        text::appendCsvCell(out, columnName(book.yearColumns[column.index]));
         break;
       case Column::Kind::Other:
-        appendCell(out, book.otherColumns[column.index]);
+        text::appendCsvCell(out, book.otherColumns[column.index]);
         break;
     }
   }
@@ -307,7 +292,7 @@ std::string bookBytes(const AddressBook& book) {
       const std::vector<std::string>* cells = nullptr;
       switch (column.kind) {
         case Column::Kind::Field:
-          appendCell(out, entry.fields[column.index]);
+          text::appendCsvCell(out, entry.fields[column.index]);
           continue;
         case Column::Kind::Year:
           cells = &entry.years;
@@ -316,7 +301,7 @@ std::string bookBytes(const AddressBook& book) {
           cells = &entry.others;
           break;
       }
-      appendCell(out, column.index < cells->size() ? (*cells)[column.index] : kEmpty);
+      text::appendCsvCell(out, column.index < cells->size() ? (*cells)[column.index] : kEmpty);
     }
     // A line with nothing on it would be no record: its one empty cell is quoted.
     if (out.ends_with("\r\n")) out += "\"\"";

@@ -52,10 +52,6 @@ BookRead readBookFile(const std::string& path);
 // doubled. Reading these bytes gives the same book.
 std::string bookBytes(const AddressBook& book);
 
-// Appends a cell as the book file holds it: quoted when it has a comma, a quote, a line break or
-// blanks at either end, its quotes doubled.
-void appendCell(std::string& out, std::string_view cell);
-
 // Saves the book with the previous file as its backup (files::saveWithBackup): nothing is
 // written when the file changed on disk since it had `opened`, unless that is null, or when
 // the backup cannot be made, unless `backup` is Skip.

@@ -4,6 +4,7 @@
 
 #include "address/book_file.h"
 #include "addressbook/csv_rows.h"
+#include "text/csv_cell.h"
 #include "text/encoding.h"
 
 namespace pomeki::address {
@@ -45,7 +46,7 @@ Edit replacedCell(const std::vector<addressbook::CsvSpan>& spans, std::size_t co
     edit.at = spans.back().end;
     edit.text.assign(column + 1 - spans.size(), ',');
   }
-  appendCell(edit.text, cell);
+  text::appendCsvCell(edit.text, cell);
   return edit;
 }
 
@@ -57,7 +58,7 @@ Edit insertedCell(const std::vector<addressbook::CsvSpan>& spans, std::size_t co
   Edit edit;
   edit.at = spans[after - 1].end;
   edit.text.assign(column + 1 - after, ',');
-  appendCell(edit.text, cell);
+  text::appendCsvCell(edit.text, cell);
   return edit;
 }
 

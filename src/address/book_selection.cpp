@@ -11,22 +11,12 @@ bool onYearsList(const AddressBook& book, const BookEntry& entry, int year) {
 }
 
 std::vector<std::size_t> selectAddressees(const AddressBook& book, const Selection& selection) {
-  // The year columns are looked up once, not per entry.
-  const int sent = selection.year ? book.yearColumn(*selection.year, Mark::Sent) : -1;
-  const int mourning = selection.year ? book.yearColumn(*selection.year, Mark::Mourning) : -1;
-  auto marked = [](const BookEntry& entry, int column) {
-    if (column < 0 || static_cast<std::size_t>(column) >= entry.years.size()) return false;
-    const std::string& cell = entry.years[static_cast<std::size_t>(column)];
-    return cell.find_first_not_of(" \t") != std::string::npos;
-  };
+  const bool yearsList = selection.year && (selection.unsent || selection.yearsList);
   std::vector<std::size_t> chosen;
   for (std::size_t i = 0; i < book.entries.size(); ++i) {
     const BookEntry& entry = book.entries[i];
     if (entry.isSender()) continue;
-    if (selection.unsent && (marked(entry, sent) || marked(entry, mourning))) continue;
-    if (selection.yearsList && selection.year && !onYearsList(book, entry, *selection.year)) {
-      continue;
-    }
+    if (yearsList && !onYearsList(book, entry, *selection.year)) continue;
     if (selection.group && !entry.inGroup(*selection.group)) continue;
     if (!selection.ids.empty()) {
       bool listed = false;

@@ -14,9 +14,9 @@ namespace pomeki::address {
 struct Selection {
   // The card year: the New Year the cards greet.
   std::optional<int> year;
-  // Only those without a 送 and without a 喪中 mark in `year`.
+  // Only those on the list of `year` (onYearsList). `unsent` is pomeki-print's --unsent and
+  // `yearsList` the editor's 今年の送付先: the same choice by one rule.
   bool unsent = false;
-  // Only those on the list of `year` (onYearsList).
   bool yearsList = false;
   std::optional<std::string> group;
   // Entry numbers, as ranges from and to (both included).
@@ -26,7 +26,10 @@ struct Selection {
 };
 
 // Whether an addressee gets a card in the card year `year`: it has no 送 and no 喪中 mark that
-// year, and its card of the year before did not come back undelivered (戻).
+// year, and its card of the year before did not come back undelivered (戻), so that a card is
+// not sent again to an address it could not reach before the address is looked at. A mark is
+// read by isMarked: a cell of only blanks, 「　」 too, holds none. Both the editor's 今年の送付先
+// and pomeki-print's --unsent choose by this.
 bool onYearsList(const AddressBook& book, const BookEntry& entry, int year);
 
 // The places in book.entries of the addressees (not senders) the selection takes, in order.

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "text/blanks.h"
+
 namespace pomeki::addressbook {
 
 namespace {
 
-bool isBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'　'; }
-
-std::u32string_view trimmed(std::u32string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
+using text::trimmed;
 
 // The header's column names; a header line has no commas inside its names, so quotes are
 // only taken off.

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "addressbook/csv_rows.h"
+#include "text/blanks.h"
+#include "text/mark_words.h"
 #include "text/unicode.h"
 
 namespace pomeki::addressbook {
@@ -40,17 +42,13 @@ std::u32string field(const CsvRecord& record, int column) {
   return text::fromUtf8(CsvColumns::value(record, column));
 }
 
-bool blank(std::u32string_view text) {
-  return text.find_first_not_of(U" \t　") == std::u32string_view::npos;
-}
-
 // The joint names of one side that have any name.
 std::vector<JointName> joints(const CsvRecord& record, const Side& side) {
   std::vector<JointName> out;
   for (const auto& columns : side.joints) {
     JointName joint{field(record, columns[0]), field(record, columns[1]), field(record, columns[2]),
                     field(record, columns[3])};
-    if (!blank(joint.family) || !blank(joint.given) || !blank(joint.full)) {
+    if (!text::isBlank(joint.family) || !text::isBlank(joint.given) || !text::isBlank(joint.full)) {
       out.push_back(std::move(joint));
     }
   }
@@ -59,7 +57,7 @@ std::vector<JointName> joints(const CsvRecord& record, const Side& side) {
 
 bool hasAddress(const CsvRecord& record, const Side& side) {
   for (int column : {side.postcode, side.prefecture, side.city, side.street, side.building}) {
-    if (!blank(field(record, column))) return true;
+    if (!text::isBlank(field(record, column))) return true;
   }
   return false;
 }
@@ -68,7 +66,8 @@ std::u32string jointList(const std::vector<JointName>& list) {
   std::u32string out;
   for (const auto& joint : list) {
     if (!out.empty()) out += U"、";
-    out += blank(joint.given) ? (blank(joint.full) ? joint.family : joint.full) : joint.given;
+    out += text::isBlank(joint.given) ? (text::isBlank(joint.full) ? joint.family : joint.full)
+                                      : joint.given;
   }
   return out;
 }
@@ -89,7 +88,7 @@ int yearAt(std::u32string_view text, std::size_t at) {
 }  // namespace
 
 bool readHistory(std::u32string_view text, std::vector<HistoryMark>& out) {
-  if (blank(text)) return true;
+  if (text::isBlank(text)) return true;
   // Each year of four digits is followed by the words of its marks, up to the next year.
   std::vector<std::pair<int, std::size_t>> years;
   for (std::size_t i = 0; i + 4 <= text.size(); ++i) {
@@ -105,9 +104,11 @@ bool readHistory(std::u32string_view text, std::vector<HistoryMark>& out) {
     const std::size_t to = y + 1 < years.size() ? years[y + 1].second : text.size();
     const std::u32string_view words = text.substr(from, to - from);
     bool any = false;
-    constexpr std::array<std::u32string_view, 4> kWords = {U"送", U"受", U"喪", U"戻"};
-    for (std::size_t m = 0; m < kWords.size(); ++m) {
-      if (words.find(kWords[m]) == std::u32string_view::npos) continue;
+    // A mark is named by the first character of its word: 喪 for 喪中.
+    for (std::size_t m = 0; m < text::kMarkWords.size(); ++m) {
+      if (words.find(text::fromUtf8(text::kMarkWords[m]).front()) == std::u32string_view::npos) {
+        continue;
+      }
       out.push_back({years[y].first, static_cast<int>(m)});
       any = true;
     }
@@ -166,7 +167,7 @@ void readDesignKit(std::string_view utf8, ContactSink& builder) {
     }
     for (int column : {companyName, department, title}) {
       const std::u32string part = field(record, column);
-      if (blank(part)) continue;
+      if (text::isBlank(part)) continue;
       if (!contact.organisation.empty()) contact.organisation += U'　';
       contact.organisation += part;
     }
@@ -188,8 +189,9 @@ void readDesignKit(std::string_view utf8, ContactSink& builder) {
       contact.notes.push_back((&other == &home ? U"自宅欄の連名（" : U"会社欄の連名（") +
                               jointList(otherJoints) + U"）を省きました");
     }
-    if (blank(contact.family) && blank(contact.given) && blank(contact.full) &&
-        blank(contact.organisation) && !atHome && !atCompany && contact.joints.empty()) {
+    if (text::isBlank(contact.family) && text::isBlank(contact.given) &&
+        text::isBlank(contact.full) && text::isBlank(contact.organisation) && !atHome &&
+        !atCompany && contact.joints.empty()) {
       return;  // an empty record is no contact
     }
     builder.add(contact);

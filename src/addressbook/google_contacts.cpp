@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "addressbook/csv_rows.h"
+#include "text/blanks.h"
 #include "text/unicode.h"
 
 namespace pomeki::addressbook {
@@ -43,19 +44,15 @@ std::u32string field(const CsvRecord& record, int column) {
   return text::fromUtf8(CsvColumns::value(record, column));
 }
 
-bool blank(std::u32string_view text) {
-  return text.find_first_not_of(U" \t　") == std::u32string_view::npos;
-}
-
 bool hasAddress(const CsvRecord& record, const AddressColumns& a) {
   for (int column : {a.street, a.city, a.poBox, a.region, a.postcode, a.extended, a.formatted}) {
-    if (!blank(field(record, column))) return true;
+    if (!text::isBlank(field(record, column))) return true;
   }
   return false;
 }
 
 bool isJapan(std::u32string_view country) {
-  return blank(country) || country == U"日本" || country == U"Japan" || country == U"JP" ||
+  return text::isBlank(country) || country == U"日本" || country == U"Japan" || country == U"JP" ||
          country == U"JAPAN" || country == U"日本国";
 }
 
@@ -97,11 +94,12 @@ void readGoogleContacts(std::string_view utf8, ContactSink& builder) {
     contact.family = field(record, family);
     contact.given = field(record, given);
     const std::u32string middleName = field(record, middle);
-    if (!blank(middleName)) contact.given += U" " + middleName;
+    if (!text::isBlank(middleName)) contact.given += U" " + middleName;
     contact.full = field(record, name);
     contact.honorific = field(record, suffix);
     const std::u32string namePrefix = field(record, prefix);
-    if (!blank(namePrefix)) contact.notes.push_back(U"肩書「" + namePrefix + U"」を省きました");
+    if (!text::isBlank(namePrefix))
+      contact.notes.push_back(U"肩書「" + namePrefix + U"」を省きました");
     contact.company = field(record, organisation);
     contact.department = field(record, department);
     contact.title = field(record, title);
@@ -124,7 +122,7 @@ void readGoogleContacts(std::string_view utf8, ContactSink& builder) {
     }
     for (int column : {organisation, department, title}) {
       const std::u32string part = field(record, column);
-      if (blank(part)) continue;
+      if (text::isBlank(part)) continue;
       if (!contact.organisation.empty()) contact.organisation += U'　';
       contact.organisation += part;
     }
@@ -146,9 +144,10 @@ void readGoogleContacts(std::string_view utf8, ContactSink& builder) {
       contact.street = field(record, used->street);
       contact.extended = field(record, used->extended);
       const std::u32string poBox = field(record, used->poBox);
-      if (!blank(poBox)) contact.extended += (blank(contact.extended) ? U"" : U"　") + poBox;
-      if (blank(contact.region) && blank(contact.locality) && blank(contact.street) &&
-          blank(contact.postcode)) {
+      if (!text::isBlank(poBox))
+        contact.extended += (text::isBlank(contact.extended) ? U"" : U"　") + poBox;
+      if (text::isBlank(contact.region) && text::isBlank(contact.locality) &&
+          text::isBlank(contact.street) && text::isBlank(contact.postcode)) {
         contact.street = field(record, used->formatted);  // only the formatted address is there
       }
       const std::u32string country = field(record, used->country);

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "text/blanks.h"
 #include "text/numbers.h"
+#include "text/postcode_chars.h"
 #include "text/unicode.h"
 
 namespace pomeki::addressbook {
@@ -11,13 +13,8 @@ namespace {
 
 constexpr char32_t kIdeographicSpace = U'　';
 
-bool isBlank(char32_t c) { return c == U' ' || c == U'\t' || c == kIdeographicSpace; }
-
-std::u32string_view trimmed(std::u32string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
+using text::isBlank;
+using text::trimmed;
 
 // Two parts with a full-width space between them, or the one that is there.
 std::u32string joinedParts(std::u32string_view first, std::u32string_view second) {
@@ -74,8 +71,7 @@ std::u32string normalisedPostcode(std::u32string_view postcode) {
     if (c >= U'０' && c <= U'９') c = U'0' + (c - U'０');
     if (isDigit(c)) {
       digits.push_back(c);
-    } else if (c != U'-' && c != U'－' && c != U'‐' && c != U'−' && c != U'ー' && c != U'〒' &&
-               !isBlank(c)) {
+    } else if (!text::isHyphen(c) && c != U'〒' && !isBlank(c)) {
       return std::u32string(postcode);
     }
   }
@@ -83,8 +79,8 @@ std::u32string normalisedPostcode(std::u32string_view postcode) {
   return digits.substr(0, 3) + U"-" + digits.substr(3);
 }
 
-ListBuilder::ListBuilder(std::u32string_view senderEntry, ImportProgress progress)
-    : progress_(std::move(progress)) {
+ListBuilder::ListBuilder(std::u32string_view senderEntry, ImportProgress progress, ListNotes notes)
+    : progress_(std::move(progress)), notes_(notes) {
   list_.entries.push_back(U"-001," + std::u32string(kListHeading));
   const std::size_t comma = senderEntry.find(U',');
   if (comma != std::u32string_view::npos && isListNumber(senderEntry.substr(0, comma))) {
@@ -120,6 +116,10 @@ void ListBuilder::add(const Contact& contact) {
   auto note = [&](std::u32string text) {
     report.notes.push_back({number, display, std::move(text), contact.line});
   };
+  // What only the five fields lose or change.
+  auto fiveFieldNote = [&](std::u32string text) {
+    if (notes_ == ListNotes::FiveFields) note(std::move(text));
+  };
 
   // Name, with the organisation standing in when there is no personal name.
   std::u32string name = joinedParts(contact.family, contact.given);
@@ -128,11 +128,11 @@ void ListBuilder::add(const Contact& contact) {
   if (name.empty() && !trimmed(contact.organisation).empty()) {
     name = trimmed(contact.organisation);
     organisationIsName = true;
-    note(U"氏名がないため会社名を氏名にしました");
+    fiveFieldNote(U"氏名がないため会社名を氏名にしました");
   }
   const std::u32string_view honorific = trimmed(contact.honorific);
   if (!honorific.empty() && honorific != U"様") {
-    note(U"敬称" + quoted(honorific) + U"を「様」にしました");
+    fiveFieldNote(U"敬称" + quoted(honorific) + U"を「様」にしました");
   }
 
   // The first joint name, given name only.
@@ -155,17 +155,18 @@ void ListBuilder::add(const Contact& contact) {
     }
     joint = given;
     if (!jointFamily.empty() && jointFamily != family && jointFamily != given) {
-      note(U"連名" + quoted(given) + U"の姓" + quoted(jointFamily) + U"を省きました");
+      fiveFieldNote(U"連名" + quoted(given) + U"の姓" + quoted(jointFamily) + U"を省きました");
     }
     const std::u32string_view jointHonorific = trimmed(j.honorific);
     if (!jointHonorific.empty() && jointHonorific != U"様") {
-      note(U"連名" + quoted(given) + U"の敬称" + quoted(jointHonorific) + U"を「様」にしました");
+      fiveFieldNote(U"連名" + quoted(given) + U"の敬称" + quoted(jointHonorific) +
+                    U"を「様」にしました");
     }
   }
   if (!otherJoints.empty()) {
     std::u32string names;
     for (const auto& other : otherJoints) names += (names.empty() ? U"" : U"、") + other;
-    note(U"連名" + quoted(joint) + U"以外の連名（" + names + U"）を省きました");
+    fiveFieldNote(U"連名" + quoted(joint) + U"以外の連名（" + names + U"）を省きました");
   }
 
   const std::u32string postcode = normalisedPostcode(contact.postcode);
@@ -189,7 +190,7 @@ void ListBuilder::add(const Contact& contact) {
   address2 = joinedParts(address2, contact.extended);
 
   if (!organisationIsName && !trimmed(contact.organisation).empty()) {
-    note(U"会社・部署" + quoted(trimmed(contact.organisation)) + U"を省きました");
+    fiveFieldNote(U"会社・部署" + quoted(trimmed(contact.organisation)) + U"を省きました");
   }
   for (const auto& readerNote : contact.notes) note(readerNote);
 
@@ -202,8 +203,8 @@ void ListBuilder::add(const Contact& contact) {
     line_.push_back(U',');
     appendField(line_, field, changes);
   }
-  if (changes.comma) note(U"項目の中の「,」を「，」にしました");
-  if (changes.lineBreak) note(U"項目の中の改行を空白にしました");
+  if (changes.comma) fiveFieldNote(U"項目の中の「,」を「，」にしました");
+  if (changes.lineBreak) fiveFieldNote(U"項目の中の改行を空白にしました");
   list_.entries.emplace_back(line_);
 }
 

@@ -51,14 +51,28 @@ using ImportProgress =
 // The heading line of a converted list, without its list number.
 inline constexpr std::u32string_view kListHeading = U"氏名,連名,郵便番号,住所1,住所2";
 
+// Which notes a list gives of each contact.
+enum class ListNotes : bool {
+  // Also what the five fields cannot hold or hold only changed (an honorific made 様, a second
+  // joint name or a company left out, a comma made full-width): the list itself is what the user
+  // gets, as for an import or a book saved as a five-field list.
+  FiveFields,
+  // Only what is so whatever prints the contact: left out for want of an address, a postcode
+  // that is not seven digits, and the reader's own notes. For a list that stands for cards
+  // printed from each contact's own fields, as a book's are.
+  Cards,
+};
+
 // Turns contacts into the lines of a five-field list. Each field loses its line breaks and has
-// its ASCII commas made full-width; whatever the fields cannot hold is noted per contact.
+// its ASCII commas made full-width; whatever the fields cannot hold is noted per contact
+// (ListNotes::FiveFields).
 // Contacts without any postal address are left out of the list, each with a note.
 class ListBuilder final : public ContactSink {
  public:
   // `senderEntry` is the sender line of the list open before, with or without its list number;
   // empty when there is none.
-  explicit ListBuilder(std::u32string_view senderEntry, ImportProgress progress = {});
+  explicit ListBuilder(std::u32string_view senderEntry, ImportProgress progress = {},
+                       ListNotes notes = ListNotes::FiveFields);
 
   void add(const Contact& contact) override;
 
@@ -86,11 +100,12 @@ class ListBuilder final : public ContactSink {
   ImportedList list_;
   std::u32string line_;  // reused for each entry
   ImportProgress progress_;
+  ListNotes notes_;
   std::size_t calls_ = 0;
 };
 
-// The postcode as "123-4567" when it has seven digits (ASCII or full-width, with or without a
-// hyphen or 〒); otherwise as given, trimmed.
+// The postcode as "123-4567" when it has seven digits (ASCII or full-width, with or without
+// hyphens (text::isHyphen), blanks or 〒); otherwise as given, trimmed.
 std::u32string normalisedPostcode(std::u32string_view postcode);
 
 }  // namespace pomeki::addressbook

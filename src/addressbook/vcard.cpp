@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "addressbook/design_kit.h"
+#include "text/blanks.h"
 #include "text/cp932.h"
+#include "text/postcode_chars.h"
 #include "text/unicode.h"
 
 namespace pomeki::addressbook {
@@ -157,8 +159,36 @@ std::u32string part(const std::vector<std::u32string>& parts, std::size_t i) {
   return i < parts.size() ? parts[i] : std::u32string();
 }
 
-bool blank(std::u32string_view text) {
-  return text.find_first_not_of(U" \t　") == std::u32string_view::npos;
+// The street without the building parts it ends with. A vCard 4.0 writer puts the whole street
+// address, building and room too, into the street component, and may give them again in the
+// extended part or the 2024 components, which become the building: kept in both, a card would
+// print them twice. A part of digits and hyphens only (a room number) counts when a blank, a
+// comma or a line break stands before it; a name counts wherever the street ends with it.
+std::u32string streetWithoutBuilding(std::u32string street,
+                                     const std::vector<std::u32string>& parts) {
+  auto isSeparator = [](char32_t c) {
+    return text::isBlank(c) || c == U'\r' || c == U'\n' || c == U',' || c == U'，' || c == U'、';
+  };
+  auto isNumber = [](std::u32string_view part) {
+    for (char32_t c : part) {
+      if (!text::isAnyDigit(c) && !text::isHyphen(c)) return false;
+    }
+    return true;
+  };
+  for (bool removed = true; removed;) {
+    removed = false;
+    while (!street.empty() && isSeparator(street.back())) street.pop_back();
+    for (const std::u32string& whole : parts) {
+      const std::u32string_view part = text::trimmed(whole);
+      if (part.empty() || street.size() <= part.size() || !street.ends_with(part)) continue;
+      const char32_t before = street[street.size() - part.size() - 1];
+      if (isNumber(part) && !isSeparator(before)) continue;
+      street.resize(street.size() - part.size());
+      removed = true;
+      break;
+    }
+  }
+  return street;
 }
 
 // One card while it is read.
@@ -185,7 +215,7 @@ void finish(Card& card, ContactSink& builder, bool cutOff) {
   } else {
     for (std::size_t i = 0; i < card.addresses.size(); ++i) {
       bool any = false;
-      for (const auto& component : card.addresses[i]) any = any || !blank(component);
+      for (const auto& component : card.addresses[i]) any = any || !text::isBlank(component);
       if (any) {
         used = i;
         break;
@@ -197,23 +227,25 @@ void finish(Card& card, ContactSink& builder, bool cutOff) {
     contact.extended = part(adr, 1);
     // The components added in 2024 after the country: room, apartment, floor, street number,
     // street name, building. They stand for the extended part when that is empty.
-    if (blank(contact.extended)) {
+    if (text::isBlank(contact.extended)) {
       std::u32string building = part(adr, 12);
       for (const std::size_t index : {9u, 8u, 7u}) {
-        if (!blank(part(adr, index)))
-          building += (blank(building) ? U"" : U"　") + part(adr, index);
+        if (!text::isBlank(part(adr, index)))
+          building += (text::isBlank(building) ? U"" : U"　") + part(adr, index);
       }
       contact.extended = building;
     }
-    if (!blank(part(adr, 0)))
-      contact.extended += (blank(contact.extended) ? U"" : U"　") + part(adr, 0);
+    if (!text::isBlank(part(adr, 0)))
+      contact.extended += (text::isBlank(contact.extended) ? U"" : U"　") + part(adr, 0);
     contact.street = part(adr, 2);
-    if (blank(contact.street)) contact.street = part(adr, 11) + part(adr, 10);
+    if (text::isBlank(contact.street)) contact.street = part(adr, 11) + part(adr, 10);
+    contact.street = streetWithoutBuilding(
+        contact.street, {part(adr, 1), part(adr, 12), part(adr, 9), part(adr, 8), part(adr, 7)});
     contact.locality = part(adr, 3);
     contact.region = part(adr, 4);
     contact.postcode = part(adr, 5);
     const std::u32string country = part(adr, 6);
-    if (!blank(country) && country != U"日本" && country != U"Japan" && country != U"JP") {
+    if (!text::isBlank(country) && country != U"日本" && country != U"Japan" && country != U"JP") {
       contact.notes.push_back(U"国名「" + country + U"」を省きました");
     }
     if (card.addresses.size() > 1) {
@@ -258,7 +290,7 @@ void readVCards(std::string_view utf8, ContactSink& builder) {
       logical.append(isFolded(lines[i]) ? lines[i].substr(1) : lines[i]);
       ++i;
     }
-    if (logical.find_first_not_of(" \t") == std::string::npos) continue;
+    if (text::isBlank(logical)) continue;
     if (!parse(logical, property)) {
       if (!inCard) beginOutside(line);
       card.skippedLines = true;
@@ -280,8 +312,8 @@ void readVCards(std::string_view utf8, ContactSink& builder) {
       const auto parts = components(valueText(property));
       card.contact.family = part(parts, 0);
       card.contact.given = part(parts, 1);
-      if (!blank(part(parts, 2))) card.contact.given += U" " + part(parts, 2);
-      if (!blank(part(parts, 3)))
+      if (!text::isBlank(part(parts, 2))) card.contact.given += U" " + part(parts, 2);
+      if (!text::isBlank(part(parts, 3)))
         card.contact.notes.push_back(U"肩書「" + part(parts, 3) + U"」を省きました");
       card.contact.honorific = part(parts, 4);
     } else if (property.name == "FN") {
@@ -297,7 +329,7 @@ void readVCards(std::string_view utf8, ContactSink& builder) {
       card.addresses.push_back(components(valueText(property)));
     } else if (property.name == "CATEGORIES") {
       for (const auto& group : components(valueText(property), U',')) {
-        if (blank(group)) continue;
+        if (text::isBlank(group)) continue;
         card.contact.groups += (card.contact.groups.empty() ? U"" : U";") + group;
       }
     } else if (property.name == "X-PHONETIC-LAST-NAME") {
@@ -323,7 +355,7 @@ void readVCards(std::string_view utf8, ContactSink& builder) {
         }
       }
       for (const auto& unit : components(valueText(property))) {
-        if (blank(unit)) continue;
+        if (text::isBlank(unit)) continue;
         if (!card.contact.organisation.empty()) card.contact.organisation += U'　';
         card.contact.organisation += unit;
       }

@@ -257,7 +257,8 @@ std::string helpText() {
   --profile 名前        個人設定に保存した位置合わせ（右へ・下へとプリンタ）を使う。
                        --printer も --pdf もなければそのプリンタに送る
   --calibration-card   住所録の代わりに位置合わせ用カードを1枚印刷する（住所録は不要）
-  --year 年 --unsent   その年の「送」も「喪中」もない宛名だけ（年は年賀状の年）
+  --year 年 --unsent   その年の「送」も「喪中」もなく、前年の「戻」もない宛名だけ
+                       （年は年賀状の年。住所録の画面の「今年の送付先」と同じ）
   --group 名前          そのグループの宛名だけ
   --ids 3,7-9          その番号の宛名だけ
   --mark-sent 年       印刷し終えた宛名に、その年の「送」を付けて住所録を保存する
@@ -297,6 +298,7 @@ third line) exactly as the window lays them out.
   --calibration-card   print the calibration card instead of an address file's cards (no
                        address file)
   --year YEAR --unsent only addressees without a sent or mourning mark for that card year
+                       and no returned mark the year before (the editor's year's list)
   --group NAME         only addressees of that group
   --ids 3,7-9          only the entries of those numbers
   --mark-sent YEAR     once the job is complete, mark the printed addressees sent in that

@@ -12,6 +12,7 @@
 #include "address/book_marks.h"
 #include "batch/interruption.h"
 #include "card/commands.h"
+#include "card/entry_problems.h"
 #include "card/job_title.h"
 #include "card/messages.h"
 #include "card/print_plan.h"
@@ -41,6 +42,25 @@ void say(const std::string& line) {
   std::fwrite(whole.data(), 1, whole.size(), stderr);
 }
 void say(const std::u32string& line) { say(text::toUtf8(line)); }
+
+// The problems of the book's entries a print takes (the addressees at `places` and every sender),
+// as the editor lists them, one a line: "番号 12 山田　太郎：差出人番号 9 の差出人がありません".
+void sayEntryProblems(const address::AddressBook& book, const std::vector<std::size_t>& places) {
+  std::vector<bool> taken(book.entries.size(), places.empty());
+  for (const std::size_t place : places) taken[place] = true;
+  for (std::size_t i = 0; i < book.entries.size(); ++i) {
+    const address::BookEntry& entry = book.entries[i];
+    if (!taken[i] && !entry.isSender()) continue;
+    const std::string& family = entry[address::Field::Family];
+    const std::string& given = entry[address::Field::Given];
+    std::string name = family.empty() || given.empty() ? family + given : family + "　" + given;
+    if (name.empty()) name = entry[address::Field::Company];
+    for (const card::EntryProblem& problem : card::entryProblems(book, entry)) {
+      say(U"番号 " + text::fromUtf8(std::to_string(entry.id)) + U" " +
+          card::messages::bounded(text::fromUtf8(name)) + U"：" + problem.text);
+    }
+  }
+}
 
 std::string rangeMessage(card::RangeRefusal refusal, long long from, long long to,
                          std::size_t count) {
@@ -248,6 +268,7 @@ std::optional<int> BatchPrinter::readInputs() {
   for (const addressbook::ImportNote& note : file_.report.notes) {
     say(card::messages::importReportLine(note));
   }
+  if (options_.check && file_.book) sayEntryProblems(*file_.book, selected_);
 
   if (const std::optional<int> refused = readSettings()) return *refused;
 

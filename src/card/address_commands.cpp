@@ -120,7 +120,13 @@ bool saveAddressList(Window& window, const std::string& path) {
     window.setMessage(messages::cannotSaveList(path, result.error));
     return false;
   }
-  window.setMessage(messages::saved(path));
+  std::u32string message = messages::saved(path);
+  // A book's cards print every field of its entries; the five fields of the list cannot.
+  if (const OpenBook* open = window.openBook(); open != nullptr) {
+    message = messages::joined(message, messages::savedAsFiveFields(address::fiveFieldList(
+                                            open->book, {}, addressbook::ListNotes::FiveFields)));
+  }
+  window.setMessage(message);
   return true;
 }
 

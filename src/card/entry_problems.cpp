@@ -1,36 +1,55 @@
 #include "card/entry_problems.h"
 
+#include <charconv>
+
 #include "address/address_file.h"
 #include "address/book_convert.h"
 #include "card/messages.h"
-#include "layout/postcode.h"
+#include "text/blanks.h"
+#include "text/postcode_chars.h"
 #include "text/unicode.h"
 
 namespace pomeki::card {
 
-namespace {
-
-bool blank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
-
-}  // namespace
-
-std::vector<EntryProblem> entryProblems(const address::BookEntry& entry) {
+std::vector<EntryProblem> entryProblems(const address::AddressBook& book,
+                                        const address::BookEntry& entry) {
   using address::Field;
   std::vector<EntryProblem> problems;
   const std::string& postcode = entry[Field::Postcode];
-  if (!layout::isPostcode(text::fromUtf8(postcode))) {
+  if (!text::isPostcode(text::fromUtf8(postcode))) {
     problems.push_back(
-        {Field::Postcode, blank(postcode)
+        {Field::Postcode, text::isBlank(postcode)
                               ? U"郵便番号がありません"
                               : U"郵便番号は 3 桁と 4 桁で書いてください（例：100-0001）"});
   }
-  if (blank(entry[Field::Prefecture]) && blank(entry[Field::City]) && blank(entry[Field::Street])) {
+  if (text::isBlank(entry[Field::Prefecture]) && text::isBlank(entry[Field::City]) &&
+      text::isBlank(entry[Field::Street])) {
     problems.push_back({Field::Prefecture, U"住所がありません"});
   }
   if (entry.toOrganisation()) {
-    if (blank(entry[Field::Company])) problems.push_back({Field::Company, U"会社名がありません"});
-  } else if (blank(entry[Field::Family]) && blank(entry[Field::Given])) {
+    if (text::isBlank(entry[Field::Company])) {
+      problems.push_back({Field::Company, U"会社名がありません"});
+    }
+  } else if (text::isBlank(entry[Field::Family]) && text::isBlank(entry[Field::Given])) {
     problems.push_back({Field::Family, U"氏名がありません"});
+  }
+  if (!entry.hasKnownRole()) {
+    problems.push_back({Field::Role, U"区分「" +
+                                         messages::bounded(text::fromUtf8(entry[Field::Role])) +
+                                         U"」は分かりません（差出人か空欄にしてください）"});
+  }
+  const std::string& sender = entry[Field::Sender];
+  if (!entry.isSender() && !text::isBlank(sender)) {
+    long long id = 0;
+    const std::string_view number = text::trimmed(sender);
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), id);
+    const address::BookEntry* named =
+        error == std::errc() && end == number.data() + number.size() ? book.find(id) : nullptr;
+    if (named == nullptr || !named->isSender()) {
+      problems.push_back(
+          {Field::Sender,
+           U"差出人番号 " + messages::bounded(text::fromUtf8(number)) + U" の差出人がありません"});
+    }
   }
   return problems;
 }

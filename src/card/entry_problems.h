@@ -17,9 +17,12 @@ struct EntryProblem {
 };
 
 // What shows without laying out the card: a postcode the seven boxes do not take
-// (layout::isPostcode), no address, no name (for a card to an organisation, no company).
-// Cheap enough to ask of every entry of a large book.
-std::vector<EntryProblem> entryProblems(const address::BookEntry& entry);
+// (text::isPostcode), no address, no name (for a card to an organisation, no company), a 区分
+// other than 宛先, 差出人 or empty (a typo would make a sender an addressee), and for an
+// addressee a 差出人番号 that names no sender entry of `book` (its card would be from the first
+// sender instead). Cheap enough to ask of every entry of a large book.
+std::vector<EntryProblem> entryProblems(const address::AddressBook& book,
+                                        const address::BookEntry& entry);
 
 // What the print plan says of the card of the entry at `place` (its five-field form with its own
 // sender, decided as a print with `job` would, nothing drawn): why it would be kept back, or what

@@ -11,6 +11,7 @@
 #include "postcode/data_date.h"
 #include "postcode/postcode_table.h"
 #include "text/numbers.h"
+#include "text/paths.h"
 #include "text/unicode.h"
 
 namespace pomeki::card::messages {
@@ -83,8 +84,7 @@ std::u32string systemReason(int error) {
 }
 
 std::u32string fileName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return text::fromUtf8Escaped(slash == std::string::npos ? path : path.substr(slash + 1));
+  return text::fromUtf8Escaped(text::fileName(path));
 }
 
 }  // namespace
@@ -171,9 +171,37 @@ std::u32string imported(addressbook::BookKind kind, const addressbook::ImportRep
   }
   const std::size_t changed = report.notes.size() - report.leftOut - report.unreadable;
   if (changed > 0) {
-    out += U"\n" + number(static_cast<long long>(changed)) + kChanged;
+    // A book's cards print every field of their entries: its notes change nothing.
+    out += U"\n" + number(static_cast<long long>(changed)) +
+           (kind == addressbook::BookKind::OwnBook ? U" か所を報告にまとめました" : kChanged);
   }
   if (report.senderEmpty) out += U"\n差出人が空です";
+  return out;
+}
+
+std::u32string savedAsFiveFields(const addressbook::ImportedList& list) {
+  std::vector<std::size_t> changed;
+  for (const addressbook::ImportNote& note : list.report.notes) {
+    if (note.addressee != 0 && (changed.empty() || changed.back() != note.addressee)) {
+      changed.push_back(note.addressee);
+    }
+  }
+  std::u32string out;
+  if (!changed.empty()) {
+    out = U"宛名 " + number(static_cast<long long>(changed.size())) +
+          U" 件は五項目に入らない敬称・連名・会社などを変えたり省いたりしました（" +
+          numberList(changed) + U"）";
+  }
+  if (list.report.leftOut > 0) {
+    out = joined(out, U"住所のない " + number(static_cast<long long>(list.report.leftOut)) +
+                          U" 件は保存していません");
+  }
+  const auto own = static_cast<long long>(
+      std::count_if(list.senders.begin(), list.senders.end(),
+                    [](const std::u32string& sender) { return !sender.empty(); }));
+  if (own > 0) {
+    out = joined(out, U"差出人の違う宛名 " + number(own) + U" 件も、差出人は先頭の 1 人です");
+  }
   return out;
 }
 
@@ -526,11 +554,8 @@ std::u32string replacedLine(std::u32string_view message, std::u32string_view rep
 }
 
 std::u32string saved(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string(".")
-                             : slash == 0               ? std::string("/")
-                                                        : path.substr(0, slash);
-  return U"「" + fileName(path) + U"」を " + bounded(text::fromUtf8Escaped(folder)) + kSaved;
+  return U"「" + fileName(path) + U"」を " + bounded(text::fromUtf8Escaped(text::folderOf(path))) +
+         kSaved;
 }
 
 std::u32string changedSinceRead(const std::string& path) {

@@ -76,6 +76,12 @@ std::u32string bounded(std::u32string_view text);
 // their lines, how many notes the report has, and an empty sender.
 std::u32string imported(addressbook::BookKind kind, const addressbook::ImportReport& report);
 
+// What a book lost when it was saved as a five-field list (`list` made with
+// addressbook::ListNotes::FiveFields): the addressees whose fields the five could not hold
+// ("宛名 12 件は…（3, 7, 12 ほか）"), those left out for want of an address, and how many had a
+// sender of their own, which the list's one sender line replaces. Empty when it lost nothing.
+std::u32string savedAsFiveFields(const addressbook::ImportedList& list);
+
 // One line of the import report, for its dialog and for standard error: the addressee's list
 // number ("003", or "除外" for a contact left out, with its line), the contact's name (or the
 // line of a contact that could not be read) and the note, each item bounded.

@@ -8,20 +8,21 @@
 #include "card/card_pipeline.h"
 #include "layout/card_face.h"
 #include "layout/postcode.h"
+#include "text/blanks.h"
 #include "text/unicode.h"
 
 namespace pomeki::card {
 
 namespace {
 
-// Characters that leave a field empty: blanks of every kind (including the carriage return of a
-// line end typed twice, and byte order or zero-width marks that editors leave unseen), commas
-// other than the separator (a full-width one typed for it) and the quotes of an empty quoted
-// field. A line made of nothing else has no one to print for.
+// Characters that leave a field empty: the blanks people type (text::isBlank) and blanks of
+// every other kind (including the carriage return of a line end typed twice, and byte order or
+// zero-width marks that editors leave unseen), commas other than the separator (a full-width one
+// typed for it) and the quotes of an empty quoted field. A line made of nothing else has no one
+// to print for.
 bool leavesEmpty(char32_t c) {
+  if (text::isBlank(c)) return true;
   switch (c) {
-    case U' ':
-    case U'\t':
     case U'\r':
     case U'\n':
     case U'\v':
@@ -34,7 +35,6 @@ bool leavesEmpty(char32_t c) {
     case U'\u2029':  // paragraph separator
     case U'\u202F':  // narrow no-break space
     case U'\u205F':  // medium mathematical space
-    case U'\u3000':  // ideographic space
     case U'\u200B':  // zero-width space
     case U'\u2060':  // word joiner
     case U'\uFEFF':  // byte order mark

@@ -5,6 +5,7 @@
 
 #include "card/card_pipeline.h"
 #include "layout/units.h"
+#include "text/blanks.h"
 
 namespace pomeki::card {
 
@@ -14,10 +15,6 @@ constexpr double kTwipsPerMm = layout::units::kTwipsPerPaperMm;
 constexpr double kTwipsPerPoint = layout::units::kTwipsPerPoint;
 // Ink closer than this to an edge counts as on it: what no printer or ruler tells apart.
 constexpr double kToleranceMm = 0.01;
-
-bool isBlank(std::u32string_view text) {
-  return text.find_first_not_of(U" \u3000") == std::u32string_view::npos;
-}
 
 }  // namespace
 
@@ -34,7 +31,7 @@ layout::InkBox inkOf(const layout::RecordingSurface& card, layout::GlyphInk* gly
   if (glyphs != nullptr) return glyphs->inkBox(card);
   layout::InkBox box;
   card.forEachGlyph([&box](const layout::RecordingSurface::GlyphView& glyph) {
-    if (glyph.fontSize <= 0 || isBlank(glyph.text)) return;
+    if (glyph.fontSize <= 0 || text::isBlank(glyph.text)) return;
     const double em = glyph.fontSize * kTwipsPerPoint;
     box.add(glyph.x, glyph.y, glyph.x + em * static_cast<double>(glyph.text.size()), glyph.y + em);
   });

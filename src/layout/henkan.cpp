@@ -17,25 +17,6 @@ char32_t convertChar(char32_t c, Zero zero) {
 
 }  // namespace
 
-bool isHyphen(char32_t c) {
-  switch (c) {
-    case U'-':
-    case U'ー':
-    case U'ｰ':       // U+FF70, half-width prolonged sound mark
-    case U'－':      // U+FF0D, full-width hyphen-minus
-    case U'\u2010':  // hyphen
-    case U'\u2011':  // non-breaking hyphen
-    case U'\u2012':  // figure dash
-    case U'\u2013':  // en dash
-    case U'\u2014':  // em dash
-    case U'\u2015':  // horizontal bar
-    case U'\u2212':  // minus sign
-      return true;
-    default:
-      return false;
-  }
-}
-
 void henkanInPlace(std::u32string& sr, bool convertOn, Zero zero) {
   if (!convertOn) return;
   for (char32_t& c : sr) c = convertChar(c, zero);

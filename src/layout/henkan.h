@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "text/postcode_chars.h"
+
 namespace pomeki::layout {
 
-// True for the characters that stand for a hyphen in an address as people type it: "-", the
-// prolonged sound mark "ー" and its half-width "ｰ", the full-width hyphen-minus "－" (how a
-// hyphen is typed on Windows), the minus sign and the Unicode hyphens and dashes.
-bool isHyphen(char32_t c);
+// The hyphens of an address (text::isHyphen), by the name the layout's users know.
+using text::isHyphen;
 
 // How the conversion writes the digit zero: "○" (a circle, as it always has) or the kanji
 // zero "〇" (U+3007), a setting of the user's.

@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -35,6 +34,7 @@
 #include "paint/qt_text.h"
 #include "postcode/postcode_fill.h"
 #include "postcode/table_location.h"
+#include "text/groups.h"
 #include "text/unicode.h"
 #include "ui/book_card.h"
 #include "ui/book_table_model.h"
@@ -58,11 +58,8 @@ QString q(const std::string& text) {
 QStringList groupsOf(const address::AddressBook& book) {
   std::set<QString> groups;
   for (const address::BookEntry& entry : book.entries) {
-    const QString all = q(entry[Field::Groups]);
-    if (all.isEmpty()) continue;
-    for (QString group : all.split(QRegularExpression(QStringLiteral("[;、]")))) {
-      group = group.trimmed();
-      if (!group.isEmpty()) groups.insert(group);
+    for (const std::string_view group : text::groupNames(entry[Field::Groups])) {
+      groups.insert(QString::fromUtf8(group.data(), qsizetype(group.size())));
     }
   }
   return {groups.begin(), groups.end()};
@@ -364,8 +361,10 @@ QWidget* BookEditor::buildForm() {
   idLabel_ = new QLabel(form);
   idLabel_->setObjectName(QStringLiteral("entryId"));
   layout->addRow(QStringLiteral("番号"), idLabel_);
-  layout->addRow(QStringLiteral("区分"),
-                 choice(Field::Role, {QStringLiteral("宛先"), QStringLiteral("差出人")}, false));
+  layout->addRow(
+      QStringLiteral("区分"),
+      withProblem(Field::Role,
+                  choice(Field::Role, {QStringLiteral("宛先"), QStringLiteral("差出人")}, false)));
   layout->addRow(QStringLiteral("宛て方"),
                  choice(Field::Recipient, {QStringLiteral("個人"), QStringLiteral("組織")}, false));
   layout->addRow(QStringLiteral("姓"), withProblem(Field::Family, lineEdit(Field::Family)));
@@ -435,7 +434,7 @@ QWidget* BookEditor::buildForm() {
     editField(Field::Sender, senderChoice_->itemData(index).toString());
   });
   watchKeys(senderChoice_);
-  layout->addRow(QStringLiteral("差出人"), senderChoice_);
+  layout->addRow(QStringLiteral("差出人"), withProblem(Field::Sender, senderChoice_));
 
   auto* marks = new QWidget(form);
   auto* h = new QHBoxLayout(marks);
@@ -699,7 +698,7 @@ void BookEditor::showProblems() {
   cardProblem_->clear();
   if (!any) return;
   const auto place = static_cast<std::size_t>(place_);
-  for (const card::EntryProblem& problem : card::entryProblems(book().entries[place])) {
+  for (const card::EntryProblem& problem : card::entryProblems(book(), book().entries[place])) {
     if (QLabel* label = problems_.value(static_cast<int>(problem.field))) {
       label->setText(paint::toQString(problem.text));
       label->show();

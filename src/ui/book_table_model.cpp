@@ -6,6 +6,7 @@
 
 #include "address/book_selection.h"
 #include "card/entry_problems.h"
+#include "text/mark_words.h"
 
 namespace pomeki::ui {
 
@@ -41,12 +42,18 @@ int BookTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString marksText(const address::AddressBook& book, const address::BookEntry& entry, int year) {
+  auto word = [](address::Mark mark) {
+    const std::string_view w = text::kMarkWords[static_cast<std::size_t>(mark)];
+    return QString::fromUtf8(w.data(), qsizetype(w.size()));
+  };
   QStringList marks;
-  if (book.hasMark(entry, year, address::Mark::Sent)) marks << QStringLiteral("送");
-  if (book.hasMark(entry, year, address::Mark::Received)) marks << QStringLiteral("受");
-  if (book.hasMark(entry, year, address::Mark::Mourning)) marks << QStringLiteral("喪中");
-  if (book.hasMark(entry, year, address::Mark::Returned)) marks << QStringLiteral("戻");
-  if (book.hasMark(entry, year - 1, address::Mark::Returned)) marks << QStringLiteral("前年戻");
+  for (const address::Mark mark : {address::Mark::Sent, address::Mark::Received,
+                                   address::Mark::Mourning, address::Mark::Returned}) {
+    if (book.hasMark(entry, year, mark)) marks << word(mark);
+  }
+  if (book.hasMark(entry, year - 1, address::Mark::Returned)) {
+    marks << QStringLiteral("前年") + word(address::Mark::Returned);
+  }
   return marks.join(QLatin1Char(' '));
 }
 
@@ -199,7 +206,7 @@ bool BookFilter::filterAcceptsRow(int sourceRow, const QModelIndex& /*sourcePare
       b.hasMark(e, model.year(), mark_) != (markFilter_ == MarkFilter::Marked)) {
     return false;
   }
-  if (problemsOnly_ && card::entryProblems(e).empty()) return false;
+  if (problemsOnly_ && card::entryProblems(b, e).empty()) return false;
   return true;
 }
 

@@ -15,10 +15,10 @@ ImportReportDialog::ImportReportDialog(const QString& fileName,
     : QDialog(parent) {
   setObjectName(QStringLiteral("importReport"));
   setWindowTitle(QStringLiteral("読み込みの報告"));
-  auto* heading = new QLabel(
-      QStringLiteral("「%1」の次の内容は、宛名の5項目に入らないため変えたり省いたりしました。")
-          .arg(fileName),
-      this);
+  auto* heading =
+      new QLabel(QStringLiteral("「%1」を読み込みました。宛名ごとに、次のことを確かめてください。")
+                     .arg(fileName),
+                 this);
   heading->setWordWrap(true);
   auto* lines = new QListWidget(this);
   lines->setObjectName(QStringLiteral("notes"));

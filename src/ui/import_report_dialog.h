@@ -6,9 +6,11 @@
 
 namespace pomeki::ui {
 
-// Lists, contact by contact, what an imported address book had that the five-field list
-// cannot hold (a second joint name, a company, an honorific other than 様, a contact without a
-// postal address), so that nothing is dropped without the user seeing it.
+// Lists, contact by contact, what an opened address book had that its cards will not show: for
+// an import, what the five-field list cannot hold (a second joint name, a company, an honorific
+// other than 様); for any book, a contact without a postal address or a postcode not of seven
+// digits. So nothing is dropped without the user seeing it, and a book's report tells nothing
+// its cards print.
 class ImportReportDialog final : public QDialog {
   Q_OBJECT
 

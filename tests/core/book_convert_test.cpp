@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                                [](const AddressBook& book) { return address::vCards(book); }}),
     [](const testing::TestParamInfo<ExportCase>& info) { return info.param.name; });
 
-TEST(FiveFieldExport, NotesWhatTheFiveFieldsCannotHoldPerEntry) {
+TEST(FiveFieldExport, NotesWhatTheFiveFieldsCannotHoldOnlyWhenTheyAreWhatIsSaved) {
   AddressBook book = sampleBook();
   book.entries.insert(book.entries.begin(), entry(book, 3,
                                                   {{Field::Role, "差出人"},
@@ -118,8 +118,13 @@ TEST(FiveFieldExport, NotesWhatTheFiveFieldsCannotHoldPerEntry) {
                                                    {Field::City, "小金井市"},
                                                    {Field::Street, "前原町3-12-7"}}));
 
-  const addressbook::ImportedList list = address::fiveFieldList(book);
+  const addressbook::ImportedList list =
+      address::fiveFieldList(book, {}, addressbook::ListNotes::FiveFields);
+  // The list that stands for the cards, which print every field of the entries, notes none of it.
+  const addressbook::ImportedList forCards = address::fiveFieldList(book);
 
+  EXPECT_EQ(forCards.entries, list.entries);
+  EXPECT_TRUE(forCards.report.notes.empty());
   ASSERT_EQ(list.entries.size(), 4u);
   EXPECT_EQ(list.entries[1], U"000,差出　花子,,184-0013,東京都小金井市前原町3-12-7,");
   EXPECT_EQ(list.entries[2],
@@ -186,6 +191,56 @@ TEST(BookImport, AVCardKeepsItsNameSuffixCompanyLinesGroupsAndBuilding) {
   EXPECT_EQ(sato[Field::Street], "本郷7-3-1");
   EXPECT_EQ(sato[Field::Building], "医学部本館　305");
   EXPECT_EQ(sato[Field::Recipient], "個人");
+}
+
+// An ADR and the street and building it gives: each part of the address in one field only.
+struct AddressCase {
+  std::string name;
+  std::string adr;
+  std::string street;
+  std::string building;
+};
+void PrintTo(const AddressCase& c, std::ostream* out) { *out << c.name; }
+
+class VCardAddress : public testing::TestWithParam<AddressCase> {};
+
+TEST_P(VCardAddress, PutsTheBuildingInTheBuildingFieldOnly) {
+  const address::ImportedBook imported = address::importIntoBook(
+      "BEGIN:VCARD\r\nVERSION:4.0\r\nN:佐藤;健;;;\r\n" + GetParam().adr + "\r\nEND:VCARD\r\n",
+      BookKind::VCard);
+
+  ASSERT_EQ(imported.book.entries.size(), 1u);
+  EXPECT_EQ(imported.book.entries[0][Field::Street], GetParam().street);
+  EXPECT_EQ(imported.book.entries[0][Field::Building], GetParam().building);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , VCardAddress,
+    testing::Values(
+        AddressCase{"ExtendedAndStreetApart", "ADR:;コーポ芝101;芝1-2-3;港区;東京都;105-0014;日本",
+                    "芝1-2-3", "コーポ芝101"},
+        // A 4.0 writer gives the whole street address in the street and the building again.
+        AddressCase{"ExtendedRepeatedInTheStreet",
+                    "ADR:;コーポ芝 101;芝1-2-3 コーポ芝 101;港区;東京都;105-0014;日本", "芝1-2-3",
+                    "コーポ芝 101"},
+        AddressCase{"ExtendedRepeatedAfterALineBreak",
+                    "ADR:;コーポ芝101;芝1-2-3\\nコーポ芝101;港区;東京都;105-0014;日本", "芝1-2-3",
+                    "コーポ芝101"},
+        AddressCase{"ComponentsRepeatedInTheStreet",
+                    "ADR:;;本郷7-3-1 医学部本館 305;文京区;東京都;113-8654;日本;305;;;;;医学部本館",
+                    "本郷7-3-1", "医学部本館　305"},
+        // A room number the street merely ends with is part of the street.
+        AddressCase{"ARoomNumberThatEndsTheStreetNumber",
+                    "ADR:;;本郷3-305;文京区;東京都;113-8654;日本;305", "本郷3-305", "305"}),
+    [](const testing::TestParamInfo<AddressCase>& info) { return info.param.name; });
+
+TEST(VCardExport, HasACategoryForEachGroupBetweenAnySeparator) {
+  AddressBook book = sampleBook();
+  book.entries[0][Field::Groups] = "親戚、友人；ゴルフ; 会社";
+
+  const std::string cards = address::vCards(book);
+
+  EXPECT_NE(cards.find("CATEGORIES:親戚,友人,ゴルフ,会社\r\n"), std::string::npos) << cards;
 }
 
 TEST(BookImport, TheDesignKitHistoryBecomesMarksAndAnUnreadableOneStaysInTheMemo) {

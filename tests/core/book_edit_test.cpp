@@ -110,7 +110,7 @@ TEST(YearsList, LeavesOutSentMourningAndReturnedTheYearBefore) {
 
 struct ProblemCase {
   std::string name;
-  std::string line;  // 区分,宛て方,姓,名,会社,郵便番号,都道府県,市区町村,番地
+  std::string line;  // 区分,宛て方,姓,名,会社,郵便番号,都道府県,市区町村,番地,差出人番号
   std::vector<Field> fields;
 };
 void PrintTo(const ProblemCase& c, std::ostream* out) { *out << c.name; }
@@ -118,11 +118,15 @@ void PrintTo(const ProblemCase& c, std::ostream* out) { *out << c.name; }
 class EntryProblems : public testing::TestWithParam<ProblemCase> {};
 
 TEST_P(EntryProblems, NameTheFieldToLookAt) {
+  // The entry of the case is number 1, a sender number 2 and another addressee number 3.
   const address::AddressBook book =
-      read("\xEF\xBB\xBF区分,宛て方,姓,名,会社,郵便番号,都道府県,市区町村,番地\r\n" +
-           GetParam().line + "\r\n");
+      read("\xEF\xBB\xBF区分,宛て方,姓,名,会社,郵便番号,都道府県,市区町村,番地,差出人番号\r\n" +
+           GetParam().line +
+           "\r\n差出人,,差出,,,100-0001,東京都,,1-1,\r\n"
+           ",,山田,,,100-0001,東京都,,1-1,\r\n");
+  ASSERT_EQ(book.entries.at(1).id, 2);
   std::vector<Field> fields;
-  for (const card::EntryProblem& p : card::entryProblems(book.entries.at(0))) {
+  for (const card::EntryProblem& p : card::entryProblems(book, book.entries.at(0))) {
     EXPECT_FALSE(p.text.empty());
     fields.push_back(p.field);
   }
@@ -132,15 +136,24 @@ TEST_P(EntryProblems, NameTheFieldToLookAt) {
 INSTANTIATE_TEST_SUITE_P(
     , EntryProblems,
     testing::Values(
-        ProblemCase{"Whole", ",,山田,太郎,,100-0001,東京都,千代田区,1-1", {}},
-        ProblemCase{"SevenDigitsInARow", ",,山田,,,1000001,,,1-1", {}},
-        ProblemCase{"FullWidthDigits", ",,山田,,,１００－０００１,東京都,,", {}},
-        ProblemCase{"ShortPostcode", ",,山田,,,100-001,東京都,,", {Field::Postcode}},
-        ProblemCase{"NoPostcodeNoAddress", ",,山田,,,,,,", {Field::Postcode, Field::Prefecture}},
-        ProblemCase{"NoName", ",,,,,100-0001,東京都,,", {Field::Family}},
+        ProblemCase{"Whole", ",,山田,太郎,,100-0001,東京都,千代田区,1-1,", {}},
+        ProblemCase{"SevenDigitsInARow", ",,山田,,,1000001,,,1-1,", {}},
+        ProblemCase{"FullWidthDigits", ",,山田,,,１００－０００１,東京都,,,", {}},
+        ProblemCase{"ShortPostcode", ",,山田,,,100-001,東京都,,,", {Field::Postcode}},
+        ProblemCase{"NoPostcodeNoAddress", ",,山田,,,,,,,", {Field::Postcode, Field::Prefecture}},
+        ProblemCase{"NoName", ",,,,,100-0001,東京都,,,", {Field::Family}},
         ProblemCase{
-            "OrganisationWithoutCompany", ",組織,山田,,,100-0001,東京都,,", {Field::Company}},
-        ProblemCase{"Organisation", ",組織,,,山田商店,100-0001,東京都,,", {}}),
+            "OrganisationWithoutCompany", ",組織,山田,,,100-0001,東京都,,,", {Field::Company}},
+        ProblemCase{"Organisation", ",組織,,,山田商店,100-0001,東京都,,,", {}},
+        // A name of an ideographic space alone prints no name.
+        ProblemCase{
+            "FamilyNameOfAnIdeographicSpace", ",,　,,,100-0001,東京都,,1-1,", {Field::Family}},
+        ProblemCase{"BothRoleWords", "宛先,,山田,,,100-0001,東京都,,1-1,2", {}},
+        // A typo would make a sender an addressee without a word.
+        ProblemCase{"UnknownRole", "差出し人,,山田,,,100-0001,東京都,,1-1,", {Field::Role}},
+        ProblemCase{"SenderNumberOfNoEntry", ",,山田,,,100-0001,東京都,,1-1,9", {Field::Sender}},
+        ProblemCase{
+            "SenderNumberOfAnAddressee", ",,山田,,,100-0001,東京都,,1-1,3", {Field::Sender}}),
     [](const testing::TestParamInfo<ProblemCase>& info) { return info.param.name; });
 
 TEST(CardProblem, ThePrintPlanKeepsBackANameTooLongForTheCard) {

@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "text/blanks.h"
 #include "text/cp932.h"
+#include "text/csv_cell.h"
 #include "text/encoding.h"
+#include "text/groups.h"
 #include "text/numbers.h"
+#include "text/paths.h"
+#include "text/postcode_chars.h"
 #include "text/unicode.h"
 
 using namespace pomeki::text;
+namespace text = pomeki::text;
 
 TEST(ReadNumber, ReadsTheLeadingNumberSkippingBlanks) {
   const std::pair<std::u32string, double> cases[] = {
@@ -175,4 +184,68 @@ TEST(Utf16, ReadsSurrogatePairsAndMarksWhatIsNoCharacter) {
                         false),
             "\xFF"
             "a\xFF\xFF");
+}
+
+// Each text, its blanks at the ends trimmed: the UTF-8 and the UTF-32 rule agree.
+TEST(Blanks, TheSpaceTheTabAndTheIdeographicSpaceAreBlank) {
+  const std::vector<std::pair<std::u32string, std::u32string>> cases = {
+      {U"", U""},
+      {U" \t", U""},
+      {U"　", U""},
+      {U"\t　 ", U""},
+      {U" 　山田　太郎　 ", U"山田　太郎"},
+      {U"\n", U"\n"},  // a line break is text: the lines of a field stay apart
+      {U"\u00A0", U"\u00A0"},
+  };
+  for (const auto& [textCase, trimmed] : cases) {
+    const std::string utf8 = text::toUtf8(textCase);
+    EXPECT_EQ(text::trimmed(std::u32string_view(textCase)), trimmed) << utf8;
+    EXPECT_EQ(text::trimmed(std::string_view(utf8)), text::toUtf8(trimmed)) << utf8;
+    EXPECT_EQ(text::isBlank(std::u32string_view(textCase)), trimmed.empty()) << utf8;
+    EXPECT_EQ(text::isBlank(std::string_view(utf8)), trimmed.empty()) << utf8;
+  }
+}
+
+TEST(GroupNames, SplitAtEverySeparatorWithoutBlanksOrEmptyParts) {
+  using Names = std::vector<std::string_view>;
+  EXPECT_EQ(text::groupNames("親戚、友人"), (Names{"親戚", "友人"}));
+  EXPECT_EQ(text::groupNames(" 親戚 ;友人；　会社　;;"), (Names{"親戚", "友人", "会社"}));
+  EXPECT_EQ(text::groupNames("　"), Names{});
+}
+
+TEST(CsvCell, IsQuotedOnlyWhenAReaderWouldReadItOtherwise) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"山田", "山田"},
+      {"", ""},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\""},
+      {" 1", "\" 1\""},
+      {"1\t", "\"1\t\""},
+      {"　山田", "　山田"},  // an ideographic space is text to a CSV reader
+  };
+  for (const auto& [cell, written] : cases) {
+    std::string out = "x,";
+    text::appendCsvCell(out, cell);
+    EXPECT_EQ(out, "x," + written) << cell;
+  }
+}
+
+TEST(Paths, TheFileNameAndTheFolder) {
+  EXPECT_EQ(text::fileName("/home/hanako/住所録.csv"), "住所録.csv");
+  EXPECT_EQ(text::folderOf("/home/hanako/住所録.csv"), "/home/hanako");
+  EXPECT_EQ(text::fileName("book.csv"), "book.csv");
+  EXPECT_EQ(text::folderOf("book.csv"), ".");
+  EXPECT_EQ(text::folderOf("/book.csv"), "/");
+}
+
+TEST(Postcodes, SevenDigitsWithOrWithoutAHyphenOfAnyKind) {
+  for (const std::u32string_view postcode :
+       {U"100-0001", U"1000001", U"１００－０００１", U"100ー0001", U"100\u22120001"}) {
+    EXPECT_TRUE(text::isPostcode(postcode)) << text::toUtf8(postcode);
+  }
+  for (const std::u32string_view postcode :
+       {U"100-001", U"100 0001", U"100--001", U"", U"〒1000001"}) {
+    EXPECT_FALSE(text::isPostcode(postcode)) << text::toUtf8(postcode);
+  }
 }

@@ -262,6 +262,48 @@ class AddressBooksTest : public QObject {
     window.bookEditor()->close();
   }
 
+  // The book's cards print every field of its entries: opening it reports nothing they keep, and
+  // only saving it as a five-field list says what the five fields cannot hold.
+  void anOwnBookReportsWhatIsLostOnlyWhenSavedAsFiveFields() {
+    ui::Form1 window;
+    window.openFile(
+        write(QStringLiteral("teachers.csv"),
+              utf8("\xEF\xBB\xBF番号,区分,姓,名,敬称,連名1名,連名2名,会社,郵便番号,都道府県,"
+                   "市区町村,番地\r\n"
+                   "1,差出人,差出,花子,,,,,184-0013,東京都,小金井市,前原町3-12-7\r\n"
+                   "2,,山田,太郎,先生,桃子,翔太,三和商事,100-0001,東京都,千代田区,千代田1-1\r\n"
+                   "3,,鈴木,一郎,様,,,,,,,\r\n")));
+    QVERIFY(printedText(window).contains(QStringLiteral("先生")));
+    // The entry without an address is the one thing the open tells of.
+    auto* report = window.findChild<QDialog*>(QStringLiteral("importReport"));
+    QVERIFY(report != nullptr);
+    QCOMPARE(child<QListWidget>(report, "notes")->count(), 1);
+    QVERIFY(child<QListWidget>(report, "notes")
+                ->item(0)
+                ->text()
+                .contains(QStringLiteral("郵便の住所がない")));
+    report->close();
+
+    const QString target = folder_.filePath(QStringLiteral("teachers-list.csv"));
+    QTimer::singleShot(0, &window, [target] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      dialog->selectNameFilter(QStringLiteral("五項目の住所録 (*.csv)"));
+      dialog->selectFile(target);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    child<QAction>(&window, "msaveas")->trigger();
+
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(
+        saved.readAll().endsWith(cp932(U"山田　太郎,桃子,100-0001,東京都千代田区千代田1-1,\r\n")));
+    const QString message = child<QLabel>(&window, "Label4")->text();
+    QVERIFY2(message.contains(QStringLiteral("宛名 1 件は五項目に入らない")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("住所のない 1 件は保存していません")),
+             qPrintable(message));
+  }
+
   void saveAsWritesTheFiveFieldListInCp932() {
     const QString source =
         write(QStringLiteral("book.vcf"), utf8("BEGIN:VCARD\r\nN:田中;一;;;\r\nADR:;;本町1-1;"

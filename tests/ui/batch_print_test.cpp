@@ -731,6 +731,32 @@ class BatchPrintTest : public QObject {
     QCOMPARE(run.status, status);
   }
 
+  // A check of a book says what its cards would quietly get wrong, entry by entry, and nothing of
+  // what the five-field form of the list drops but the cards print.
+  void aCheckListsTheBooksProblemsAndNothingItsCardsPrint() {
+    writeFile(file(QStringLiteral("problems.csv")),
+              "\xEF\xBB\xBF番号,区分,姓,名,敬称,連名1名,連名2名,会社,郵便番号,都道府県,番地,"
+              "差出人番号\r\n"
+              "1,差出人,差出,花子,,,,,184-0013,東京都,前原町3-12-7,\r\n"
+              "2,,山田,太郎,先生,桃子,翔太,三和商事,100-0001,東京都,千代田1-1,3\r\n"
+              "3,差出し人,佐藤,次郎,,,,,100-0001,東京都,千代田1-2,\r\n");
+
+    const Run run =
+        printBatch(folder_.path(), {QStringLiteral("--check"), QStringLiteral("problems.csv")});
+
+    QVERIFY2(run.errors.contains(
+                 QStringLiteral("番号 2 山田　太郎：差出人番号 3 の差出人がありません\n")),
+             qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("番号 3 佐藤　次郎：区分「差出し人」は分かりません"
+                                                "（差出人か空欄にしてください）\n")),
+             qPrintable(run.errors));
+    for (const QString dropped : {QStringLiteral("先生"), QStringLiteral("翔太"),
+                                  QStringLiteral("三和商事"), QStringLiteral("省きました")}) {
+      QVERIFY2(!run.errors.contains(dropped), qPrintable(run.errors));
+    }
+    QVERIFY2(run.errors.contains(QStringLiteral("2枚を印刷できます")), qPrintable(run.errors));
+  }
+
   // --mark-sent changes the marks' cells (and adds the year's column when there is none) and no
   // other byte, in the encoding the book has.
   void markingSentKeepsEveryOtherByte_data() {

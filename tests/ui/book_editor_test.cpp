@@ -832,6 +832,44 @@ class BookEditorTest : public QObject {
     QCOMPARE(shownNames(again), (QStringList{"鈴木　花子", "山田　太郎"}));
   }
 
+  // What the card would quietly get wrong is a problem: a 差出人番号 of no sender (the card would
+  // be from the first sender), a 区分 of a typo (a sender made an addressee) and a name of an
+  // ideographic space only (a card without a name).
+  void theProblemsFilterListsWhatTheCardWouldGetWrongQuietly() {
+    const QString path = file(QStringLiteral("quiet.csv"));
+    writeFile(path,
+              "\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地,差出人番号\r\n"
+              "1,差出人,差出,花子,184-0013,東京都,小金井市,前原町3-12-7,\r\n"
+              "2,,山田,太郎,100-0001,東京都,千代田区,千代田1-1,1\r\n"
+              "3,,鈴木,一郎,100-0001,東京都,千代田区,千代田1-2,2\r\n"
+              "4,差出し人,佐藤,次郎,100-0001,東京都,千代田区,千代田1-3,\r\n"
+              "5,,　,,100-0001,東京都,千代田区,千代田1-4,\r\n");
+    ui::Form1 window;
+    window.openFile(path);
+    ui::BookEditor& editor = editorOf(window);
+
+    child<QCheckBox>(&editor, "problemsFilter")->setChecked(true);
+
+    QCOMPARE(shownNames(editor).size(), 3);
+    QVERIFY(!shownNames(editor).contains(QStringLiteral("山田　太郎")));
+    auto* table = child<QTableView>(&editor, "bookTable");
+    for (int row = 0; row < 3; ++row) {
+      table->setCurrentIndex(table->model()->index(row, 0));
+      const QString name = table->model()->index(row, 0).data().toString();
+      if (name == QStringLiteral("鈴木　一郎")) {
+        auto* senderProblem = child<QLabel>(&editor, "problem33");
+        QVERIFY(senderProblem->isVisibleTo(&editor));
+        QCOMPARE(senderProblem->text(), QStringLiteral("差出人番号 2 の差出人がありません"));
+      } else if (name == QStringLiteral("佐藤　次郎")) {
+        auto* roleProblem = child<QLabel>(&editor, "problem1");
+        QVERIFY(roleProblem->isVisibleTo(&editor));
+        QVERIFY(roleProblem->text().contains(QStringLiteral("区分「差出し人」は分かりません")));
+      } else {
+        QVERIFY(child<QLabel>(&editor, "problem2")->isVisibleTo(&editor));
+      }
+    }
+  }
+
   void searchAndProblemsFilterAsTheUserTypes() {
     const QString path = file(QStringLiteral("search.csv"));
     writeFile(path,
