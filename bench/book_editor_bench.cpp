@@ -67,7 +67,7 @@ std::unique_ptr<ui::Form1> windowWithBook() {
   auto window = std::make_unique<ui::Form1>();
   const std::string path = folder().filePath(QStringLiteral("book.csv")).toStdString();
   window->setOpenBook(
-      std::make_unique<card::OpenBook>(card::OpenBook{path, book, files::stampOf(path), {}, {}}));
+      std::make_unique<card::OpenBook>(card::OpenBook{path, book, files::stampOf(path), {}, {}, path}));
   return window;
 }
 

@@ -291,7 +291,8 @@ addressbook::ImportedList fiveFieldList(const AddressBook& book,
     const addressbook::ImportedList built = std::move(senderLine).finish();
     return built.entries.size() > 2 ? built.entries[2] : std::u32string();
   };
-  const BookEntry* first = book.firstSender();
+  const Senders lookup(book);
+  const BookEntry* first = lookup.first();
   const std::u32string sender = first != nullptr ? senderLineOf(*first) : std::u32string();
   addressbook::ListBuilder builder(sender, {}, notes);
   // The lines of the senders the addressees name, each made once.
@@ -299,7 +300,7 @@ addressbook::ImportedList fiveFieldList(const AddressBook& book,
   std::vector<std::u32string> senders;
   bool anyOwn = false;
   auto ownSender = [&](const BookEntry& entry) -> std::u32string {
-    const BookEntry* own = book.senderOf(entry);
+    const BookEntry* own = lookup.of(entry);
     // The first sender's card has the list's sender line.
     if (own == nullptr || own == first) return {};
     for (const auto& [known, line] : ownSenders) {

@@ -116,14 +116,31 @@ const BookEntry* AddressBook::firstSender() const {
 }
 
 const BookEntry* AddressBook::senderOf(const BookEntry& entry) const {
+  return Senders(*this).of(entry);
+}
+
+Senders::Senders(const AddressBook& book) {
+  for (const auto& entry : book.entries) {
+    if (!entry.isSender()) continue;
+    if (first_ == nullptr) first_ = &entry;
+    byId_.emplace_back(entry.id, &entry);
+  }
+  // Of two senders with one number (a book being edited), the first is found, as find finds it.
+  std::stable_sort(byId_.begin(), byId_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+const BookEntry* Senders::of(const BookEntry& entry) const {
   if (entry.isSender()) return &entry;
   const std::string& named = entry[Field::Sender];
   long long id = 0;
   const auto [end, error] = std::from_chars(named.data(), named.data() + named.size(), id);
   if (!named.empty() && error == std::errc() && end == named.data() + named.size()) {
-    if (const BookEntry* own = find(id); own != nullptr && own->isSender()) return own;
+    const auto at = std::lower_bound(byId_.begin(), byId_.end(), id,
+                                     [](const auto& known, long long n) { return known.first < n; });
+    if (at != byId_.end() && at->first == id) return at->second;
   }
-  return firstSender();
+  return first_;
 }
 
 }  // namespace pomeki::address

@@ -137,6 +137,7 @@ struct AddressBook {
   // The sender whose card `entry` is: for an addressee the sender its 差出人番号 names, else
   // (no number, or the number of no sender) the first sender; a sender is its own. nullptr when
   // the book has no sender.
+  // Looks through the whole book: for many entries, Senders looks once.
   const BookEntry* senderOf(const BookEntry& entry) const;
 
   bool operator==(const AddressBook&) const = default;
@@ -145,5 +146,18 @@ struct AddressBook {
 // The header name of a field or a year column ("連名2敬称", "2027喪中").
 std::string columnName(Field field);
 std::string columnName(const YearColumn& column);
+
+// The senders of a book, found once, for the senders of many of its entries: of(entry) is
+// book.senderOf(entry). Valid while the book's entries stay where they are.
+class Senders final {
+ public:
+  explicit Senders(const AddressBook& book);
+  const BookEntry* of(const BookEntry& entry) const;
+  const BookEntry* first() const { return first_; }
+
+ private:
+  std::vector<std::pair<long long, const BookEntry*>> byId_;  // sorted by number
+  const BookEntry* first_ = nullptr;
+};
 
 }  // namespace pomeki::address

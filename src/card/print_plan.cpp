@@ -89,14 +89,16 @@ class CardDecider {
   CardDecider(const PrintJob& job, bool pagePerCard)
       : job_(job),
         target_(paperTarget(job.settings.right, job.settings.down)),
-        pagePerCard_(pagePerCard) {}
+        pagePerCard_(pagePerCard) {
+    if (job.book != nullptr) senders_.emplace(*job.book);
+  }
 
   // A card of the list: made from its line and the sender's; an empty line gets no card.
   Decision decide(std::u32string_view line, std::u32string_view senderLine, std::size_t number,
                   OffsetRange& onPostcard) {
     const address::BookEntry* entry = bookEntryOf(job_.book, job_.places, number);
     switch (makeCard(line, senderLine, job_.settings.convertOn, card_, job_.settings.zero, entry,
-                     entry != nullptr ? job_.book->senderOf(*entry) : nullptr)) {
+                     entry != nullptr ? senders_->of(*entry) : nullptr)) {
       case CardOutcome::AddresseeRefused:
         // A row of a spreadsheet with more, empty, columns is as empty as one with five.
         return {number, holdsNothing(line) ? Fate::Empty : Fate::LineRefused, {}, false};
@@ -181,6 +183,7 @@ class CardDecider {
   const PrintJob& job_;
   const layout::Target target_;
   const bool pagePerCard_;
+  std::optional<address::Senders> senders_;  // the job's book's, found once for the job
   address::CurrentCard card_;
   layout::RecordingSurface page_;
 };

@@ -332,6 +332,37 @@ TEST(Import, AQuoteNeverClosedLosesOnlyItsOwnRecord) {
   }
 }
 
+// A file with no honorifics is written to as cards usually are; one whose honorific column is
+// empty keeps it empty, and a round trip gives the cell back as it was.
+TEST(Import, HonorificsAreGivenOnlyWhereTheSourceHasNone) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> honorifics;  // per entry: its own, then its first joint name's
+  } cases[] = {
+      {"vCard",
+       "BEGIN:VCARD\r\nN:Kato;Ken;;;\r\nX-POMEKI-JOINT:;Emi;\r\nADR:;;1-1;Kyoto;;6000000;\r\n"
+       "END:VCARD\r\nBEGIN:VCARD\r\nKIND:org\r\nFN:Kaku Shoji\r\nORG:Kaku Shoji\r\n"
+       "ADR:;;2-2;Nara;;6300000;\r\nEND:VCARD\r\nBEGIN:VCARD\r\nN:Ono;Aki;;;先生\r\n"
+       "ADR:;;3-3;Kobe;;6500000;\r\nEND:VCARD\r\n",
+       {"様", "様", "御中", "", "先生", ""}},
+      {"the design application's export",
+       "氏名(姓),氏名(名),郵便番号(自宅欄),自宅住所(番地等),敬称\r\n大野,一郎,5300001,梅田1,\r\n",
+       {"", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = address::addressFileFromBytes(c.bytes);
+    ASSERT_NE(file.book, nullptr);
+    std::vector<std::string> got;
+    for (const auto& entry : file.book->entries) {
+      got.push_back(entry[address::Field::Honorific]);
+      got.push_back(entry[address::jointHonorific(0)]);
+    }
+    EXPECT_EQ(got, c.honorifics);
+  }
+}
+
 TEST(Import, AMillionContactsAfterAnUnclosedQuoteAreAllKept) {
   std::string bytes = "First Name,Last Name,Address 1 - Street\n\"Broken,Name,1-1\n";
   constexpr std::size_t kContacts = 1'000'000;

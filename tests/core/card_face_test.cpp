@@ -412,7 +412,9 @@ void expectInsideTheNameRoom(const std::vector<std::vector<Glyph>>& columns, con
       EXPECT_GE(g.y, (72 + t.dy) * t.bai - 1e-6);
       EXPECT_LE(g.y + em, (114 + t.dy) * t.bai + 1e-6) << "below the block's last row";
     }
-    if (i > 0) EXPECT_LT(columns[i][0].x + columns[i][0].fontSize * 20.0, columns[i - 1][0].x);
+    if (i > 0) {
+      EXPECT_LT(columns[i][0].x + columns[i][0].fontSize * 20.0, columns[i - 1][0].x);
+    }
   }
 }
 

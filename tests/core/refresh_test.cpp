@@ -151,7 +151,7 @@ TEST(Kosin, ABookCardHasTheWholeSenderItsNumberNames) {
   add(3, "", "山田", "太郎", "2");
   add(4, "", "鈴木", "次郎", "");
   FakeWindow window;
-  window.book = std::make_unique<card::OpenBook>(card::OpenBook{"", book, {}, {}, {}});
+  window.book = std::make_unique<card::OpenBook>(card::OpenBook{"", book, {}, {}, {}, ""});
   card::showEditedBook(window);
   window.selectEntry(2);
 
