@@ -10,6 +10,7 @@
 #include "card/sheet_fit.h"
 #include "card/window.h"
 #include "files/file_error.h"
+#include "files/saved_file.h"
 #include "postcode/table_location.h"
 #include "text/encoding.h"
 
@@ -179,5 +180,28 @@ std::u32string joined(std::u32string_view first, std::u32string_view second);
 std::u32string cannotBackUp(const std::string& backupPath, files::FileError why);
 std::u32string saveWithoutBackupQuestion(const std::string& backupPath, files::FileError why);
 std::u32string notSavedNoBackup(const std::string& backupPath, files::FileError why);
+
+// "はがきデザインキットの住所録として「name」を folder に書き出しました" after a conversion wrote
+// the address file in another program's format, named as `format` says.
+std::u32string exported(const std::string& path, std::u32string_view format);
+
+// "保存できない文字があります: …" when CP932 cannot hold `characters` (the first few named).
+std::u32string unencodable(std::u32string_view characters);
+
+// "3, 7 行目は項目が多すぎるため、メモにそのまま残しました": list lines kept whole in a book.
+std::u32string keptWhole(const std::vector<std::size_t>& lines);
+
+// The lines of what a conversion could not hold, the first `shown` of them, and how many more.
+std::u32string notHeld(const std::vector<std::u32string>& notes, std::size_t shown);
+
+// "2026年12月13日 10:05": a file's modification time (nanoseconds since the epoch), local time.
+std::u32string fileTime(long long modified);
+
+// The question before a book is put back to its backup, naming both versions by their times;
+// what the label says once it is, and why it was not.
+std::u32string restoreQuestion(const std::string& path, long long fileModified,
+                               long long backupModified);
+std::u32string restored(const std::string& path, long long backupModified);
+std::u32string notRestored(const std::string& path, const files::SaveOutcome& outcome);
 
 }  // namespace pomeki::card::messages
