@@ -307,7 +307,7 @@ std::string helpText() {
   --group 名前          そのグループの宛名だけ
   --ids 3,7-9          その番号の宛名だけ
   --mark-sent 年       印刷し終えた宛名に、その年の「送」を付けて住所録を保存する
-  （--year から --ids はどの住所録にも、--mark-sent は Pomeki の住所録だけに使える）
+  （--year から --ids は五項目の形式でない住所録に、--mark-sent は Pomeki の住所録だけに使える）
   --help, --version
 
 pomeki-print 書き出しのオプション 住所録ファイル
@@ -357,7 +357,8 @@ third line) exactly as the window lays them out.
   --ids 3,7-9          only the entries of those numbers
   --mark-sent YEAR     once the job is complete, mark the printed addressees sent in that
                        year and save the address book
-  (--year to --ids take any address book, --mark-sent this program's own only)
+  (--year to --ids take an address book that is not a five-field list, --mark-sent this
+   program's own only)
   --help, --version
 
 pomeki-print CONVERSION ADDRESS-FILE
