@@ -493,8 +493,8 @@ class BatchPrintTest : public QObject {
     QVERIFY2(
         run.errors.contains(QStringLiteral("Google 連絡先の 2 件から宛名 2 件を読み込みました")),
         qPrintable(run.errors));
-    auto* report = window.findChild<QDialog*>(QStringLiteral("importReport"));
-    QVERIFY(report != nullptr);
+    // Nor in the window, which has no report to show.
+    QVERIFY(window.findChild<QDialog*>(QStringLiteral("importReport")) == nullptr);
   }
 
   // Adjustments that move every card off the postcard: no page, no file, and the reason with
