@@ -1,5 +1,6 @@
 #include "address/book_convert.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -23,13 +24,19 @@ using addressbook::Contact;
 std::string utf8(std::u32string_view text) { return text::toUtf8(text); }
 std::u32string u32(std::string_view text) { return text::fromUtf8(text); }
 
-// The marks of an entry in the history form the readers take: "2026送受 2027喪中".
+// The marks of an entry in the history form the readers take, year by year whatever the order
+// of the book's columns: "2026送受 2027喪中".
 std::u32string historyText(const BookEntry& entry, const AddressBook& book) {
+  std::vector<YearColumn> marks;
+  for (std::size_t c = 0; c < book.yearColumns.size(); ++c) {
+    if (c < entry.years.size() && isMarked(entry.years[c])) marks.push_back(book.yearColumns[c]);
+  }
+  std::stable_sort(marks.begin(), marks.end(), [](const YearColumn& a, const YearColumn& b) {
+    return a.year != b.year ? a.year < b.year : a.mark < b.mark;
+  });
   std::u32string out;
   int year = 0;
-  for (std::size_t c = 0; c < book.yearColumns.size(); ++c) {
-    if (c >= entry.years.size() || !isMarked(entry.years[c])) continue;
-    const YearColumn column = book.yearColumns[c];
+  for (const YearColumn& column : marks) {
     if (column.year != year) {
       if (!out.empty()) out += U' ';
       out += u32(std::to_string(column.year));
@@ -43,7 +50,8 @@ std::u32string historyText(const BookEntry& entry, const AddressBook& book) {
 // A contact of an address book that has no honorifics (a phone's contacts) is written to as
 // the card usually is: 様 to a person and each joint name, 御中 to an organisation.
 void giveUsualHonorifics(BookEntry& entry) {
-  if (entry[Field::Honorific].empty()) entry[Field::Honorific] = entry.toOrganisation() ? "御中" : "様";
+  if (entry[Field::Honorific].empty())
+    entry[Field::Honorific] = entry.toOrganisation() ? "御中" : "様";
   for (std::size_t j = 0; j < kJointNames; ++j) {
     if (entry[jointHonorific(j)].empty() &&
         !(entry[jointFamily(j)].empty() && entry[jointGiven(j)].empty())) {

@@ -184,7 +184,13 @@ void readDesignKit(std::string_view utf8, ContactSink& builder) {
     contact.joints = joints(record, used);
     if (&used == &company) contact.notes.push_back(U"自宅の住所がないため会社の住所にしました");
     if (&used == &home && atCompany) contact.notes.push_back(U"会社の住所を省きました");
-    const std::vector<JointName> otherJoints = joints(record, other);
+    std::vector<JointName> otherJoints = joints(record, other);
+    // The joint names of a box without an address of its own belong to no other card: they
+    // follow those of the box used, as joint names 4 and 5 of a long list are written.
+    if (!hasAddress(record, other)) {
+      contact.joints.insert(contact.joints.end(), otherJoints.begin(), otherJoints.end());
+      otherJoints.clear();
+    }
     if (!otherJoints.empty()) {
       contact.notes.push_back((&other == &home ? U"自宅欄の連名（" : U"会社欄の連名（") +
                               jointList(otherJoints) + U"）を省きました");

@@ -48,8 +48,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
   Options& o = parsed.options;
   std::vector<std::string> files;
   bool postcodes = false;
+  // The options given, by name: a conversion takes none of the printing ones, and one at a time.
+  std::vector<std::string> given;
+  std::vector<std::string> conversions;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    if (argument.starts_with("--") && argument.size() > 2) {
+      given.push_back(argument.substr(0, argument.find('=')));
+    }
     if (argument == "--help" || argument == "-h") {
       o.help = true;
       continue;
@@ -82,6 +88,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       o.selection.unsent = true;
       continue;
     }
+    if (argument == "--restore-backup") {
+      o.conversion = Conversion::RestoreBackup;
+      conversions.push_back(argument);
+      continue;
+    }
     if (argument == "--") {
       files.insert(files.end(), arguments.begin() + static_cast<long>(i) + 1, arguments.end());
       break;
@@ -106,8 +117,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         "--pdf",   "--printer", "--from",      "--to",         "--settings", "--right",
         "--down",  "--sender",  "--convert",   "--font",       "--size",     "--year",
         "--group", "--ids",     "--mark-sent", "--kanji-zero", "--profile"};
+    // The conversions that write a file.
+    static const char* const kWritingTo[] = {"--save-book", "--export-design-kit", "--export-vcard",
+                                             "--export-list"};
     bool known = false;
     for (const char* option : kWithValue) known = known || name == option;
+    for (const char* option : kWritingTo) known = known || name == option;
     if (!known) {
       parsed.error = name + ": 知らないオプションです / unknown option";
       return parsed;
@@ -171,6 +186,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       o.selection.ids = *ids;
     } else if (name == "--profile") {
       o.profile = value;
+    } else if (name == "--save-book" || name == "--export-design-kit" || name == "--export-vcard" ||
+               name == "--export-list") {
+      o.conversion = name == "--save-book"           ? Conversion::SaveBook
+                     : name == "--export-design-kit" ? Conversion::DesignKit
+                     : name == "--export-vcard"      ? Conversion::VCard
+                                                     : Conversion::List;
+      o.convertTo = value;
+      conversions.push_back(name);
     } else if (name == "--font") {
       o.font = text::fromUtf8(value);
     } else if (name == "--size") {
@@ -184,6 +207,29 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     }
   }
   if (o.help || o.version) return parsed;
+
+  if (!conversions.empty()) {
+    // A conversion writes one file and prints nothing.
+    if (conversions.size() > 1) {
+      parsed.error = conversions[0] + " と " + conversions[1] +
+                     " は一緒に使えません（書き出しは一度に一つです） / " + conversions[0] +
+                     " and " + conversions[1] + " exclude each other: one conversion at a time";
+      return parsed;
+    }
+    for (const std::string& option : given) {
+      if (option == conversions[0] || option == "--") continue;
+      parsed.error = conversions[0] + " は印刷しないため " + option + " は使えません / " +
+                     conversions[0] + " prints nothing: " + option + " does not apply";
+      return parsed;
+    }
+    if (files.size() != 1) {
+      parsed.error = files.empty() ? "住所録のファイルを指定してください / no address file given"
+                                   : "住所録のファイルは一つだけです / only one address file";
+      return parsed;
+    }
+    o.addressFile = files.front();
+    return parsed;
+  }
 
   if (postcodes) {
     if (files.empty()) {
@@ -262,8 +308,18 @@ std::string helpText() {
   --group 名前          そのグループの宛名だけ
   --ids 3,7-9          その番号の宛名だけ
   --mark-sent 年       印刷し終えた宛名に、その年の「送」を付けて住所録を保存する
-  （--year から --mark-sent は Pomeki の住所録だけ）
+  （--year から --ids は五項目の形式でない住所録に、--mark-sent は Pomeki の住所録だけに使える）
   --help, --version
+
+pomeki-print 書き出しのオプション 住所録ファイル
+  住所録を印刷せずに別の形式で書き出す。ほかのオプションとは使えない（終了コード 0 書き出した
+  2 入力の誤り  3 書き込めない）
+  --save-book 出力.csv          Pomeki の住所録として保存する（どの形式の住所録からでも）
+  --export-design-kit 出力.csv  はがきデザインキットの住所録（CSV）に書き出す
+  --export-vcard 出力.vcf       vCard 4.0 に書き出す
+  --export-list 出力.csv        五項目の住所録（CP932）に書き出し、五項目に入らないものを示す
+  --restore-backup             住所録をバックアップ（名前に .bak を足したファイル）に戻す。
+                               今までの内容がバックアップになる
 
 pomeki-print --postcodes KEN_ALL.CSV [JIGYOSYO.CSV]
   日本郵便の郵便番号データ（KEN_ALL.CSV か utf_ken_all.csv、あれば事業所の JIGYOSYO.CSV）
@@ -303,8 +359,20 @@ third line) exactly as the window lays them out.
   --ids 3,7-9          only the entries of those numbers
   --mark-sent YEAR     once the job is complete, mark the printed addressees sent in that
                        year and save the address book
-  (--year to --mark-sent take this program's own address book only)
+  (--year to --ids take an address book that is not a five-field list, --mark-sent this
+   program's own only)
   --help, --version
+
+pomeki-print CONVERSION ADDRESS-FILE
+  write the address file in another format instead of printing; takes no other option
+  (exit status 0 written, 2 unreadable input, 3 the file could not be written)
+  --save-book OUT.csv          save it as this program's address book (from any kind)
+  --export-design-kit OUT.csv  write it as the card-design application's CSV
+  --export-vcard OUT.vcf       write it as vCard 4.0
+  --export-list OUT.csv        write it as a five-field list (CP932), naming what five fields
+                               cannot hold
+  --restore-backup             put the address file's backup (its name with .bak added) back;
+                               the file becomes the backup
 
 pomeki-print --postcodes KEN_ALL.CSV [JIGYOSYO.CSV]
   rebuild the postcode table (~/.local/share/pomeki/postcodes.table) from Japan Post's

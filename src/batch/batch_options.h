@@ -8,6 +8,22 @@
 
 namespace pomeki::batch {
 
+// The exit statuses of pomeki-print. kMayStillPrint: the job went to CUPS, which never answered
+// whether it took it; the job is there and may print, so printing again could print it twice.
+// A job stopped by a signal exits with kInterrupted plus the signal's number, as a shell reports
+// a program that the signal ended (130 for SIGINT).
+enum ExitStatus {
+  kAllPrinted = 0,
+  kSomeSkipped = 1,
+  kBadInput = 2,
+  kOutputFailed = 3,
+  kMayStillPrint = 4,
+  kInterrupted = 128
+};
+
+// The conversions of an address file that pomeki-print makes instead of printing.
+enum class Conversion { None, SaveBook, DesignKit, VCard, List, RestoreBackup };
+
 // What the command line of pomeki-print asks for. Texts the window would hold in its boxes
 // stay texts; numbers are checked when the line is read.
 struct Options {
@@ -36,6 +52,10 @@ struct Options {
   std::optional<std::string> profile;
   bool help = false;
   bool version = false;
+  // --save-book, --export-design-kit, --export-vcard, --export-list: the address file written in
+  // another format at `convertTo`; --restore-backup: its backup put back.
+  Conversion conversion = Conversion::None;
+  std::string convertTo;
   // --postcodes: rebuild the postcode table from these postal files instead of printing.
   std::vector<std::string> postcodeFiles;
 };

@@ -244,9 +244,14 @@ std::optional<int> BatchPrinter::readInputs() {
     return kBadInput;
   }
   if (options_.selection.any() || options_.markSent) {
-    if (!file_.book) {
-      say("--year、--unsent、--group、--ids、--mark-sent は Pomeki の住所録だけに使えます / "
-          "these options take this program's own address book only");
+    // The marks go into the file's own bytes, which only this program's own book has; another
+    // program's book is read into a book, so its addressees can be chosen.
+    if (!file_.book || (options_.markSent && file_.kind != addressbook::BookKind::OwnBook)) {
+      say(options_.markSent
+              ? "--mark-sent は Pomeki の住所録だけに使えます / --mark-sent takes this "
+                "program's own address book only"
+              : "--year、--unsent、--group、--ids は五項目の住所録には使えません / these options "
+                "take an address book, not a five-field list");
       return kBadInput;
     }
     // The addressees chosen, in their five-field form; the report is theirs alone.

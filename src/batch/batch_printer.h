@@ -15,19 +15,6 @@
 
 namespace pomeki::batch {
 
-// The exit statuses of pomeki-print. kMayStillPrint: the job went to CUPS, which never answered
-// whether it took it; the job is there and may print, so printing again could print it twice.
-// A job stopped by a signal exits with kInterrupted plus the signal's number, as a shell reports
-// a program that the signal ended (130 for SIGINT).
-enum ExitStatus {
-  kAllPrinted = 0,
-  kSomeSkipped = 1,
-  kBadInput = 2,
-  kOutputFailed = 3,
-  kMayStillPrint = 4,
-  kInterrupted = 128
-};
-
 // pomeki-print --postcodes: rebuilds the user's postcode table from the postal service's
 // files, reporting on standard error; the exit status.
 int rebuildPostcodes(const std::vector<std::string>& files);

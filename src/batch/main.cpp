@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_convert.h"
 #include "batch/batch_options.h"
 #include "batch/batch_printer.h"
 #include "batch/interruption.h"
@@ -30,8 +31,11 @@ int main(int argc, char* argv[]) {
     return kBadInput;
   }
   // What a killed run left half-written beside the files this run may write goes first.
-  pomeki::files::removeLeftoversBeside(
-      {parsed.options.addressFile, parsed.options.pdf, pomeki::postcode::userTablePath()});
+  pomeki::files::removeLeftoversBeside({parsed.options.addressFile, parsed.options.pdf,
+                                        parsed.options.convertTo,
+                                        pomeki::postcode::userTablePath()});
+  // A conversion needs neither Qt nor a printer.
+  if (parsed.options.conversion != Conversion::None) return convertAddressFile(parsed.options);
   if (!parsed.options.postcodeFiles.empty()) return rebuildPostcodes(parsed.options.postcodeFiles);
   // No window is ever shown: Qt runs without a window system unless the user chose one.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -5,6 +5,7 @@
 #include "address/address_file.h"
 #include "address/book_convert.h"
 #include "address/book_file.h"
+#include "card/book_exports.h"
 #include "card/commands.h"
 #include "card/messages.h"
 #include "files/file_reading.h"
@@ -108,26 +109,11 @@ OpenedFile showAddressFile(Window& window, const std::string& path, address::Add
 }
 
 bool saveAddressList(Window& window, const std::string& path) {
-  std::vector<std::u32string> entries;
-  entries.reserve(window.entryCount());
-  for (std::size_t i = 0; i < window.entryCount(); ++i) entries.push_back(window.entryText(i));
-  const address::SaveResult result = address::writeAddressFile(path, entries);
-  if (!result.unencodable.empty()) {
-    window.setMessage(U"保存できない文字があります: " + result.unencodable.substr(0, 20));
-    return false;
-  }
-  if (result.error != files::FileError::None) {
-    window.setMessage(messages::cannotSaveList(path, result.error));
-    return false;
-  }
-  std::u32string message = messages::saved(path);
-  // A book's cards print every field of its entries; the five fields of the list cannot.
-  if (const OpenBook* open = window.openBook(); open != nullptr) {
-    message = messages::joined(message, messages::savedAsFiveFields(address::fiveFieldList(
-                                            open->book, {}, addressbook::ListNotes::FiveFields)));
-  }
-  window.setMessage(message);
-  return true;
+  const OpenBook* open = window.openBook();
+  const ExportSource source{open != nullptr ? &open->book : nullptr, &window.listEntries()};
+  const Exported list = exportAddresses(source, ExportFormat::List, path, {});
+  window.setMessage(exportMessage(list, kNotesInLabel));
+  return list.written;
 }
 
 AskedSave saveBookAsking(const std::function<bool(std::u32string_view)>& ask,
@@ -208,40 +194,18 @@ void offerSentMarks(Window& window, const OpenBook* printedFrom,
 
 bool saveAddressBook(Window& window, const std::string& path) {
   OpenBook* open = window.openBook();
-  std::vector<std::size_t> unsplit;
-  address::AddressBook book;
-  if (open != nullptr) {
-    book = open->book;
-  } else {
-    std::vector<std::u32string> entries(window.listEntries());
-    book = address::bookFromList(entries, unsplit);
-  }
   // Over the book itself only as it was read: a change on disk since is not overwritten unasked.
   const bool itself = open != nullptr && open->path == path;
-  const AskedSave save =
-      saveBookAsking(askerOf(window), path, book, itself ? &open->stamp : nullptr);
-  if (save.declined) {
-    window.setMessage(save.refusal);
-    return false;
-  }
-  const files::SaveOutcome& saved = save.outcome;
-  if (!saved.ok()) {
-    window.setMessage(messages::cannotSaveList(path, saved.error));
-    return false;
-  }
+  const Exported saved = exportAddresses(
+      {open != nullptr ? &open->book : nullptr, &window.listEntries()}, ExportFormat::OwnBook, path,
+      askerOf(window), itself ? &open->stamp : nullptr);
+  window.setMessage(saved.said);
+  if (!saved.written) return false;
   if (open != nullptr) {
     // The open book is now the file saved.
     open->path = path;
     open->stamp = saved.stamp;
   }
-  std::u32string message = messages::saved(path);
-  if (!unsplit.empty()) {
-    std::vector<std::size_t> lines;
-    for (const std::size_t entry : unsplit) lines.push_back(address::lineOfEntry(entry));
-    message = messages::joined(message, messages::numberList(lines) +
-                                            U" 行目は項目が多すぎるため、メモにそのまま残しました");
-  }
-  window.setMessage(message);
   return true;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <system_error>
 
 #include "card/card_pipeline.h"
@@ -29,6 +31,7 @@ constexpr std::u32string_view kSentToQueue = U" に送りました";
 constexpr std::u32string_view kWrittenToFile = U" に書き出しました";
 constexpr std::u32string_view kSaved = U" に保存しました";
 constexpr std::u32string_view kCancelled = U"」の読み込みを中止しました";
+constexpr std::u32string_view kRestored = U" のバックアップに戻しました";
 
 std::u32string operator+(std::u32string left, std::u32string_view right) {
   return left.append(right);
@@ -176,32 +179,6 @@ std::u32string imported(addressbook::BookKind kind, const addressbook::ImportRep
            (kind == addressbook::BookKind::OwnBook ? U" か所を報告にまとめました" : kChanged);
   }
   if (report.senderEmpty) out += U"\n差出人が空です";
-  return out;
-}
-
-std::u32string savedAsFiveFields(const addressbook::ImportedList& list) {
-  std::vector<std::size_t> changed;
-  for (const addressbook::ImportNote& note : list.report.notes) {
-    if (note.addressee != 0 && (changed.empty() || changed.back() != note.addressee)) {
-      changed.push_back(note.addressee);
-    }
-  }
-  std::u32string out;
-  if (!changed.empty()) {
-    out = U"宛名 " + number(static_cast<long long>(changed.size())) +
-          U" 件は五項目に入らない敬称・連名・会社などを変えたり省いたりしました（" +
-          numberList(changed) + U"）";
-  }
-  if (list.report.leftOut > 0) {
-    out = joined(out, U"住所のない " + number(static_cast<long long>(list.report.leftOut)) +
-                          U" 件は保存していません");
-  }
-  const auto own = static_cast<long long>(
-      std::count_if(list.senders.begin(), list.senders.end(),
-                    [](const std::u32string& sender) { return !sender.empty(); }));
-  if (own > 0) {
-    out = joined(out, U"差出人の違う宛名 " + number(own) + U" 件も、差出人は先頭の 1 人です");
-  }
   return out;
 }
 
@@ -590,7 +567,7 @@ bool confirms(std::u32string_view line) {
   if (line == kLoading) return true;
   for (std::u32string_view ending :
        {kReadAs, kImported, kLeftOut, kChanged, kSentToQueue, kWrittenToFile, kSaved, kCancelled,
-        kJobWaiting, kJobPrinting, kJobDone}) {
+        kRestored, kJobWaiting, kJobPrinting, kJobDone}) {
     if (line.ends_with(ending)) return true;
   }
   return false;
@@ -617,6 +594,67 @@ std::u32string notSavedNoBackup(const std::string& backupPath, files::FileError 
 
 std::u32string markAfterSavingAsBook() {
   return U"送った印を付けるには、住所録として保存してください（ファイル → 名前を付けて保存）";
+}
+
+std::u32string exported(const std::string& path, std::u32string_view format) {
+  const std::u32string where = saved(path);  // "「name」を folder に保存しました"
+  return std::u32string(format) + U"として" + where.substr(0, where.size() - kSaved.size()) +
+         kWrittenToFile;
+}
+
+std::u32string unencodable(std::u32string_view characters) {
+  return U"保存できない文字があります: " + shownCharacters(characters);
+}
+
+std::u32string keptWhole(const std::vector<std::size_t>& lines) {
+  return numberList(lines) + U" 行目は項目が多すぎるため、メモにそのまま残しました";
+}
+
+std::u32string notHeld(const std::vector<std::u32string>& notes, std::size_t shown) {
+  std::u32string out;
+  for (std::size_t i = 0; i < notes.size() && i < shown; ++i) out = joined(out, bounded(notes[i]));
+  if (notes.size() > shown) {
+    out = joined(out, U"ほか " + number(static_cast<long long>(notes.size() - shown)) +
+                          U" 件も書き出せませんでした");
+  }
+  return out;
+}
+
+std::u32string fileTime(long long modified) {
+  const auto seconds = static_cast<std::time_t>(modified / 1'000'000'000);
+  std::tm local{};
+  if (::localtime_r(&seconds, &local) == nullptr) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "%d年%d月%d日 %02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min);
+  return text::fromUtf8(text);
+}
+
+std::u32string restoreQuestion(const std::string& path, long long fileModified,
+                               long long backupModified) {
+  return U"住所録「" + fileName(path) + U"」（" + fileTime(fileModified) + U"）をバックアップ（" +
+         fileTime(backupModified) + U"）に戻しますか？今の内容はバックアップになります。";
+}
+
+std::u32string restored(const std::string& path, long long backupModified) {
+  return U"「" + fileName(path) + U"」の今までの内容を「" + fileName(files::backupPath(path)) +
+         U"」にして、" + fileTime(backupModified) + kRestored;
+}
+
+std::u32string notRestored(const std::string& path, const files::SaveOutcome& outcome) {
+  if (outcome.changedOnDisk) {
+    return U"「" + fileName(path) +
+           U"」は読み込んだ後にほかで変更されているため、バックアップに戻しませんでした";
+  }
+  if (outcome.backupError != files::FileError::None) {
+    return U"「" + fileName(outcome.backup) + U"」はバックアップとして使えません（" +
+           reason(outcome.backupError, 0) + U"）";
+  }
+  if (outcome.error == files::FileError::NotFound) {
+    return U"「" + fileName(files::backupPath(path)) + U"」がないため、バックアップに戻せません";
+  }
+  return U"「" + fileName(path) + U"」をバックアップに戻せませんでした（" +
+         reason(outcome.error, 0) + U"）";
 }
 
 }  // namespace pomeki::card::messages

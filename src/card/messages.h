@@ -10,6 +10,7 @@
 #include "card/sheet_fit.h"
 #include "card/window.h"
 #include "files/file_error.h"
+#include "files/saved_file.h"
 #include "postcode/table_location.h"
 #include "text/encoding.h"
 
@@ -75,12 +76,6 @@ std::u32string bounded(std::u32string_view text);
 // ました", the contacts left out for want of an address, those that could not be read with
 // their lines, how many notes the report has, and an empty sender.
 std::u32string imported(addressbook::BookKind kind, const addressbook::ImportReport& report);
-
-// What a book lost when it was saved as a five-field list (`list` made with
-// addressbook::ListNotes::FiveFields): the addressees whose fields the five could not hold
-// ("宛名 12 件は…（3, 7, 12 ほか）"), those left out for want of an address, and how many had a
-// sender of their own, which the list's one sender line replaces. Empty when it lost nothing.
-std::u32string savedAsFiveFields(const addressbook::ImportedList& list);
 
 // One line of the import report, for its dialog and for standard error: the addressee's list
 // number ("003", or "除外" for a contact left out, with its line), the contact's name (or the
@@ -193,5 +188,28 @@ std::u32string notSavedNoBackup(const std::string& backupPath, files::FileError 
 
 // After a print from another program's book, which has no file of this program's yet.
 std::u32string markAfterSavingAsBook();
+
+// "はがきデザインキットの住所録として「name」を folder に書き出しました" after a conversion wrote
+// the address file in another program's format, named as `format` says.
+std::u32string exported(const std::string& path, std::u32string_view format);
+
+// "保存できない文字があります: …" when CP932 cannot hold `characters` (the first few named).
+std::u32string unencodable(std::u32string_view characters);
+
+// "3, 7 行目は項目が多すぎるため、メモにそのまま残しました": list lines kept whole in a book.
+std::u32string keptWhole(const std::vector<std::size_t>& lines);
+
+// The lines of what a conversion could not hold, the first `shown` of them, and how many more.
+std::u32string notHeld(const std::vector<std::u32string>& notes, std::size_t shown);
+
+// "2026年12月13日 10:05": a file's modification time (nanoseconds since the epoch), local time.
+std::u32string fileTime(long long modified);
+
+// The question before a book is put back to its backup, naming both versions by their times;
+// what the label says once it is, and why it was not.
+std::u32string restoreQuestion(const std::string& path, long long fileModified,
+                               long long backupModified);
+std::u32string restored(const std::string& path, long long backupModified);
+std::u32string notRestored(const std::string& path, const files::SaveOutcome& outcome);
 
 }  // namespace pomeki::card::messages

@@ -8,6 +8,7 @@
 
 #include "address/address_entry.h"
 #include "address/address_file.h"
+#include "card/book_exports.h"
 #include "card/commands.h"
 #include "card/save_button.h"
 #include "card/window.h"
@@ -131,6 +132,12 @@ class Form1 final : public QMainWindow, public card::Window {
   void chooseFont();
   void chooseAddressFile();
   void saveAddressListAs();
+  // "書き出し": the open book, or the list made into one, written in another program's format
+  // at a file the user chooses; the label says what was written and what could not be held.
+  void exportAddresses(card::ExportFormat format);
+  // Puts the open book's backup back once the user says yes to a question that names both
+  // versions' times, and opens the book again; the file becomes the backup.
+  void restoreFromBackup();
   void setUpPrinter();
   // Rebuilds the postcode table from the postal service's files the user chooses and uses it
   // from then on; a failure leaves the table in use as it was.

@@ -6,8 +6,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "addressbook/book_kind.h"
+#include "card/book_exports.h"
 #include "card/commands.h"
 #include "card/messages.h"
+#include "files/file_paths.h"
 #include "paint/qt_text.h"
 #include "settings/settings_file.h"
 #include "ui/book_editor.h"
@@ -142,6 +145,70 @@ void Form1::saveAddressListAs() {
   } else {
     card::saveAddressList(*this, target);
   }
+}
+
+void Form1::exportAddresses(card::ExportFormat format) {
+  if (entryCount() == 0) {
+    setMessage(card::kLoadDataFirst);
+    return;
+  }
+  const bool vCard = format == card::ExportFormat::VCard;
+  const QString suffix = vCard ? QStringLiteral("vcf") : QStringLiteral("csv");
+  QFileDialog dialog(this, QStringLiteral("書き出し"), recentFiles_->folder());
+  dialog.setObjectName(QStringLiteral("exportDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters(
+      {vCard ? QStringLiteral("vCard 4.0 (*.vcf)")
+             : paint::toQString(addressbook::bookName(addressbook::BookKind::DesignKit)) +
+                   QStringLiteral(" (*.csv)"),
+       QStringLiteral("すべて (*)")});
+  dialog.setDefaultSuffix(suffix);
+  if (!openedFiles_.isEmpty()) {
+    dialog.selectFile(QFileInfo(openedFiles_.constLast()).completeBaseName() + QLatin1Char('.') +
+                      suffix);
+  }
+  // The file dialog asks before it replaces a file.
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().constFirst();
+  recentFiles_->rememberFolderOf(path);
+  const std::string target = QFile::encodeName(path).toStdString();
+  if (files::isOneOf(target, inputFiles())) {
+    setMessage(U"「" + paint::fromQString(QFileInfo(path).fileName()) +
+               U"」は開いているファイルです。上書きしません");
+    return;
+  }
+  whenLoaded([this, format, target] {
+    const card::Exported exported = card::exportAddresses(
+        {openBook_ ? &openBook_->book : nullptr, &listEntries()}, format, target,
+        [this](std::u32string_view question) { return ask(question); });
+    setMessage(card::exportMessage(exported, card::kNotesInLabel));
+  });
+}
+
+void Form1::restoreFromBackup() {
+  whenLoaded([this] {
+    if (!openBook_ || !card::hasBackup(openBook_->path)) {
+      setMessage(U"戻せるバックアップがありません");
+      return;
+    }
+    const std::string path = openBook_->path;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("バックアップから戻す"),
+                    paint::toQString(card::restoreQuestion(path)),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("restoreQuestion"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes || !openBook_ || openBook_->path != path) return;
+    const card::Restored restored = card::restoreFromBackup(path, &openBook_->stamp);
+    if (!restored.outcome.ok()) {
+      setMessage(restored.said);
+      return;
+    }
+    // The list, the card and the editor show the book as it is now.
+    openFile(QFile::decodeName(QByteArray::fromStdString(path)));
+    const bool reopened = openBook_ && openBook_->path == path;
+    setMessage(reopened ? restored.said : card::messages::joined(restored.said, message()));
+  });
 }
 
 void Form1::setUpPrinter() {

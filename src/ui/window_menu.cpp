@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include "addressbook/book_kind.h"
+#include "card/book_exports.h"
+#include "paint/qt_text.h"
 #include "ui/command_button.h"
 #include "ui/main_window.h"
 #include "ui/recent_files.h"
@@ -21,6 +24,20 @@ void Form1::buildMenu() {
   QAction* saveAs = mnopen->addAction(QStringLiteral("名前を付けて保存(&A)"));
   saveAs->setObjectName(QStringLiteral("msaveas"));
   saveAs->setShortcut(QKeySequence::SaveAs);
+  QMenu* exportMenu = mnopen->addMenu(QStringLiteral("書き出し(&W)"));
+  exportMenu->setObjectName(QStringLiteral("mexport"));
+  QAction* designKit = exportMenu->addAction(
+      paint::toQString(addressbook::bookName(addressbook::BookKind::DesignKit)) +
+      QStringLiteral("(&D)..."));
+  designKit->setObjectName(QStringLiteral("mexportdesignkit"));
+  QAction* vCard = exportMenu->addAction(QStringLiteral("vCard 4.0(&V)..."));
+  vCard->setObjectName(QStringLiteral("mexportvcard"));
+  // Only a book saved in a file of its own has a backup beside it.
+  QAction* restore = mnopen->addAction(QStringLiteral("バックアップから戻す(&B)..."));
+  restore->setObjectName(QStringLiteral("mrestore"));
+  restore->setEnabled(false);
+  connect(mnopen, &QMenu::aboutToShow, this,
+          [this, restore] { restore->setEnabled(openBook_ && card::hasBackup(openBook_->path)); });
   QAction* editBook = mnopen->addAction(QStringLiteral("住所録を編集(&E)"));
   editBook->setObjectName(QStringLiteral("meditbook"));
   editBook->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -47,6 +64,10 @@ void Form1::buildMenu() {
   connect(mopen, &QAction::triggered, this, &Form1::chooseAddressFile);
   connect(saveAs, &QAction::triggered, this, &Form1::saveAddressListAs);
   connect(editBook, &QAction::triggered, this, &Form1::editBook);
+  connect(designKit, &QAction::triggered, this,
+          [this] { exportAddresses(card::ExportFormat::DesignKit); });
+  connect(vCard, &QAction::triggered, this, [this] { exportAddresses(card::ExportFormat::VCard); });
+  connect(restore, &QAction::triggered, this, &Form1::restoreFromBackup);
   connect(mnpset, &QAction::triggered, this, &Form1::setUpPrinter);
   connect(postcodes, &QAction::triggered, this, &Form1::updatePostcodeData);
   connect(calibration, &QAction::triggered, this, &Form1::printCalibrationCard);

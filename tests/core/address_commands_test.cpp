@@ -299,8 +299,11 @@ TEST_F(OpenTest, SaveAsWritesTheListAndRefusesWhatCp932CannotHold) {
 
   ASSERT_TRUE(card::saveAddressList(window, folder.file("saved.csv")));
   const std::string where = std::filesystem::path(folder.file("saved.csv")).parent_path().string();
-  EXPECT_EQ(window.label, U"「saved.csv」を " + text::fromUtf8(where) + U" に保存しました");
-  EXPECT_TRUE(card::messages::confirms(window.label));
+  const std::u32string saved = window.label.substr(0, window.label.find(U'\n'));
+  EXPECT_EQ(saved, U"「saved.csv」を " + text::fromUtf8(where) + U" に保存しました");
+  EXPECT_TRUE(card::messages::confirms(saved));
+  // What the five fields cannot hold of the contacts follows.
+  EXPECT_NE(window.label.find(U"\n書き出せなかったもの:\n001 佐藤　花子："), std::u32string::npos);
   EXPECT_EQ(fixtures::readBytes(folder.file("saved.csv")),
             fixtures::cp932(U"氏名,連名,郵便番号,住所1,住所2\r\n\r\n"
                             U"佐藤　花子,,231-0005,神奈川県横浜市1-2， 3,\r\n"

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -48,11 +49,49 @@ class AddressBooksTest : public QObject {
  private:
   QTemporaryDir folder_;
 
+  static void writeFileNow(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
+  }
+
   QString write(const QString& name, const QByteArray& bytes) {
     const QString path = folder_.filePath(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
     return path;
+  }
+
+  // Chooses `target` in the next file dialog and accepts it.
+  void chooseInNextDialog(ui::Form1& window, const QString& target, const QString& filter = {}) {
+    QTimer::singleShot(0, &window, [target, filter] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      if (!filter.isEmpty()) dialog->selectNameFilter(filter);
+      dialog->selectFile(target);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+  }
+
+  // Answers the next question with `button` and gives its text.
+  static void answerNextQuestion(ui::Form1& window, QMessageBox::StandardButton button,
+                                 QString& asked) {
+    QTimer::singleShot(0, &window, [button, &asked] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      asked = box->text();
+      box->button(button)->click();
+    });
+  }
+
+  static QString label(ui::Form1& window) { return child<QLabel>(&window, "Label4")->text(); }
+
+  static QByteArray ownBook() {
+    return utf8(
+        "\xEF\xBB\xBF番号,区分,姓,名,敬称,連名1名,連名2名,会社,郵便番号,都道府県,市区町村,番地,"
+        "メモ\r\n"
+        "1,差出人,差出,花子,,,,,184-0013,東京都,小金井市,前原町3-12-7,\r\n"
+        "2,,山田,太郎,様,花子,一郎,架空商事,100-0001,東京都,千代田区,千代田1-1,"
+        "電話で確かめる\r\n");
   }
 
   static QString printedText(ui::Form1& window) {
@@ -317,7 +356,8 @@ class AddressBooksTest : public QObject {
       // The book is offered first; the five-field list is the other choice.
       QCOMPARE(qobject_cast<QFileDialog*>(dialog)->selectedNameFilter(),
                QStringLiteral("Pomeki の住所録 (*.csv)"));
-      qobject_cast<QFileDialog*>(dialog)->selectNameFilter(QStringLiteral("五項目の住所録 (*.csv)"));
+      qobject_cast<QFileDialog*>(dialog)->selectNameFilter(
+          QStringLiteral("五項目の住所録 (*.csv)"));
       qobject_cast<QFileDialog*>(dialog)->selectFile(target);
       dialog->accept();
     });
@@ -443,6 +483,108 @@ class AddressBooksTest : public QObject {
     QCOMPARE(saveFolder, letters);
     // Kept with the desktop's settings, never in the card's settings file.
     QVERIFY(!QFile::exists(QStringLiteral("wakuchosei.txt")));
+  }
+
+  // The File menu writes the open book as the design application's CSV and as vCard 4.0; the
+  // label says what was written and what the format could not hold.
+  void theExportMenuWritesTheOpenBookInOtherFormats() {
+    ui::Form1 window;
+    window.openFile(write(QStringLiteral("export.csv"), ownBook()));
+    auto* designKit = child<QAction>(&window, "mexportdesignkit");
+    QCOMPARE(designKit->text(), QStringLiteral("はがきデザインキットの住所録(&D)..."));
+    QCOMPARE(child<QMenu>(&window, "mexport")->actions().size(), 2);
+
+    const QString csv = folder_.filePath(QStringLiteral("kit.csv"));
+    chooseInNextDialog(window, csv);
+    designKit->trigger();
+    QVERIFY2(bytesOf(csv).startsWith("\xEF\xBB\xBF氏名(姓),氏名(名)"), bytesOf(csv).constData());
+    QVERIFY(bytesOf(csv).contains("山田,太郎"));
+    QVERIFY2(label(window).startsWith(
+                 QStringLiteral("はがきデザインキットの住所録として「kit.csv」を ")) &&
+                 label(window).contains(QStringLiteral("山田太郎：メモは書き出せませんでした")) &&
+                 label(window).contains(QStringLiteral("差出人（1 件）は書き出していません")),
+             qPrintable(label(window)));
+
+    const QString vcf = folder_.filePath(QStringLiteral("cards.vcf"));
+    chooseInNextDialog(window, vcf);
+    child<QAction>(&window, "mexportvcard")->trigger();
+    QVERIFY(bytesOf(vcf).startsWith("BEGIN:VCARD\r\nVERSION:4.0\r\n"));
+    QVERIFY(bytesOf(vcf).contains("ORG:架空商事\r\n"));
+    QVERIFY2(label(window).startsWith(QStringLiteral("vCard 4.0 として「cards.vcf」を ")),
+             qPrintable(label(window)));
+  }
+
+  // Saved as a five-field list, a book's addressee that has more than the five fields hold is
+  // named with what was left off.
+  void theFiveFieldListSavedFromABookSaysWhatItCannotHold() {
+    ui::Form1 window;
+    window.openFile(write(QStringLiteral("five.csv"), ownBook()));
+    const QString target = folder_.filePath(QStringLiteral("five-out.csv"));
+    chooseInNextDialog(window, target, QStringLiteral("五項目の住所録 (*.csv)"));
+    child<QAction>(&window, "msaveas")->trigger();
+
+    QVERIFY(bytesOf(target).contains(cp932(U"山田　太郎,花子,100-0001,東京都千代田区千代田1-1,")));
+    QVERIFY2(
+        label(window).contains(QStringLiteral("「five-out.csv」を ")) &&
+            label(window).contains(QStringLiteral("書き出せなかったもの:\n001 山田　太郎：")) &&
+            label(window).contains(QStringLiteral("一郎")),
+        qPrintable(label(window)));
+  }
+
+  // The backup of the open book comes back on yes, naming both versions' times, and the list
+  // and card show it; no leaves both as they are, and a book changed since it was opened stays.
+  void theBackupIsRestoredFromTheMenu() {
+    const QString book = write(QStringLiteral("restore.csv"), ownBook());
+    const QByteArray earlier = QByteArray(ownBook()).replace("山田", "川口");
+    const QString backup = write(QStringLiteral("restore.csv.bak"), earlier);
+    auto stamp = [](const QString& path, const QDateTime& time) {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    stamp(book, QDateTime(QDate(2026, 12, 13), QTime(10, 5)));
+    stamp(backup, QDateTime(QDate(2026, 12, 12), QTime(21, 40)));
+    ui::Form1 window;
+    auto* restore = child<QAction>(&window, "mrestore");
+    auto* fileMenu = child<QMenu>(&window, "mnopen");
+
+    // Another program's book has no file of its own yet.
+    window.openFile(write(QStringLiteral("phone.vcf"),
+                          utf8("BEGIN:VCARD\r\nN:田中;一;;;\r\nADR:;;本町1-1;仙台市;宮城県;9800001;"
+                               "\r\nEND:VCARD\r\n")));
+    emit fileMenu->aboutToShow();
+    QVERIFY(!restore->isEnabled());
+
+    window.openFile(book);
+    emit fileMenu->aboutToShow();
+    QVERIFY(restore->isEnabled());
+    QString asked;
+    answerNextQuestion(window, QMessageBox::No, asked);
+    restore->trigger();
+    QCOMPARE(asked, QStringLiteral("住所録「restore.csv」（2026年12月13日 10:05）をバックアップ"
+                                   "（2026年12月12日 21:40）に戻しますか？今の内容はバックアップ"
+                                   "になります。"));
+    QCOMPARE(bytesOf(book), ownBook());
+
+    answerNextQuestion(window, QMessageBox::Yes, asked);
+    restore->trigger();
+    QCOMPARE(bytesOf(book), earlier);
+    QCOMPARE(bytesOf(backup), ownBook());
+    QCOMPARE(QString::fromStdU32String(window.card().addressee.name1),
+             QStringLiteral("川口　太郎"));
+    QCOMPARE(label(window),
+             QStringLiteral("「restore.csv」の今までの内容を「restore.csv.bak」に"
+                            "して、2026年12月12日 21:40 のバックアップに戻しました"));
+
+    // Written elsewhere since it was opened: the file is not put back.
+    const QByteArray elsewhere = QByteArray(ownBook()).replace("山田", "森");
+    writeFileNow(book, elsewhere);
+    answerNextQuestion(window, QMessageBox::Yes, asked);
+    restore->trigger();
+    QCOMPARE(bytesOf(book), elsewhere);
+    QCOMPARE(bytesOf(backup), ownBook());
+    QCOMPARE(label(window), QStringLiteral("「restore.csv」は読み込んだ後にほかで変更されている"
+                                           "ため、バックアップに戻しませんでした"));
   }
 
   void saveAsSuggestsTheListsNameAddsCsvAndSaysWhere() {

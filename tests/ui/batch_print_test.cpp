@@ -142,6 +142,52 @@ QByteArray cp932(std::u32string_view text) {
   return QByteArray::fromStdString(*text::encodeCp932(text));
 }
 
+// The records of a UTF-8 CSV file (a byte order mark left out), each a map from the header's
+// names to the cells.
+QList<QMap<QString, QString>> csvRecords(const QByteArray& bytes) {
+  QString text = QString::fromUtf8(bytes);
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  QList<QStringList> rows{{QString()}};
+  bool quoted = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (quoted) {
+      if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+        rows.last().last() += c;
+        ++i;
+      } else if (c == QLatin1Char('"')) {
+        quoted = false;
+      } else {
+        rows.last().last() += c;
+      }
+    } else if (c == QLatin1Char('"')) {
+      quoted = true;
+    } else if (c == QLatin1Char(',')) {
+      rows.last().append(QString());
+    } else if (c == QLatin1Char('\n')) {
+      rows.append({QString()});
+    } else if (c != QLatin1Char('\r')) {
+      rows.last().last() += c;
+    }
+  }
+  if (rows.last() == QStringList{QString()}) rows.removeLast();
+  QList<QMap<QString, QString>> records;
+  for (qsizetype r = 1; r < rows.size(); ++r) {
+    QMap<QString, QString> record;
+    for (qsizetype c = 0; c < rows[0].size(); ++c) record[rows[0][c]] = rows[r].value(c);
+    records.append(record);
+  }
+  return records;
+}
+
+// The content lines of a vCard file in order of their text, for a comparison that any order
+// of properties passes.
+QStringList sortedLines(const QByteArray& bytes) {
+  QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  lines.sort();
+  return lines;
+}
+
 }  // namespace
 
 // pomeki-print run as a user or a script runs it: what it prints, its exit status and report.
@@ -174,6 +220,9 @@ class BatchPrintTest : public QObject {
               cp932(U"h\r\ns,,1,a,\r\n一,,100-0001,東京都,\r\n"));
     writeFile(file(QStringLiteral("longsender.csv")),
               cp932(U"h\r\n長谷川　美智子,,1,a,\r\n一,,100-0001,東京都,\r\n"));
+    writeFile(file(QStringLiteral("phone.vcf")),
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nN:佐藤;花子;;;\r\n"
+              "ADR:;;本町1-1;仙台市青葉区;宮城県;980-0001;\r\nEND:VCARD\r\n");
   }
 
   void theExampleDrawsWhatTheWindowPrints() {
@@ -313,6 +362,32 @@ class BatchPrintTest : public QObject {
     QTest::newRow("a missing folder")
         << QStringList{pdf, QStringLiteral("no/cards.pdf"), book} << 3
         << QStringLiteral("「cards.pdf」を書き込めませんでした（見つかりません）");
+    // A conversion writes one file and prints nothing.
+    QTest::newRow("a conversion that would print")
+        << QStringList{QStringLiteral("--export-vcard"), QStringLiteral("out.vcf"), pdf,
+                       QStringLiteral("out.pdf"), book}
+        << 2 << QStringLiteral("--export-vcard は印刷しないため --pdf は使えません");
+    QTest::newRow("a conversion with a check")
+        << QStringList{QStringLiteral("--check"), QStringLiteral("--restore-backup"), book} << 2
+        << QStringLiteral("--restore-backup は印刷しないため --check は使えません");
+    QTest::newRow("two conversions")
+        << QStringList{QStringLiteral("--save-book=a.csv"), QStringLiteral("--export-list"),
+                       QStringLiteral("b.csv"), book}
+        << 2 << QStringLiteral("--save-book と --export-list は一緒に使えません");
+    QTest::newRow("a conversion over its input")
+        << QStringList{QStringLiteral("--export-list"), book, book} << 2
+        << QStringLiteral("「book.csv」は入力のファイルです。上書きしません");
+    QTest::newRow("a conversion into a missing folder")
+        << QStringList{QStringLiteral("--export-vcard"), QStringLiteral("no/out.vcf"), book} << 3
+        << QStringLiteral("「out.vcf」を書き込めませんでした（見つかりません）");
+    QTest::newRow("no backup to restore")
+        << QStringList{QStringLiteral("--restore-backup"), book} << 2
+        << QStringLiteral("「book.csv.bak」がないため、バックアップに戻せません");
+    // Another program's book is read into a book, but its bytes are no book to mark.
+    QTest::newRow("marks in another program's book")
+        << QStringList{QStringLiteral("--mark-sent"), QStringLiteral("2027"), pdf,
+                       QStringLiteral("marked.pdf"), QStringLiteral("phone.vcf")}
+        << 2 << QStringLiteral("--mark-sent は Pomeki の住所録だけに使えます");
     QTest::newRow("a stopped queue")
         << QStringList{QStringLiteral("--printer"), QStringLiteral("PomekiStopped"), book} << 3
         << QStringLiteral("「PomekiStopped」は停止しています。プリンタを再開してください\n");
@@ -426,8 +501,8 @@ class BatchPrintTest : public QObject {
     QVERIFY2(
         run.errors.contains(QStringLiteral("Google 連絡先の 2 件から宛名 2 件を読み込みました")),
         qPrintable(run.errors));
-    auto* report = window.findChild<QDialog*>(QStringLiteral("importReport"));
-    QVERIFY(report != nullptr);
+    // Nor in the window, which has no report to show.
+    QVERIFY(window.findChild<QDialog*>(QStringLiteral("importReport")) == nullptr);
   }
 
   // Adjustments that move every card off the postcard: no page, no file, and the reason with
@@ -1185,6 +1260,145 @@ class BatchPrintTest : public QObject {
       QCOMPARE(bytesOf(table), before);
     }
     QFile::remove(large);
+  }
+
+  // The design application's export with joint names 1 to 5 (4 and 5 in the company's box, which
+  // has no address) and a company: saved as a book and written back, every cell is as it was,
+  // the history's years in their order.
+  void aDesignKitExportComesBackThroughABookCellForCell() {
+    const QByteArray source =
+        "\xEF\xBB\xBF氏名(姓),氏名(名),フリガナ(姓),フリガナ(名),郵便番号(自宅欄),"
+        "自宅住所(都道府県),自宅住所(市区町村),自宅住所(番地等),自宅住所(建物名),会社名(会社欄),"
+        "部署名(会社欄),役職(会社欄),敬称,連名1(姓:自宅欄),連名1(名:自宅欄),連名1(敬称:自宅欄),"
+        "連名2(姓:自宅欄),連名2(名:自宅欄),連名2(敬称:自宅欄),連名3(姓:自宅欄),連名3(名:自宅欄),"
+        "連名3(敬称:自宅欄),連名4(姓:会社欄),連名4(名:会社欄),連名4(敬称:会社欄),"
+        "連名5(姓:会社欄),連名5(名:会社欄),連名5(敬称:会社欄),カテゴリ,送受履歴\r\n"
+        "山田,太郎,ヤマダ,タロウ,100-0001,東京都,千代田区,千代田1-1,メゾン101,架空商事,営業部,"
+        "部長,様,,花子,様,佐藤,一郎,くん,,桃子,ちゃん,,次郎,くん,,三郎,様,親戚,"
+        "2026送受 2027喪中\r\n"
+        "大野,一郎,,,530-0001,大阪府,大阪市北区,\"梅田1-2-3, 5階\",,,,,先生,,,,,,,,,,,,,,,,"
+        "友人,2025受 2026送\r\n";
+    writeFile(file(QStringLiteral("design.csv")), source);
+
+    const Run saved = printBatch(
+        folder_.path(),
+        {QStringLiteral("--save-book"), QStringLiteral("kept.csv"), QStringLiteral("design.csv")});
+    QCOMPARE(saved.status, 0);
+    QVERIFY2(saved.errors.contains(QStringLiteral(
+                 "はがきデザインキットの住所録の 2 件から宛名 2 件を読み込みました")) &&
+                 saved.errors.contains(QStringLiteral("「kept.csv」を ")),
+             qPrintable(saved.errors));
+    const Run exported =
+        printBatch(folder_.path(), {QStringLiteral("--export-design-kit"),
+                                    QStringLiteral("again.csv"), QStringLiteral("kept.csv")});
+    QCOMPARE(exported.status, 0);
+    QVERIFY2(exported.errors.contains(
+                 QStringLiteral("はがきデザインキットの住所録として「again.csv」を ")),
+             qPrintable(exported.errors));
+
+    const QList<QMap<QString, QString>> before = csvRecords(source);
+    const QList<QMap<QString, QString>> after =
+        csvRecords(bytesOf(file(QStringLiteral("again.csv"))));
+    QCOMPARE(after.size(), before.size());
+    for (qsizetype r = 0; r < before.size(); ++r) {
+      for (auto cell = before[r].cbegin(); cell != before[r].cend(); ++cell) {
+        QVERIFY2(
+            after[r].value(cell.key()) == cell.value(),
+            qPrintable(
+                QStringLiteral("%1 %2: %3").arg(r).arg(cell.key(), after[r].value(cell.key()))));
+      }
+    }
+  }
+
+  // A vCard 4.0 of a person at a company and of an organisation: saved as a book and written
+  // back, every property the book has a field for is as it was.
+  void aVCardComesBackThroughABookPropertyForProperty() {
+    const QByteArray source =
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:山田 太郎\r\nN:山田;太郎;;;様\r\n"
+        "X-PHONETIC-LAST-NAME:やまだ\r\nX-PHONETIC-FIRST-NAME:たろう\r\n"
+        "X-POMEKI-JOINT:;花子;様\r\nORG:架空商事;営業部\r\nTITLE:部長\r\n"
+        "ADR:;グランビル5階;千代田1-1\\, 2番;千代田区;東京都;100-0001;\r\n"
+        "CATEGORIES:仕事,友人\r\nNOTE:年賀状は会社へ\r\nX-POMEKI-HISTORY:2026送受\r\n"
+        "END:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:架空商事\r\nN:;;;;御中\r\n"
+        "ORG:架空商事;総務部\r\nADR:;;本町2-2;大阪市中央区;大阪府;541-0053;\r\nEND:VCARD\r\n";
+    writeFile(file(QStringLiteral("cards.vcf")), source);
+
+    QCOMPARE(printBatch(folder_.path(), {QStringLiteral("--save-book"), QStringLiteral("cards.csv"),
+                                         QStringLiteral("cards.vcf")})
+                 .status,
+             0);
+    const Run exported =
+        printBatch(folder_.path(), {QStringLiteral("--export-vcard"), QStringLiteral("again.vcf"),
+                                    QStringLiteral("cards.csv")});
+
+    QCOMPARE(exported.status, 0);
+    QVERIFY2(exported.errors.startsWith(QStringLiteral("vCard 4.0 として「again.vcf」を ")),
+             qPrintable(exported.errors));
+    QCOMPARE(sortedLines(bytesOf(file(QStringLiteral("again.vcf")))), sortedLines(source));
+  }
+
+  // The five-field list names, per addressee, what its five fields cannot hold; a character
+  // CP932 lacks leaves no file.
+  void aFiveFieldExportNamesWhatItCannotHold() {
+    writeFile(
+        file(QStringLiteral("rich.csv")),
+        "\xEF\xBB\xBF番号,区分,姓,名,敬称,連名1名,連名2名,会社,郵便番号,都道府県,市区町村,番地\r\n"
+        "1,差出人,差出,花子,,,,,184-0013,東京都,小金井市,前原町3-12-7\r\n"
+        "2,,山田,太郎,先生,花子,一郎,架空商事,100-0001,東京都,千代田区,千代田1-1\r\n");
+    QFile::remove(file(QStringLiteral("five.csv")));
+
+    const Run run = printBatch(
+        folder_.path(),
+        {QStringLiteral("--export-list"), QStringLiteral("five.csv"), QStringLiteral("rich.csv")});
+
+    QCOMPARE(run.status, 0);
+    const QString errors = run.errors;
+    QVERIFY2(errors.contains(QStringLiteral("書き出せなかったもの:\n001 山田　太郎：")) &&
+                 errors.contains(QStringLiteral("一郎")) &&
+                 errors.contains(QStringLiteral("架空商事")) &&
+                 errors.contains(QStringLiteral("先生")),
+             qPrintable(errors));
+    QVERIFY(bytesOf(file(QStringLiteral("five.csv")))
+                .contains(cp932(U"山田　太郎,花子,100-0001,東京都千代田区千代田1-1,")));
+
+    writeFile(file(QStringLiteral("rare.csv")),
+              "\xEF\xBB\xBF番号,姓,名,郵便番号,都道府県,番地\r\n"
+              "1,\xF0\xA0\xAE\xB7田,一,100-0001,東京都,千代田1-1\r\n");
+    const Run rare = printBatch(
+        folder_.path(),
+        {QStringLiteral("--export-list"), QStringLiteral("rare.txt"), QStringLiteral("rare.csv")});
+    QCOMPARE(rare.status, 3);
+    QVERIFY2(rare.errors.contains(QStringLiteral("保存できない文字があります: ")),
+             qPrintable(rare.errors));
+    QVERIFY(!QFile::exists(file(QStringLiteral("rare.txt"))));
+  }
+
+  // The backup comes back and the file becomes the backup, so that a second restore undoes the
+  // first.
+  void theBackupIsRestoredAndARestoreUndone() {
+    const QString book = file(QStringLiteral("restore.csv"));
+    const QByteArray now =
+        "\xEF\xBB\xBF番号,姓,郵便番号,都道府県,番地\r\n1,今,100-0001,東京都,1\r\n";
+    const QByteArray earlier =
+        "\xEF\xBB\xBF番号,姓,郵便番号,都道府県,番地\r\n1,前,100-0001,東京都,1\r\n";
+    writeFile(book, now);
+    writeFile(book + QStringLiteral(".bak"), earlier);
+    const QStringList restore{QStringLiteral("--restore-backup"), QStringLiteral("restore.csv")};
+
+    Run run = printBatch(folder_.path(), restore);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.errors.startsWith(
+                 QStringLiteral("「restore.csv」の今までの内容を「restore.csv.bak」にして、")) &&
+                 run.errors.endsWith(QStringLiteral("のバックアップに戻しました\n")),
+             qPrintable(run.errors));
+    QCOMPARE(bytesOf(book), earlier);
+    QCOMPARE(bytesOf(book + QStringLiteral(".bak")), now);
+
+    run = printBatch(folder_.path(), restore);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(bytesOf(book), now);
+    QCOMPARE(bytesOf(book + QStringLiteral(".bak")), earlier);
   }
 
   void helpAndVersion() {

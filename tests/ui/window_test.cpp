@@ -165,16 +165,18 @@ class WindowTest : public QObject {
     QStringList items;
     for (QAction* action : mnopen->actions())
       items << action->objectName() + QLatin1Char(':') + action->text();
-    QCOMPARE(items, (QStringList{QStringLiteral("mopen:開く(&O)"),
-                                 QStringLiteral("msaveas:名前を付けて保存(&A)"),
-                                 QStringLiteral("meditbook:住所録を編集(&E)"),
-                                 QStringLiteral(":最近使ったファイル(&R)"),
-                                 QStringLiteral("mkanjizero:ゼロを〇（漢数字）で書く(&Z)"),
-                                 QStringLiteral("mnpset:プリンタの設定(&S)"),
-                                 QStringLiteral("mcalibration:位置合わせ用カードを印刷(&C)"),
-                                 QStringLiteral("mreading:位置合わせの結果を入力(&I)..."),
-                                 QStringLiteral("mpostcodes:郵便番号データを更新(&U)"),
-                                 QStringLiteral("men:終了(&X)")}));
+    QCOMPARE(
+        items,
+        (QStringList{
+            QStringLiteral("mopen:開く(&O)"), QStringLiteral("msaveas:名前を付けて保存(&A)"),
+            QStringLiteral(":書き出し(&W)"), QStringLiteral("mrestore:バックアップから戻す(&B)..."),
+            QStringLiteral("meditbook:住所録を編集(&E)"), QStringLiteral(":最近使ったファイル(&R)"),
+            QStringLiteral("mkanjizero:ゼロを〇（漢数字）で書く(&Z)"),
+            QStringLiteral("mnpset:プリンタの設定(&S)"),
+            QStringLiteral("mcalibration:位置合わせ用カードを印刷(&C)"),
+            QStringLiteral("mreading:位置合わせの結果を入力(&I)..."),
+            QStringLiteral("mpostcodes:郵便番号データを更新(&U)"),
+            QStringLiteral("men:終了(&X)")}));
 
     const char* expected[] = {"Picture1", "Command1", "Command2", "Text1",    "Text2", "Text3",
                               "Option1",  "Option2",  "Combo1",   "Command3", "Text4", "Text5",
