@@ -338,9 +338,13 @@ class AddressBooksTest : public QObject {
     QVERIFY(
         saved.readAll().endsWith(cp932(U"山田　太郎,桃子,100-0001,東京都千代田区千代田1-1,\r\n")));
     const QString message = child<QLabel>(&window, "Label4")->text();
-    QVERIFY2(message.contains(QStringLiteral("宛名 1 件は五項目に入らない")), qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("住所のない 1 件は保存していません")),
-             qPrintable(message));
+    for (const QString& lost :
+         {QStringLiteral("001 山田　太郎：敬称「先生」を「様」にしました"),
+          QStringLiteral("001 山田　太郎：連名「桃子」以外の連名（翔太）を省きました"),
+          QStringLiteral("001 山田　太郎：会社・部署「三和商事」を省きました"),
+          QStringLiteral("除外 鈴木　一郎（3 行目）：郵便の住所がないため宛名に入れませんでした")}) {
+      QVERIFY2(message.contains(lost), qPrintable(message));
+    }
   }
 
   void saveAsWritesTheFiveFieldListInCp932() {

@@ -599,7 +599,7 @@ class BatchPrintTest : public QObject {
                                   .split(QStringLiteral("<page "), Qt::SkipEmptyParts)
                                   .mid(1);
     QCOMPARE(pages.size(), 2);
-    for (const QString word :
+    for (const QString& word :
          {QStringLiteral("長"), QStringLiteral("谷"), QStringLiteral("美"), QStringLiteral("健")}) {
       QVERIFY2(pages[0].contains(QLatin1Char('>') + word + QStringLiteral("</word>")),
                qPrintable(word));
@@ -825,7 +825,7 @@ class BatchPrintTest : public QObject {
     QVERIFY2(run.errors.contains(QStringLiteral("番号 3 佐藤　次郎：区分「差出し人」は分かりません"
                                                 "（差出人か空欄にしてください）\n")),
              qPrintable(run.errors));
-    for (const QString dropped : {QStringLiteral("先生"), QStringLiteral("翔太"),
+    for (const QString& dropped : {QStringLiteral("先生"), QStringLiteral("翔太"),
                                   QStringLiteral("三和商事"), QStringLiteral("省きました")}) {
       QVERIFY2(!run.errors.contains(dropped), qPrintable(run.errors));
     }
