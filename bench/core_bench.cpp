@@ -118,10 +118,11 @@ void BM_NumberUtf8AddressFile(benchmark::State& state) {
 }
 BENCHMARK(BM_NumberUtf8AddressFile)->Unit(benchmark::kMillisecond);
 
-// Reading 100,000 contacts of another address book into the five-field list: encoding check,
-// decoding, recognising the kind, parsing and converting each contact.
+// Opening 100,000 (or 10,000) contacts of another address book as a book: encoding check,
+// decoding, recognising the kind, parsing each contact into an entry, and the list of its
+// addressees.
 void BM_ImportAddressBook(benchmark::State& state) {
-  constexpr std::size_t kContacts = 100000;
+  const auto kContacts = static_cast<std::size_t>(state.range(1));
   std::string bytes;
   switch (state.range(0)) {
     case 0:
@@ -146,7 +147,9 @@ void BM_ImportAddressBook(benchmark::State& state) {
   if (entries != kContacts + 2) state.SkipWithError("not every contact became an addressee");
   state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
 }
-BENCHMARK(BM_ImportAddressBook)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAddressBook)
+    ->ArgsProduct({{0, 1, 2}, {10000, 100000}})
+    ->Unit(benchmark::kMillisecond);
 
 // How soon a load of a 60 MB address file stops after its cancel: the load is cancelled from
 // another thread at each fifth of its full time, and the longest wait from the cancel to the

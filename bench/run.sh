@@ -23,7 +23,8 @@ gbench() {
     --benchmark_out_format=json >/dev/null 2>&1
 }
 for name in BM_RefreshCore BM_TypesetBookEntry BM_NumberAddressFile/100000 BM_NumberUtf8AddressFile \
-  BM_ImportAddressBook/0 BM_ImportAddressBook/1 BM_ImportAddressBook/2 BM_PlanRange \
+  BM_ImportAddressBook/0/100000 BM_ImportAddressBook/1/100000 BM_ImportAddressBook/2/100000 \
+  BM_ImportAddressBook/0/10000 BM_ImportAddressBook/1/10000 BM_ImportAddressBook/2/10000 BM_PlanRange \
   BM_OpenPostcodeTable BM_PostcodeToAddress BM_AddressToPostcode BM_CheckPostcodes BM_CheckAllRecords BM_RebuildFromAreaCsv BM_ReadBook BM_WriteBook BM_FilterUnsent; do
   gbench core_bench "$name"
 done
@@ -148,9 +149,12 @@ table = [
     ("  peak memory added by that open", f"{med(peaks):.1f} MB", "< 100 MB", med(peaks) < 100),
     ("  core part: cut, decode, number", f"{ms('BM_NumberAddressFile/100000'):.1f} ms", "", None),
     ("  the same list in UTF-8", f"{ms('BM_NumberUtf8AddressFile'):.1f} ms", "", None),
-    ("import 100,000 contacts: design kit CSV (CP932)", f"{ms('BM_ImportAddressBook/0'):.0f} ms", "< 1 s", ms('BM_ImportAddressBook/0') < 1000),
-    ("import 100,000 contacts: Google Contacts CSV", f"{ms('BM_ImportAddressBook/1'):.0f} ms", "< 1 s", ms('BM_ImportAddressBook/1') < 1000),
-    ("import 100,000 contacts: vCard 3.0", f"{ms('BM_ImportAddressBook/2'):.0f} ms", "", None),
+    ("open 10,000 contacts as a book: design kit CSV (CP932)", f"{ms('BM_ImportAddressBook/0/10000'):.0f} ms", "<= 300 ms", ms('BM_ImportAddressBook/0/10000') <= 300),
+    ("open 10,000 contacts as a book: Google Contacts CSV", f"{ms('BM_ImportAddressBook/1/10000'):.0f} ms", "<= 300 ms", ms('BM_ImportAddressBook/1/10000') <= 300),
+    ("open 10,000 contacts as a book: vCard 3.0", f"{ms('BM_ImportAddressBook/2/10000'):.0f} ms", "<= 300 ms", ms('BM_ImportAddressBook/2/10000') <= 300),
+    ("import 100,000 contacts: design kit CSV (CP932)", f"{ms('BM_ImportAddressBook/0/100000'):.0f} ms", "< 1 s", ms('BM_ImportAddressBook/0/100000') < 1000),
+    ("import 100,000 contacts: Google Contacts CSV", f"{ms('BM_ImportAddressBook/1/100000'):.0f} ms", "< 1 s", ms('BM_ImportAddressBook/1/100000') < 1000),
+    ("import 100,000 contacts: vCard 3.0", f"{ms('BM_ImportAddressBook/2/100000'):.0f} ms", "", None),
     ("decide 10,000 cards (pomeki-print --check)", f"{ms('BM_PlanRange'):.0f} ms", "", None),
     ("map the postcode table and verify its checksum", f"{ms('BM_OpenPostcodeTable'):.2f} ms", "<= 5 ms", ms('BM_OpenPostcodeTable') <= 5),
     ("  its size: areas and businesses, as installed", f"{rows['BM_OpenPostcodeTable']['file_mb']:.2f} MB", "", None),

@@ -150,8 +150,7 @@ void showBook(AddressBook book, std::u32string_view senderEntry, AddressFile& fi
   const std::size_t comma = senderEntry.find(U',');
   const std::u32string_view senderLine =
       comma == std::u32string_view::npos ? senderEntry : senderEntry.substr(comma + 1);
-  if (book.firstSender() == nullptr && !senderLine.empty() &&
-      list.entries.size() > kSenderEntry) {
+  if (book.firstSender() == nullptr && !senderLine.empty() && list.entries.size() > kSenderEntry) {
     std::u32string& sender = list.entries[kSenderEntry];
     sender.resize(std::min(sender.find(U','), sender.size()));
     sender += U',';

@@ -32,7 +32,7 @@ struct ImportedBook {
 // `goOn` is told now and then the bytes read so far; the import stops (`stopped`) as soon as it
 // returns false.
 ImportedBook importIntoBook(std::string_view utf8, addressbook::BookKind kind,
-                           const std::function<bool(std::size_t done)>& goOn = {});
+                            const std::function<bool(std::size_t done)>& goOn = {});
 
 // The addressees at `indices` of the book (all of them when empty) as a five-field list: a
 // heading, the sender (the first sender entry of the book) and one line an addressee. An

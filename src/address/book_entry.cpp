@@ -136,8 +136,9 @@ const BookEntry* Senders::of(const BookEntry& entry) const {
   long long id = 0;
   const auto [end, error] = std::from_chars(named.data(), named.data() + named.size(), id);
   if (!named.empty() && error == std::errc() && end == named.data() + named.size()) {
-    const auto at = std::lower_bound(byId_.begin(), byId_.end(), id,
-                                     [](const auto& known, long long n) { return known.first < n; });
+    const auto at =
+        std::lower_bound(byId_.begin(), byId_.end(), id,
+                         [](const auto& known, long long n) { return known.first < n; });
     if (at != byId_.end() && at->first == id) return at->second;
   }
   return first_;

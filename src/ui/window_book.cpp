@@ -51,11 +51,10 @@ void Form1::editBook() {
     // Another program's book is edited as a book of this program's own, saved to a file the
     // user names: never over the file it was read from.
     QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("住所録として保存"), recentFiles_->folder() + QLatin1Char('/') +
-                                                      QFileInfo(QString::fromStdString(
-                                                                    openBook_->source))
-                                                          .completeBaseName() +
-                                                      QStringLiteral("-住所録.csv"),
+        this, QStringLiteral("住所録として保存"),
+        recentFiles_->folder() + QLatin1Char('/') +
+            QFileInfo(QString::fromStdString(openBook_->source)).completeBaseName() +
+            QStringLiteral("-住所録.csv"),
         QStringLiteral("Pomeki の住所録 (*.csv)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");

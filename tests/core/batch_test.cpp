@@ -115,9 +115,27 @@ TEST(BatchOptions, BadLinesAreRefusedWithAReason) {
 // An empty value must not quietly mean "not given" (an empty --pdf would print on the default
 // printer).
 TEST(BatchOptions, AnEmptyValueIsRefusedForEveryOption) {
-  for (const char* option : {"--pdf", "--printer", "--from", "--to", "--settings", "--right",
-                             "--down", "--sender", "--convert", "--font", "--size", "--year",
-                             "--group", "--ids", "--mark-sent", "--profile", "--kanji-zero"}) {
+  for (const char* option : {"--pdf",
+                             "--printer",
+                             "--from",
+                             "--to",
+                             "--settings",
+                             "--right",
+                             "--down",
+                             "--sender",
+                             "--convert",
+                             "--font",
+                             "--size",
+                             "--year",
+                             "--group",
+                             "--ids",
+                             "--mark-sent",
+                             "--profile",
+                             "--kanji-zero",
+                             "--save-book",
+                             "--export-design-kit",
+                             "--export-vcard",
+                             "--export-list"}) {
     const std::string name = option;
     for (const std::vector<std::string>& line : {std::vector<std::string>{name, "", "a.csv"},
                                                  std::vector<std::string>{name + "=", "a.csv"}}) {

@@ -342,7 +342,8 @@ class AddressBooksTest : public QObject {
          {QStringLiteral("001 山田　太郎：敬称「先生」を「様」にしました"),
           QStringLiteral("001 山田　太郎：連名「桃子」以外の連名（翔太）を省きました"),
           QStringLiteral("001 山田　太郎：会社・部署「三和商事」を省きました"),
-          QStringLiteral("除外 鈴木　一郎（3 行目）：郵便の住所がないため宛名に入れませんでした")}) {
+          QStringLiteral(
+              "除外 鈴木　一郎（3 行目）：郵便の住所がないため宛名に入れませんでした")}) {
       QVERIFY2(message.contains(lost), qPrintable(message));
     }
   }

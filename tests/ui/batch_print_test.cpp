@@ -826,7 +826,7 @@ class BatchPrintTest : public QObject {
                                                 "（差出人か空欄にしてください）\n")),
              qPrintable(run.errors));
     for (const QString& dropped : {QStringLiteral("先生"), QStringLiteral("翔太"),
-                                  QStringLiteral("三和商事"), QStringLiteral("省きました")}) {
+                                   QStringLiteral("三和商事"), QStringLiteral("省きました")}) {
       QVERIFY2(!run.errors.contains(dropped), qPrintable(run.errors));
     }
     QVERIFY2(run.errors.contains(QStringLiteral("2枚を印刷できます")), qPrintable(run.errors));

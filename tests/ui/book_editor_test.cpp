@@ -644,9 +644,8 @@ class BookEditorTest : public QObject {
     ui::Form1 window;
     address::AddressBook book = address::AddressBook::withAllColumns();
     book.entries.push_back(address::newAddressee(book));
-    window.setOpenBook(std::make_unique<card::OpenBook>(
-        card::OpenBook{path.toStdString(), book, files::stampOf(path.toStdString()), {}, {},
-                       path.toStdString()}));
+    window.setOpenBook(std::make_unique<card::OpenBook>(card::OpenBook{
+        path.toStdString(), book, files::stampOf(path.toStdString()), {}, {}, path.toStdString()}));
     window.show();
     window.editBook();
     QPointer<ui::BookEditor> editor = &editorOf(window);
