@@ -7,7 +7,6 @@
 
 #include "address/book_convert.h"
 #include "address/book_file.h"
-#include "addressbook/import.h"
 #include "files/pending_file.h"
 #include "text/cp932.h"
 #include "text/numbers.h"

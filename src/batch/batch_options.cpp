@@ -208,6 +208,18 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
   }
   if (o.help || o.version) return parsed;
 
+  // The one address file a print or a conversion reads; false, with the error said, when there
+  // is none or more than one.
+  auto takeOneAddressFile = [&] {
+    if (files.size() != 1) {
+      parsed.error = files.empty() ? "住所録のファイルを指定してください / no address file given"
+                                   : "住所録のファイルは一つだけです / only one address file";
+      return false;
+    }
+    o.addressFile = files.front();
+    return true;
+  };
+
   if (!conversions.empty()) {
     // A conversion writes one file and prints nothing.
     if (conversions.size() > 1) {
@@ -222,12 +234,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
                      conversions[0] + " prints nothing: " + option + " does not apply";
       return parsed;
     }
-    if (files.size() != 1) {
-      parsed.error = files.empty() ? "住所録のファイルを指定してください / no address file given"
-                                   : "住所録のファイルは一つだけです / only one address file";
-      return parsed;
-    }
-    o.addressFile = files.front();
+    takeOneAddressFile();
     return parsed;
   }
 
@@ -259,12 +266,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     return parsed;
   }
 
-  if (files.size() != 1) {
-    parsed.error = files.empty() ? "住所録のファイルを指定してください / no address file given"
-                                 : "住所録のファイルは一つだけです / only one address file";
-    return parsed;
-  }
-  o.addressFile = files.front();
+  if (!takeOneAddressFile()) return parsed;
   if (!o.pdf.empty() && !o.printer.empty()) {
     parsed.error = "--pdf と --printer は一緒に使えません / --pdf and --printer exclude each other";
     return parsed;
