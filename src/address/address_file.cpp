@@ -164,11 +164,13 @@ void showBook(AddressBook book, std::u32string_view senderEntry, AddressFile& fi
     // the addressees that have an address.
     std::vector<std::size_t> numberOfPlace(book.entries.size(), 0);
     for (std::size_t n = 0; n < list.places.size(); ++n) numberOfPlace[list.places[n]] = n + 1;
-    for (addressbook::ImportNote& note : file.report.notes) {
-      if (note.addressee > 0 && note.addressee <= numberOfPlace.size()) {
-        note.addressee = numberOfPlace[note.addressee - 1];
-      }
-    }
+    // A contact left out of the list (it has no address) is named once, by the note that says
+    // so: what else its reader noted is of no card.
+    std::erase_if(file.report.notes, [&](addressbook::ImportNote& note) {
+      if (note.addressee == 0 || note.addressee > numberOfPlace.size()) return false;
+      note.addressee = numberOfPlace[note.addressee - 1];
+      return note.addressee == 0;
+    });
     // The list names an entry left out by its number, which is its place from 1 here.
     for (addressbook::ImportNote& note : list.report.notes) {
       if (note.addressee != 0) continue;

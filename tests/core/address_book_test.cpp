@@ -363,6 +363,19 @@ TEST(Import, HonorificsAreGivenOnlyWhereTheSourceHasNone) {
   }
 }
 
+// A contact without an address is named once, as left out, whatever else its reader noted of
+// it (here, a card without its BEGIN).
+TEST(Import, AContactLeftOutIsNamedOnce) {
+  const auto file = address::addressFileFromBytes(
+      "BEGIN:VCARD\nN:Ito;Aki\nADR:;;1-0;Kobe;;6500000;\nEND:VCARD\nN:Ono;Ken\nEND:VCARD\n");
+
+  EXPECT_EQ(reportLines(file.report),
+            (std::vector<std::string>{"0 5 Ono　Ken: 郵便の住所がないため宛名に入れませんでした"}));
+  EXPECT_EQ(file.report.leftOut, 1U);
+  EXPECT_EQ(file.report.contacts,
+            file.report.addressees + file.report.leftOut + file.report.unreadable);
+}
+
 TEST(Import, AMillionContactsAfterAnUnclosedQuoteAreAllKept) {
   std::string bytes = "First Name,Last Name,Address 1 - Street\n\"Broken,Name,1-1\n";
   constexpr std::size_t kContacts = 1'000'000;
