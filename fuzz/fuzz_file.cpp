@@ -64,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   control.progress = [&](std::size_t done, std::size_t total,
                          const std::vector<std::u32string>& entries) {
     check(done <= total && total <= size);  // a byte order mark is not counted
-    check(entries.size() > reportedEntries);
+    // Another kind of address book is read into a book whose list is made at the end: its
+    // progress comes with no entries.
+    check(entries.empty() || entries.size() > reportedEntries);
     reportedEntries = entries.size();
   };
   const address::AddressFile file = address::addressFileFromBytes(bytes, {}, &control);

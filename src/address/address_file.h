@@ -45,7 +45,8 @@ struct AddressFile {
 inline constexpr std::size_t kAddressFileLimit = std::size_t{1} << 30;
 
 // Lets a load run on another thread: `progress` is called there now and then with the bytes
-// done, the bytes in all, and the entries made so far (which it may read, not keep); the load
+// done, the bytes in all, and the entries made so far (which it may read, not keep; none while
+// another kind of address book is read into a book, whose list is made at its end); the load
 // stops with FileError::Cancelled soon after `cancel` becomes true.
 struct LoadControl {
   std::function<void(std::size_t done, std::size_t total, const std::vector<std::u32string>&)>

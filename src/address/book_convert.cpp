@@ -71,14 +71,9 @@ class BookImporter final : public addressbook::ContactSink {
     if (!withHonorifics_) giveUsualHonorifics(entry);
     entry.id = static_cast<long long>(result_.book.entries.size() + 1);
     entry[Field::Id] = std::to_string(entry.id);
-    // Named as the list names a person: family and given name with a full-width space between.
-    const std::u32string family = u32(entry[Field::Family]);
-    const std::u32string given = u32(entry[Field::Given]);
-    const std::u32string name =
-        family.empty() || given.empty() ? family + given : family + U"　" + given;
+    const std::u32string name = addressbook::contactName(contact);
     for (auto& note : notes) {
-      result_.report.notes.push_back(
-          {result_.report.addressees, name.empty() ? contact.company : name, note, contact.line});
+      result_.report.notes.push_back({result_.report.addressees, name, note, contact.line});
     }
     result_.book.entries.push_back(std::move(entry));
     result_.lines.push_back(contact.line);

@@ -94,13 +94,19 @@ ListBuilder::ListBuilder(std::u32string_view senderEntry, ImportProgress progres
   list_.entries.push_back(U"000," + (empty ? std::u32string() : std::u32string(senderEntry)));
 }
 
-void ListBuilder::add(const Contact& contact) {
-  ImportReport& report = list_.report;
-  ++report.contacts;
+std::u32string contactName(const Contact& contact) {
   std::u32string display = joinedParts(contact.family, contact.given);
   if (display.empty()) display = trimmed(contact.full);
   if (display.empty()) display = trimmed(contact.organisation);
+  if (display.empty()) display = trimmed(contact.company);
   if (display.empty()) display = U"（名前なし）";
+  return display;
+}
+
+void ListBuilder::add(const Contact& contact) {
+  ImportReport& report = list_.report;
+  ++report.contacts;
+  const std::u32string display = contactName(contact);
 
   const bool hasAddress = !trimmed(contact.postcode).empty() || !trimmed(contact.region).empty() ||
                           !trimmed(contact.locality).empty() || !trimmed(contact.street).empty() ||

@@ -104,6 +104,10 @@ class ListBuilder final : public ContactSink {
   std::size_t calls_ = 0;
 };
 
+// How the reports name a contact: family and given name with a full-width space between, else
+// the whole name, else the organisation; never empty.
+std::u32string contactName(const Contact& contact);
+
 // The postcode as "123-4567" when it has seven digits (ASCII or full-width, with or without
 // hyphens (text::isHyphen), blanks or 〒); otherwise as given, trimmed.
 std::u32string normalisedPostcode(std::u32string_view postcode);
