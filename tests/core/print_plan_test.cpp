@@ -8,6 +8,7 @@
 
 #include "address/book_convert.h"
 #include "batch/batch_report.h"
+#include "book_fixtures.h"
 #include "card/commands.h"
 #include "card/messages.h"
 #include "card/range_check.h"
@@ -380,17 +381,9 @@ address::AddressBook twoSendersBook() {
   using address::Field;
   auto add = [&](long long id, const char* role, const char* family, const char* given,
                  const char* sender) {
-    address::BookEntry& entry = book.entries.emplace_back();
-    entry.id = id;
-    entry[Field::Id] = std::to_string(id);
-    entry[Field::Role] = role;
-    entry[Field::Family] = family;
-    entry[Field::Given] = given;
+    address::BookEntry& entry =
+        fixtures::addEntry(book, id, role, family, given, {"100-0001", "千代田区", "千代田1-1"});
     entry[Field::Sender] = sender;
-    entry[Field::Postcode] = "100-0001";
-    entry[Field::Prefecture] = "東京都";
-    entry[Field::City] = "千代田区";
-    entry[Field::Street] = "千代田1-1";
     return &entry;
   };
   add(1, "差出人", "佐藤", "一", "");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "book_fixtures.h"
 #include "card/commands.h"
 #include "fake_window.h"
 
@@ -130,17 +131,9 @@ TEST(Kosin, ABookCardHasTheWholeSenderItsNumberNames) {
   using address::Field;
   auto add = [&](long long id, const char* role, const char* family, const char* given,
                  const char* sender) -> address::BookEntry& {
-    address::BookEntry& entry = book.entries.emplace_back();
-    entry.id = id;
-    entry[Field::Id] = std::to_string(id);
-    entry[Field::Role] = role;
-    entry[Field::Family] = family;
-    entry[Field::Given] = given;
+    address::BookEntry& entry =
+        fixtures::addEntry(book, id, role, family, given, {"184-0013", "小金井市", "前原町3-12"});
     entry[Field::Sender] = sender;
-    entry[Field::Postcode] = "184-0013";
-    entry[Field::Prefecture] = "東京都";
-    entry[Field::City] = "小金井市";
-    entry[Field::Street] = "前原町3-12";
     return entry;
   };
   add(1, "差出人", "佐藤", "一", "");

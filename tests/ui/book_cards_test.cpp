@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "../core/book_fixtures.h"
 #include "address/book_entry.h"
 #include "card/card_pipeline.h"
 #include "layout/card_face.h"
@@ -379,17 +380,8 @@ class BookCardsTest : public QObject {
       const QByteArray name = QByteArray("joint family '") + jointFamily + "'";
       address::AddressBook book = address::AddressBook::withAllColumns();
       auto add = [&](long long id, const char* role, const char* family, const char* given) {
-        address::BookEntry& entry = book.entries.emplace_back();
-        entry.id = id;
-        entry[Field::Id] = std::to_string(id);
-        entry[Field::Role] = role;
-        entry[Field::Family] = family;
-        entry[Field::Given] = given;
-        entry[Field::Postcode] = "184-0013";
-        entry[Field::Prefecture] = "東京都";
-        entry[Field::City] = "小金井市";
-        entry[Field::Street] = "前原町3-12-7";
-        return &entry;
+        return &fixtures::addEntry(book, id, role, family, given,
+                                   {"184-0013", "小金井市", "前原町3-12-7"});
       };
       add(1, "差出人", "佐藤", "一");
       address::BookEntry* sender = add(2, "差出人", "長谷川", "美智子");
