@@ -66,8 +66,8 @@ std::unique_ptr<ui::Form1> windowWithBook() {
   static const address::AddressBook book = inventedBook();
   auto window = std::make_unique<ui::Form1>();
   const std::string path = folder().filePath(QStringLiteral("book.csv")).toStdString();
-  window->setOpenBook(std::make_unique<card::OpenBook>(
-      card::OpenBook{path, book, files::stampOf(path), {}, {}, path}));
+  window->setOpenBook(
+      std::make_unique<card::OpenBook>(card::OpenBook{path, book, files::stampOf(path), path}));
   return window;
 }
 

@@ -79,14 +79,12 @@ void BM_TypesetBookEntry(benchmark::State& state) {
   sender[address::Field::Prefecture] = "東京都";
   sender[address::Field::City] = "小金井市";
   sender[address::Field::Street] = "前原町3-12-7";
-  const std::u32string addresseeText = U"001,勅使河原　真理子,浩,220-0012,神奈川県横浜市,";
-  const std::u32string senderText = U"000,小松原　誠,和美,184-0013,東京都小金井市前原町3-12-7,";
   address::CurrentCard card;
   layout::RecordingSurface surface;
   const layout::FontChoice font;
   for (auto _ : state) {
     surface.clear();
-    card::makeCard(addresseeText, senderText, true, card, layout::Zero::Kanji, &entry, &sender);
+    card::makeCard({{}, &entry, &sender}, {}, true, card, layout::Zero::Kanji);
     card::drawCard(surface, card, font, true, layout::Target{56, 0, 0}, card::Sheet::Paper);
     benchmark::DoNotOptimize(surface.ops().data());
   }
@@ -285,7 +283,7 @@ void BM_CheckPostcodes(benchmark::State& state) {
   std::vector<address::AddressEntry> entries;
   for (std::size_t i = address::kFirstAddresseeEntry; i < file.entries.size(); ++i) {
     address::AddressEntry entry;
-    if (address::splitEntry(file.entries[i], entry) == address::SplitOutcome::Ok) {
+    if (address::splitEntry(file.entries[i].text, entry) == address::SplitOutcome::Ok) {
       entries.push_back(std::move(entry));
     }
   }

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(entry.id > 0);
     if (!entry.isSender()) ++addressees;
   }
-  const addressbook::ImportedList list = address::fiveFieldList(read.book);
+  const address::BookList list = address::fiveFieldList(read.book);
   check(list.entries.size() == list.report.addressees + 2);
   check(list.report.contacts == addressees);
 
@@ -54,11 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   address::CurrentCard card;
   layout::RecordingSurface surface;
   constexpr std::size_t kCardsChecked = 8;
-  for (std::size_t i = 0; i < list.places.size() && i < kCardsChecked; ++i) {
-    const address::BookEntry& entry = read.book.entries[list.places[i]];
+  for (std::size_t i = 0;
+       i + address::kFirstAddresseeEntry < list.entries.size() && i < kCardsChecked; ++i) {
+    const address::Addressee addressee =
+        address::addresseeOf(list.entries[i + address::kFirstAddresseeEntry], &read.book, nullptr);
+    check(addressee.entry != nullptr && !addressee.entry->isSender());
+    const address::BookEntry* sender = addressee.sender;
     const layout::Zero zero = i % 2 == 0 ? layout::Zero::Circle : layout::Zero::Kanji;
-    const address::BookEntry* sender = read.book.senderOf(entry);
-    if (card::makeCard(list.entries[i + 2], list.entries[1], true, card, zero, &entry, sender) !=
+    if (card::makeCard(addressee, list.entries[address::kSenderEntry].text, true, card, zero) !=
         card::CardOutcome::Made) {
       continue;
     }

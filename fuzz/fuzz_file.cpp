@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t reportedEntries = 0;
   address::LoadControl control;
   control.progress = [&](std::size_t done, std::size_t total,
-                         const std::vector<std::u32string>& entries) {
+                         const std::vector<address::ListEntry>& entries) {
     check(done <= total && total <= size);  // a byte order mark is not counted
     // Another kind of address book is read into a book whose list is made at the end: its
     // progress comes with no entries.
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (std::size_t k = 0; k < file.entries.size(); ++k) {
     const std::u32string number = text::formatListNumber(static_cast<long long>(k) - 1) + U",";
-    check(file.entries[k].compare(0, number.size(), number) == 0);
+    check(file.entries[k].text.compare(0, number.size(), number) == 0);
   }
   // Lines of the file, in order; in a five-field list each is an entry that shows what could
   // not be read. A converted book's lines are not its entries.
@@ -94,17 +94,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i > 0) check(line > file.linesWithInvalidBytes[i - 1]);
     if (file.kind == addressbook::BookKind::AddressList) {
       check(line <= file.entries.size());
-      check(text::holdsUnreadable(file.entries[address::entryOfLine(line)]));
+      check(text::holdsUnreadable(file.entries[address::entryOfLine(line)].text));
     }
   }
 
   // The first cards as the window makes and prints them, the sender from line 2.
-  const std::u32string sender = file.entries.size() >= 2 ? file.entries[1] : std::u32string();
+  const std::u32string sender = file.entries.size() >= 2 ? file.entries[1].text : std::u32string();
   const layout::FontChoice font{U"ＭＳ 明朝", 12, false};
   address::CurrentCard card;
   layout::RecordingSurface surface;
   for (std::size_t k = 2; k < file.entries.size() && k < 34; ++k) {
-    const card::CardOutcome outcome = card::makeCard(file.entries[k], sender, true, card);
+    const card::CardOutcome outcome = card::makeCard(file.entries[k].text, sender, true, card);
     check(card.refused == (outcome != card::CardOutcome::Made));
     if (outcome != card::CardOutcome::Made) continue;
     surface.clear();
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const card::PrintPlan plan = card::planRange(file.entries, 1, last, {});
     check(plan.decisions.size() == last);
     for (const card::Decision& decision : plan.decisions) {
-      const std::u32string& entry = file.entries[address::entryOfAddressee(decision.number)];
+      const std::u32string& entry = file.entries[address::entryOfAddressee(decision.number)].text;
       if (decision.fate == card::Fate::InvalidBytes) check(text::holdsUnreadable(entry));
       if (decision.fate == card::Fate::Printed) check(!text::holdsUnreadable(entry));
     }

@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (file.kind == addressbook::BookKind::OwnBook) return 0;
   const auto& report = file.report;
   check(file.entries.size() == report.addressees + 2);
-  check(file.entries[1] == U"000,差出人,,,,");
+  check(file.entries[1].text == U"000,差出人,,,,");
   for (std::size_t i = 2; i < file.entries.size(); ++i) {
-    const std::u32string& entry = file.entries[i];
+    const std::u32string& entry = file.entries[i].text;
     const std::u32string number = text::formatListNumber(static_cast<long long>(i - 1)) + U",";
     check(entry.starts_with(number));
     std::size_t commas = 0;

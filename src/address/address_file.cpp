@@ -62,7 +62,7 @@ bool cancelled(const LoadControl* control) {
 
 // Reports progress to the load's control; false once the load is cancelled.
 bool reportProgress(const LoadControl* control, std::size_t done, std::size_t total,
-                    const std::vector<std::u32string>& entries) {
+                    const std::vector<ListEntry>& entries) {
   if (control == nullptr) return true;
   if (cancelled(control)) return false;
   if (control->progress) control->progress(done, total, entries);
@@ -96,7 +96,7 @@ bool numberLines(std::string_view bytes, std::size_t fileSize, LineDecoder& deco
         text::appendListNumber(line, numberOfEntry(entryOfLine(number)));
         line.push_back(U',');
         if (decoder.decodeAppend(lineBytes, line)) file.linesWithInvalidBytes.push_back(number);
-        file.entries.emplace_back(line);
+        file.entries.push_back({line});
       },
       [&](std::size_t done) {
         // Both sizes are below 2^31 (the file limit, half again for UTF-16 made UTF-8): the
@@ -145,12 +145,12 @@ std::string utf8Text(std::string_view bytes, LineDecoder& decoder, AddressFile& 
 // before, or empty) as the list's sender line. What the list leaves out is added to the report.
 void showBook(AddressBook book, std::u32string_view senderEntry, AddressFile& file,
               const std::vector<std::size_t>& sourceLines = {}) {
-  addressbook::ImportedList list = fiveFieldList(book);
+  BookList list = fiveFieldList(book);
   const std::size_t comma = senderEntry.find(U',');
   const std::u32string_view senderLine =
       comma == std::u32string_view::npos ? senderEntry : senderEntry.substr(comma + 1);
   if (book.firstSender() == nullptr && !senderLine.empty() && list.entries.size() > kSenderEntry) {
-    std::u32string& sender = list.entries[kSenderEntry];
+    std::u32string& sender = list.entries[kSenderEntry].text;
     sender.resize(std::min(sender.find(U','), sender.size()));
     sender += U',';
     sender += senderLine;
@@ -163,7 +163,9 @@ void showBook(AddressBook book, std::u32string_view senderEntry, AddressFile& fi
     // Each note of the import names its record's entry (its number from 1); the list numbers
     // the addressees that have an address.
     std::vector<std::size_t> numberOfPlace(book.entries.size(), 0);
-    for (std::size_t n = 0; n < list.places.size(); ++n) numberOfPlace[list.places[n]] = n + 1;
+    for (std::size_t k = kFirstAddresseeEntry; k < list.entries.size(); ++k) {
+      numberOfPlace[list.entries[k].place] = k - kFirstAddresseeEntry + 1;
+    }
     // A contact left out of the list (it has no address) is named once, by the note that says
     // so: what else its reader noted is of no card.
     std::erase_if(file.report.notes, [&](addressbook::ImportNote& note) {
@@ -186,8 +188,6 @@ void showBook(AddressBook book, std::u32string_view senderEntry, AddressFile& fi
     file.report.senderEmpty = list.report.senderEmpty;
   }
   file.entries = std::move(list.entries);
-  file.senders = std::move(list.senders);
-  file.places = std::move(list.places);
   file.book = std::make_shared<AddressBook>(std::move(book));
 }
 
@@ -255,7 +255,7 @@ AddressFile addressFileFromBytes(std::string_view bytes, std::u32string_view sen
       // Told in bytes of the file, as a five-field list is; the text is about as long.
       const std::size_t doneInFile =
           utf8.size() == fileSize ? done : done * fileSize / std::max<std::size_t>(utf8.size(), 1);
-      static const std::vector<std::u32string> kNoEntriesYet;
+      static const std::vector<ListEntry> kNoEntriesYet;
       return reportProgress(control, std::min(doneInFile, fileSize), fileSize, kNoEntriesYet);
     };
   }
@@ -281,15 +281,15 @@ AddressFile readAddressFile(const std::string& path, std::u32string_view senderE
   return file;
 }
 
-SaveResult writeAddressFile(const std::string& path, const std::vector<std::u32string>& entries) {
+SaveResult writeAddressFile(const std::string& path, const std::vector<ListEntry>& entries) {
   std::u32string content;
   std::size_t size = 0;
-  for (const auto& entry : entries) size += entry.size() + 2;
+  for (const auto& entry : entries) size += entry.text.size() + 2;
   content.reserve(size);
   for (const auto& entry : entries) {
-    const std::size_t comma = entry.find(U',');
-    content.append(comma == std::u32string::npos ? std::u32string_view(entry)
-                                                 : std::u32string_view(entry).substr(comma + 1));
+    const std::u32string_view text = entry.text;
+    const std::size_t comma = text.find(U',');
+    content.append(comma == std::u32string::npos ? text : text.substr(comma + 1));
     content += U"\r\n";
   }
   SaveResult result;

@@ -241,8 +241,7 @@ ImportedBook importIntoBook(std::string_view utf8Text, addressbook::BookKind kin
   return std::move(importer).take();
 }
 
-AddressBook bookFromList(const std::vector<std::u32string>& entries,
-                         std::vector<std::size_t>& unsplit) {
+AddressBook bookFromList(const std::vector<ListEntry>& entries, std::vector<std::size_t>& unsplit) {
   AddressBook book = AddressBook::withAllColumns();
   AddressEntry fields;
   for (std::size_t i = kSenderEntry; i < entries.size(); ++i) {
@@ -250,8 +249,8 @@ AddressBook bookFromList(const std::vector<std::u32string>& entries,
     entry.id = static_cast<long long>(book.entries.size());
     entry[Field::Id] = std::to_string(entry.id);
     if (i == kSenderEntry) entry[Field::Role] = kSenderRole;
-    if (splitEntry(entries[i], fields) != SplitOutcome::Ok) {
-      const std::u32string_view text = entries[i];
+    if (splitEntry(entries[i].text, fields) != SplitOutcome::Ok) {
+      const std::u32string_view text = entries[i].text;
       entry[Field::Memo] = utf8(text.substr(std::min(text.find(U','), text.size() - 1) + 1));
       unsplit.push_back(i);
       continue;
@@ -284,33 +283,20 @@ AddressBook bookFromList(const std::vector<std::u32string>& entries,
   return book;
 }
 
-addressbook::ImportedList fiveFieldList(const AddressBook& book,
-                                        const std::vector<std::size_t>& indices,
-                                        addressbook::ListNotes notes) {
-  // A sender's line as the five-field list holds it, built by the same rules.
-  auto senderLineOf = [&](const BookEntry& sender) {
-    addressbook::ListBuilder senderLine({});
-    senderLine.add(contactFromEntry(sender, book));
-    const addressbook::ImportedList built = std::move(senderLine).finish();
-    return built.entries.size() > 2 ? built.entries[2] : std::u32string();
-  };
+BookList fiveFieldList(const AddressBook& book, const std::vector<std::size_t>& indices,
+                       addressbook::ListNotes notes) {
   const Senders lookup(book);
-  const BookEntry* first = lookup.first();
-  const std::u32string sender = first != nullptr ? senderLineOf(*first) : std::u32string();
-  addressbook::ListBuilder builder(sender, {}, notes);
-  // The lines of the senders the addressees name, each made once.
-  std::vector<std::pair<const BookEntry*, std::u32string>> ownSenders;
-  std::vector<std::u32string> senders;
-  bool anyOwn = false;
-  auto ownSender = [&](const BookEntry& entry) -> std::u32string {
-    const BookEntry* own = lookup.of(entry);
-    // The first sender's card has the list's sender line.
-    if (own == nullptr || own == first) return {};
-    for (const auto& [known, line] : ownSenders) {
-      if (known == own) return line;
+  std::u32string sender;
+  if (const BookEntry* first = lookup.first(); first != nullptr) {
+    // The sender's line as the five-field list holds it, built by the same rules.
+    addressbook::ListBuilder senderLine({});
+    senderLine.add(contactFromEntry(*first, book));
+    addressbook::ImportedList built = std::move(senderLine).finish();
+    if (built.entries.size() > kFirstAddresseeEntry) {
+      sender = std::move(built.entries[kFirstAddresseeEntry]);
     }
-    return ownSenders.emplace_back(own, senderLineOf(*own)).second;
-  };
+  }
+  addressbook::ListBuilder builder(sender, {}, notes);
   std::vector<std::size_t> places;
   auto addOne = [&](const BookEntry& entry) {
     addressbook::Contact contact = contactFromEntry(entry, book);
@@ -319,8 +305,6 @@ addressbook::ImportedList fiveFieldList(const AddressBook& book,
     builder.add(contact);
     if (builder.size() == before) return;  // left out: it has no address
     places.push_back(static_cast<std::size_t>(&entry - book.entries.data()));
-    senders.push_back(ownSender(entry));
-    anyOwn = anyOwn || !senders.back().empty();
   };
   if (indices.empty()) {
     for (const auto& entry : book.entries) {
@@ -329,9 +313,15 @@ addressbook::ImportedList fiveFieldList(const AddressBook& book,
   } else {
     for (std::size_t i : indices) addOne(book.entries[i]);
   }
-  addressbook::ImportedList list = std::move(builder).finish();
-  if (anyOwn) list.senders = std::move(senders);
-  list.places = std::move(places);
+  addressbook::ImportedList built = std::move(builder).finish();
+  BookList list;
+  list.report = std::move(built.report);
+  list.entries.reserve(built.entries.size());
+  for (std::size_t k = 0; k < built.entries.size(); ++k) {
+    list.entries.push_back({std::move(built.entries[k]), k >= kFirstAddresseeEntry
+                                                             ? places[k - kFirstAddresseeEntry]
+                                                             : kNoBookEntry});
+  }
   return list;
 }
 

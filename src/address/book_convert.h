@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "address/addressee.h"
 #include "address/book_entry.h"
 #include "addressbook/book_kind.h"
 #include "addressbook/contact.h"
@@ -34,16 +35,21 @@ struct ImportedBook {
 ImportedBook importIntoBook(std::string_view utf8, addressbook::BookKind kind,
                             const std::function<bool(std::size_t done)>& goOn = {});
 
+// A book's addressees as the list box holds them, each entry with its place in the book.
+struct BookList {
+  std::vector<ListEntry> entries;  // heading, sender, addressees
+  addressbook::ImportReport report;
+};
+
 // The addressees at `indices` of the book (all of them when empty) as a five-field list: a
-// heading, the sender (the first sender entry of the book) and one line an addressee. An
-// addressee whose 差出人番号 names another sender entry has that sender's line in `senders`;
-// `places` tells each addressee's entry. The list stands for the book's cards, which print each
-// entry's own fields, so its report notes only what is left out of it or wrong on any card
-// (ListNotes::Cards); a book written as a five-field list asks for ListNotes::FiveFields, the
-// notes of each thing the five fields cannot hold.
-addressbook::ImportedList fiveFieldList(
-    const AddressBook& book, const std::vector<std::size_t>& indices = {},
-    addressbook::ListNotes notes = addressbook::ListNotes::Cards);
+// heading, the sender (the first sender entry of the book) and one line an addressee, each
+// with the place of its entry. An addressee without an address is left out, so the numbers and
+// places differ. The list stands for the book's cards, which print each entry's own fields, so
+// its report notes only what is left out of it or wrong on any card (ListNotes::Cards); a book
+// written as a five-field list asks for ListNotes::FiveFields, the notes of each thing the five
+// fields cannot hold.
+BookList fiveFieldList(const AddressBook& book, const std::vector<std::size_t>& indices = {},
+                       addressbook::ListNotes notes = addressbook::ListNotes::Cards);
 
 // A five-field list (entries as the list box numbers them: heading, sender, addressees) as a
 // book, for saving it as one: the sender becomes a 差出人 entry, the name is split at its first
@@ -52,8 +58,7 @@ addressbook::ImportedList fiveFieldList(
 // prefecture is taken off the first address line and the rest stands as the street, the second
 // address line as the building. Printed, each entry gives its line again. A line with too many
 // fields is kept whole in the memo of an entry of its own, its number in `unsplit`.
-AddressBook bookFromList(const std::vector<std::u32string>& entries,
-                         std::vector<std::size_t>& unsplit);
+AddressBook bookFromList(const std::vector<ListEntry>& entries, std::vector<std::size_t>& unsplit);
 
 // The addressees in the layout of the card-design application's CSV export (UTF-8 with a byte
 // order mark, CR LF): joint names 1 to 3 at home, 4 and 5 in the company's box. What it has no

@@ -103,15 +103,18 @@ std::u32string contactName(const Contact& contact) {
   return display;
 }
 
+bool hasPostalAddress(const Contact& contact) {
+  return !trimmed(contact.postcode).empty() || !trimmed(contact.region).empty() ||
+         !trimmed(contact.locality).empty() || !trimmed(contact.street).empty() ||
+         !trimmed(contact.extended).empty();
+}
+
 void ListBuilder::add(const Contact& contact) {
   ImportReport& report = list_.report;
   ++report.contacts;
   const std::u32string display = contactName(contact);
 
-  const bool hasAddress = !trimmed(contact.postcode).empty() || !trimmed(contact.region).empty() ||
-                          !trimmed(contact.locality).empty() || !trimmed(contact.street).empty() ||
-                          !trimmed(contact.extended).empty();
-  if (!hasAddress) {
+  if (!hasPostalAddress(contact)) {
     ++report.leftOut;
     report.notes.push_back(
         {0, display, U"郵便の住所がないため宛名に入れませんでした", contact.line});

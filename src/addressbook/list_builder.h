@@ -34,12 +34,6 @@ struct ImportReport {
 struct ImportedList {
   std::vector<std::u32string> entries;
   ImportReport report;
-  // Per addressee (from entry 2 on): the line of a sender of its own, or empty for the sender
-  // line. Empty when every addressee has the sender line.
-  std::vector<std::u32string> senders;
-  // Per addressee of a list made from an address book of this program: the place of its entry
-  // in the book. An addressee without an address is left out of the list, so the numbers differ.
-  std::vector<std::size_t> places;
   bool stopped = false;  // the import was stopped before the end of the text: the list is part
 };
 
@@ -62,6 +56,9 @@ enum class ListNotes : bool {
   // printed from each contact's own fields, as a book's are.
   Cards,
 };
+
+// True when the contact has any part of a postal address: a card can be sent to it.
+bool hasPostalAddress(const Contact& contact);
 
 // Turns contacts into the lines of a five-field list. Each field loses its line breaks and has
 // its ASCII commas made full-width; whatever the fields cannot hold is noted per contact

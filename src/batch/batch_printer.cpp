@@ -192,7 +192,8 @@ std::optional<int> BatchPrinter::markSent() {
   const std::string& path = options_.addressFile;
   std::vector<std::size_t> places;
   for (const std::size_t number : plan_.numbers(card::Fate::Printed)) {
-    if (number > 0 && number <= file_.places.size()) places.push_back(file_.places[number - 1]);
+    const std::size_t entry = address::entryOfAddressee(number);
+    if (number > 0 && entry < file_.entries.size()) places.push_back(file_.entries[entry].place);
   }
   // The marks go into the file's own bytes, read again: the rest of them stays as it is.
   const files::FileRead read = files::readWholeFile(path, address::kAddressFileLimit);
@@ -256,11 +257,9 @@ std::optional<int> BatchPrinter::readInputs() {
     }
     // The addressees chosen, in their five-field form; the report is theirs alone.
     selected_ = address::selectAddressees(*file_.book, options_.selection);
-    addressbook::ImportedList list = address::fiveFieldList(*file_.book, selected_);
+    address::BookList list = address::fiveFieldList(*file_.book, selected_);
     file_.entries = std::move(list.entries);
     file_.report = std::move(list.report);
-    file_.senders = std::move(list.senders);
-    file_.places = std::move(list.places);
     if (selected_.empty()) {
       say("条件に合う宛名がありません / no addressee matches");
       return kBadInput;
@@ -442,11 +441,7 @@ void BatchPrinter::printCards(print::PrinterSurface& surface) {
                      &glyphs,
                      &interruptionRequested(),
                      postcodes_.table.get(),
-                     &file_.senders};
-  if (file_.book) {
-    job.book = file_.book.get();
-    job.places = &file_.places;
-  }
+                     file_.book.get()};
   plan_ = card::planRange(file_.entries, static_cast<std::size_t>(from_),
                           static_cast<std::size_t>(to_), job);
 }

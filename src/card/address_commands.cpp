@@ -28,7 +28,7 @@ address::AddressFile loadAddressFile(const std::string& path, std::u32string_vie
   }
 }
 
-std::vector<std::u32string> firstEntries(const std::string& path) {
+address::AddressFile firstEntries(const std::string& path) {
   // Far more than three lines of any real address file.
   constexpr std::size_t kStartBytes = 1 << 16;
   try {
@@ -41,9 +41,9 @@ std::vector<std::u32string> firstEntries(const std::string& path) {
       bytes = lineEnd == std::string_view::npos ? std::string_view() : bytes.substr(0, lineEnd + 1);
     }
     address::AddressFile file = address::addressFileFromBytes(bytes);
-    if (file.entries.size() < 3) return {};
+    if (file.error != files::FileError::None || file.entries.size() < 3) return {};
     file.entries.resize(3);
-    return std::move(file.entries);
+    return file;
   } catch (const std::bad_alloc&) {
     return {};
   }
@@ -56,13 +56,15 @@ OpenedFile openAddressFile(Window& window, const std::string& path) {
   return showAddressFile(window, path, loadAddressFile(path, sender));
 }
 
-void previewCard(Window& window, std::u32string_view addresseeLine,
-                 std::u32string_view senderLine) {
+void previewCard(Window& window, const address::AddressFile& first) {
   address::CurrentCard card;
   layout::DrawingSurface& preview = window.preview();
   preview.Cls();
-  if (makeCard(addresseeLine, senderLine, window.option(Option::ConvertOn), card) !=
-      CardOutcome::Made) {
+  if (first.entries.size() <= address::kFirstAddresseeEntry) return;
+  const address::Addressee addressee =
+      address::addresseeOf(first.entries[address::kFirstAddresseeEntry], first.book.get(), nullptr);
+  if (makeCard(addressee, first.entries[address::kSenderEntry].text,
+               window.option(Option::ConvertOn), card, window.zero()) != CardOutcome::Made) {
     return;
   }
   drawPreview(window, card);
@@ -80,10 +82,9 @@ OpenedFile showAddressFile(Window& window, const std::string& path, address::Add
   opened.opened = true;
   // Another kind of address book is a book of this program's only once saved as one.
   const bool ownBook = file.kind == addressbook::BookKind::OwnBook;
-  window.setOpenBook(file.book ? std::make_unique<OpenBook>(OpenBook{
-                                     ownBook ? path : std::string(), std::move(*file.book),
-                                     ownBook ? file.stamp : files::FileStamp{},
-                                     std::move(file.senders), std::move(file.places), path})
+  window.setOpenBook(file.book ? std::make_unique<OpenBook>(
+                                     OpenBook{ownBook ? path : std::string(), std::move(*file.book),
+                                              ownBook ? file.stamp : files::FileStamp{}, path})
                                : nullptr);
   opened.encoding = file.encoding;
   opened.kind = file.kind;
@@ -182,8 +183,11 @@ void offerSentMarks(Window& window, const OpenBook* printedFrom,
   address::AddressBook marked = open->book;
   std::size_t count = 0;
   for (const std::size_t number : numbers) {
-    if (number == 0 || number > open->places.size()) continue;
-    marked.setMark(marked.entries[open->places[number - 1]], year, address::Mark::Sent);
+    const std::size_t entry = address::entryOfAddressee(number);
+    if (number == 0 || entry >= window.entryCount()) continue;
+    const std::size_t place = window.listEntries()[entry].place;
+    if (place >= marked.entries.size()) continue;
+    marked.setMark(marked.entries[place], year, address::Mark::Sent);
     ++count;
   }
   if (!saveOverOpenBook(window, *open, marked)) return;
@@ -209,22 +213,15 @@ bool saveAddressBook(Window& window, const std::string& path) {
   return true;
 }
 
-std::u32string senderLineOf(Window& window, std::size_t number) {
-  if (const OpenBook* book = window.openBook(); book != nullptr && number >= 1 &&
-                                                number <= book->senders.size() &&
-                                                !book->senders[number - 1].empty()) {
-    return book->senders[number - 1];
-  }
-  return window.entryCount() > address::kSenderEntry ? window.entryText(address::kSenderEntry)
-                                                     : std::u32string();
-}
-
 void showEditedBook(Window& window) {
   OpenBook* open = window.openBook();
   if (open == nullptr) return;
-  addressbook::ImportedList list = address::fiveFieldList(open->book);
-  open->senders = std::move(list.senders);
-  open->places = std::move(list.places);
+  address::BookList list = address::fiveFieldList(open->book);
+  if (open->book.firstSender() == nullptr && window.entryCount() > address::kSenderEntry &&
+      list.entries.size() > address::kSenderEntry) {
+    // A book without a sender keeps the sender line it was shown with.
+    list.entries[address::kSenderEntry].text = window.entryText(address::kSenderEntry);
+  }
   const std::size_t count = list.entries.size();
   const long long selected = window.selectedIndex();
   window.replaceEntries(std::move(list.entries));

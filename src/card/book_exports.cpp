@@ -33,10 +33,10 @@ Exported writeBytes(const std::string& path, std::string_view bytes, std::u32str
 
 Exported writeList(const ExportSource& source, const std::string& path) {
   std::vector<std::u32string> notes;
-  std::vector<std::u32string> built;
+  std::vector<address::ListEntry> built;
   if (source.book != nullptr) {
     // What the five fields cannot hold of each addressee, as the list of the book has it.
-    addressbook::ImportedList list =
+    address::BookList list =
         address::fiveFieldList(*source.book, {}, addressbook::ListNotes::FiveFields);
     for (const addressbook::ImportNote& note : list.report.notes) {
       notes.push_back(messages::importReportLine(note));
@@ -44,7 +44,7 @@ Exported writeList(const ExportSource& source, const std::string& path) {
     built = std::move(list.entries);
   }
   // The list's own lines where there are some: they keep the sender line shown.
-  const std::vector<std::u32string>& lines =
+  const std::vector<address::ListEntry>& lines =
       source.entries != nullptr && !source.entries->empty() ? *source.entries : built;
   const address::SaveResult result = address::writeAddressFile(path, lines);
   Exported out;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "address/addressee.h"
 #include "address/book_entry.h"
 #include "files/saved_file.h"
 
@@ -24,7 +25,7 @@ enum class ExportFormat {
 // (as the list box numbers them), made into a book where the format is one.
 struct ExportSource {
   const address::AddressBook* book = nullptr;
-  const std::vector<std::u32string>* entries = nullptr;
+  const std::vector<address::ListEntry>* entries = nullptr;
 };
 
 // How a conversion ended.

@@ -19,19 +19,16 @@ void convertAddressLines(address::AddressEntry& entry, bool convertOn, layout::Z
 
 }  // namespace
 
-CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view senderLine,
-                     bool convertOn, address::CurrentCard& card, layout::Zero zero,
-                     const address::BookEntry* entry, const address::BookEntry* senderEntry) {
+CardOutcome makeCard(const address::Addressee& addressee, std::u32string_view senderLine,
+                     bool convertOn, address::CurrentCard& card, layout::Zero zero) {
   card.refused = true;
-  if (address::splitEntry(addresseeLine, card.addressee) == address::SplitOutcome::TooManyFields) {
-    return CardOutcome::AddresseeRefused;
-  }
-  card.typedAddress = card.addressee.address1;
-  card.typedAddress += card.addressee.address2;
-  convertAddressLines(card.addressee, convertOn, zero);
-  card.book.present = false;
-  if (entry != nullptr) {
-    address::readBookAddressee(*entry, card.book);
+  if (addressee.entry != nullptr) {
+    for (std::u32string* field :
+         {&card.addressee.name1, &card.addressee.name2, &card.addressee.postcode,
+          &card.addressee.address1, &card.addressee.address2}) {
+      field->clear();
+    }
+    address::readBookAddressee(*addressee.entry, card.book);
     card.typedAddress = card.book.address;
     if (!card.book.building.empty()) {
       card.typedAddress += U'　';
@@ -39,16 +36,26 @@ CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view send
     }
     // The street follows the conversion; the building is set as written.
     layout::henkanInPlace(card.book.address, convertOn, zero);
+  } else {
+    if (address::splitEntry(addressee.line, card.addressee) ==
+        address::SplitOutcome::TooManyFields) {
+      return CardOutcome::AddresseeRefused;
+    }
+    card.book.present = false;
+    card.typedAddress = card.addressee.address1;
+    card.typedAddress += card.addressee.address2;
+    convertAddressLines(card.addressee, convertOn, zero);
   }
-  if (address::splitEntry(senderLine, card.sender) == address::SplitOutcome::TooManyFields) {
-    return CardOutcome::SenderRefused;
-  }
-  convertAddressLines(card.sender, convertOn, zero);
   card.bookSender.present = false;
-  if (senderEntry != nullptr) {
-    address::readBookSender(*senderEntry, card.bookSender);
+  if (addressee.sender != nullptr) {
+    address::readBookSender(*addressee.sender, card.bookSender);
     // As the addressee's: the street follows the conversion, the building is set as written.
     layout::henkanInPlace(card.bookSender.address, convertOn, zero);
+  } else {
+    if (address::splitEntry(senderLine, card.sender) == address::SplitOutcome::TooManyFields) {
+      return CardOutcome::SenderRefused;
+    }
+    convertAddressLines(card.sender, convertOn, zero);
   }
   card.refused = false;
   return CardOutcome::Made;

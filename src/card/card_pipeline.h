@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "address/address_entry.h"
+#include "address/addressee.h"
 #include "address/book_entry.h"
 #include "card/sheet_fit.h"
 #include "layout/drawing_surface.h"
@@ -14,20 +15,24 @@ namespace pomeki::card {
 
 enum class CardOutcome { Made, AddresseeRefused, SenderRefused };
 
-// Makes the card of an addressee's entry text and the sender's entry text: both are split and
-// their address lines converted to kanji numerals when convertOn. A refused addressee line
-// leaves the whole card as it was; a refused sender line leaves the sender as it was, with the
-// addressee already replaced; either way the card is marked refused. The card's storage is reused,
-// so a refresh allocates nothing once the card has grown. `zero` is how the conversion writes
-// zero. With `entry` (the addressee's entry of the open address book) the card sets the
-// entry's own fields, its address converted likewise; without, the five fields. Likewise with
-// `senderEntry` (the sender entry of the book the card is from, AddressBook::senderOf) the
-// sender block sets that entry's own fields; without, the sender's five fields.
-CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view senderLine,
+// Makes the card of an addressee and the sender's entry text. A five-field addressee's line is
+// split and its address lines converted to kanji numerals when convertOn; a book addressee's
+// entry sets its own fields, its address converted likewise, and nothing is split. The sender
+// block sets the addressee's sender entry when it has one, else the sender line's five fields.
+// A refused addressee line leaves the whole card as it was; a refused sender line leaves the
+// sender as it was, with the addressee already replaced; either way the card is marked refused.
+// The card's storage is reused, so a refresh allocates nothing once the card has grown. `zero`
+// is how the conversion writes zero.
+CardOutcome makeCard(const address::Addressee& addressee, std::u32string_view senderLine,
                      bool convertOn, address::CurrentCard& card,
-                     layout::Zero zero = layout::Zero::Circle,
-                     const address::BookEntry* entry = nullptr,
-                     const address::BookEntry* senderEntry = nullptr);
+                     layout::Zero zero = layout::Zero::Circle);
+
+// The same for a five-field addressee line.
+inline CardOutcome makeCard(std::u32string_view addresseeLine, std::u32string_view senderLine,
+                            bool convertOn, address::CurrentCard& card,
+                            layout::Zero zero = layout::Zero::Circle) {
+  return makeCard(address::Addressee{addresseeLine}, senderLine, convertOn, card, zero);
+}
 
 // What a card is drawn for: the preview shows the sender, the addressee over it and the guide
 // frame over both; paper gets the addressee, then the sender, and never the guide frame.

@@ -89,20 +89,16 @@ bool saveAddressBook(Window& window, const std::string& path);
 // `senderEntry` is the sender line of the list open before, for another kind of address book.
 address::AddressFile loadAddressFile(const std::string& path, std::u32string_view senderEntry,
                                      const address::LoadControl* control = nullptr);
-// The heading, sender and first addressee entries of an address file, read from the file's start
-// alone so that the first card can show before the whole file is loaded; empty when the start
-// holds fewer lines or cannot be read.
-std::vector<std::u32string> firstEntries(const std::string& path);
+// The heading, sender and first addressee entries of an address file (with the book they stand
+// for, when it is one), read from the file's start alone so that the first card can show before
+// the whole file is loaded; no entries when the start holds fewer or cannot be read.
+address::AddressFile firstEntries(const std::string& path);
 // Puts a loaded file in the list as openAddressFile does, or says why it was not loaded.
 OpenedFile showAddressFile(Window& window, const std::string& path, address::AddressFile file);
 
-// Draws the card of an addressee and sender line on the preview while their file still
-// loads, leaving the window's card and list as they are.
-void previewCard(Window& window, std::u32string_view addresseeLine, std::u32string_view senderLine);
-
-// The sender line of addressee `number` (0 for none): the line of its own sender in an open
-// book whose addressee names one, else the list's sender line (empty when there is none).
-std::u32string senderLineOf(Window& window, std::size_t number);
+// Draws the card of the first addressee of `first` (firstEntries) on the preview while its
+// file still loads, leaving the window's card and list as they are.
+void previewCard(Window& window, const address::AddressFile& first);
 
 // Puts the open book, as edited since it was read, in the list box: its addressees in their
 // five-field form, the same entry selected where there still is one, and the card refreshed.

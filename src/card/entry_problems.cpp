@@ -55,12 +55,10 @@ std::vector<EntryProblem> entryProblems(const address::AddressBook& book,
 }
 
 std::u32string cardProblem(const address::AddressBook& book, std::size_t place, PrintJob job) {
-  const addressbook::ImportedList list = address::fiveFieldList(book, {place});
+  const address::BookList list = address::fiveFieldList(book, {place});
   if (list.entries.size() <= address::kFirstAddresseeEntry) return {};
   job.printer = nullptr;
-  job.senders = list.senders.empty() ? nullptr : &list.senders;
   job.book = &book;
-  job.places = &list.places;
   job.progress = nullptr;
   job.stop = nullptr;
   const PrintPlan plan = planRange(list.entries, 1, 1, job);

@@ -72,11 +72,7 @@ PrintJob jobOf(Window& window) {
   PrintJob job{printSettings(window), PlanPolicy{}, window.glyphCheck(),
                &window.printer(),     {},           window.printArea(),
                window.glyphInk(),     nullptr,      window.postcodes()};
-  if (const OpenBook* book = window.openBook()) {
-    job.senders = &book->senders;
-    job.book = &book->book;
-    job.places = &book->places;
-  }
+  if (const OpenBook* book = window.openBook()) job.book = &book->book;
   return job;
 }
 
@@ -207,8 +203,12 @@ PrintPlan printBookEntries(Window& window, const std::vector<std::size_t>& place
       fromSender->entries[place][address::Field::Sender] = std::to_string(how.sender);
     }
   }
-  const addressbook::ImportedList list =
+  address::BookList list =
       address::fiveFieldList(fromSender ? *fromSender : open->book, addressees);
+  if (open->book.firstSender() == nullptr && list.entries.size() > address::kSenderEntry) {
+    // A book without a sender prints the sender line the list box shows.
+    list.entries[address::kSenderEntry].text = window.entryText(address::kSenderEntry);
+  }
   const std::size_t count = address::addresseeCount(list.entries.size());
   if (addressees.empty() || count == 0) {
     window.setMessage(U"印刷できる宛先がありません（住所のない宛先は印刷しません）");
@@ -217,22 +217,26 @@ PrintPlan printBookEntries(Window& window, const std::vector<std::size_t>& place
   if (!printerReady(window)) return {};
   // The plan numbers the chosen addressees from 1; the label and the marks use the numbers
   // the list box shows.
+  const std::vector<address::ListEntry>& shown = window.listEntries();
   std::vector<std::size_t> numberOfPlace(open->book.entries.size(), 0);
-  for (std::size_t n = 0; n < open->places.size(); ++n) numberOfPlace[open->places[n]] = n + 1;
+  for (std::size_t k = address::kFirstAddresseeEntry; k < shown.size(); ++k) {
+    if (shown[k].place < numberOfPlace.size()) {
+      numberOfPlace[shown[k].place] = static_cast<std::size_t>(address::numberOfEntry(k));
+    }
+  }
   auto renumbered = [&](PrintPlan plan) {
     for (Decision& d : plan.decisions) {
-      d.number = d.number >= 1 && d.number <= list.places.size()
-                     ? numberOfPlace[list.places[d.number - 1]]
+      const std::size_t entry = address::entryOfAddressee(d.number);
+      d.number = d.number >= 1 && entry < list.entries.size()
+                     ? numberOfPlace[list.entries[entry].place]
                      : 0;
     }
     return plan;
   };
 
   PrintJob job = jobOf(window);
-  job.senders = list.senders.empty() ? nullptr : &list.senders;
   // The cards' senders are read from the book their numbers were set in.
   if (fromSender) job.book = &*fromSender;
-  job.places = &list.places;
   PrintJob decideOnly = job;
   decideOnly.printer = nullptr;
   PrintPlan decided = renumbered(planRange(list.entries, 1, count, decideOnly));
@@ -249,7 +253,8 @@ PrintPlan printBookEntries(Window& window, const std::vector<std::size_t>& place
   if (how.notPrinted) {
     std::vector<std::size_t> printed;
     for (const std::size_t number : plan.numbers(Fate::Printed)) {
-      if (number >= 1 && number <= open->places.size()) printed.push_back(open->places[number - 1]);
+      const std::size_t entry = address::entryOfAddressee(number);
+      if (number >= 1 && entry < shown.size()) printed.push_back(shown[entry].place);
     }
     if (!printed.empty()) {
       window.whenJobFails([notPrinted = how.notPrinted, printed] { notPrinted(printed); });

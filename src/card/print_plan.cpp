@@ -68,18 +68,48 @@ bool holdsUnreadable(const address::AddressEntry& entry) {
          text::holdsUnreadable(entry.address2);
 }
 
+bool holdsUnreadable(const address::BookAddressee& a) {
+  for (std::size_t i = 0; i < a.nameCount; ++i) {
+    const address::CardName& name = a.names[i];
+    if (text::holdsUnreadable(name.family) || text::holdsUnreadable(name.given) ||
+        text::holdsUnreadable(name.honorific)) {
+      return true;
+    }
+  }
+  return text::holdsUnreadable(a.company) || text::holdsUnreadable(a.department) ||
+         text::holdsUnreadable(a.title) || text::holdsUnreadable(a.postcode) ||
+         text::holdsUnreadable(a.address) || text::holdsUnreadable(a.building);
+}
+
+bool holdsUnreadable(const address::CurrentCard& card) {
+  return card.book.present ? holdsUnreadable(card.book) : holdsUnreadable(card.addressee);
+}
+
 bool isEmpty(const address::AddressEntry& entry) {
   return isBlank(entry.name1) && isBlank(entry.name2) && isBlank(entry.postcode) &&
          isBlank(entry.address1) && isBlank(entry.address2);
 }
 
+bool isEmpty(const address::CurrentCard& card) {
+  const address::BookAddressee& a = card.book;
+  if (!a.present) return isEmpty(card.addressee);
+  return a.nameCount == 0 && isBlank(a.company) && isBlank(a.department) && isBlank(a.title) &&
+         isBlank(a.postcode) && isBlank(a.address) && isBlank(a.building);
+}
+
 // True when the address lines are set at the last, smallest size of the size rule: with any
 // size chosen, the rules then end at that size.
-bool atSmallestSize(const address::AddressEntry& addressee) {
+bool atSmallestSize(const address::CurrentCard& card) {
   constexpr double kAnySize = std::numeric_limits<double>::max();
   constexpr double kSmallest = 6;
-  return layout::addressSize(kAnySize, addressee.address1.size(), addressee.address2.size()) ==
-         kSmallest;
+  const bool book = card.book.present;
+  const std::size_t first = book ? card.book.address.size() : card.addressee.address1.size();
+  const std::size_t second = book ? card.book.building.size() : card.addressee.address2.size();
+  return layout::addressSize(kAnySize, first, second) == kSmallest;
+}
+
+const std::u32string& postcodeOf(const address::CurrentCard& card) {
+  return card.book.present ? card.book.postcode : card.addressee.postcode;
 }
 
 // Decides one card and, when it prints, draws it on the job's printer as a page of its own.
@@ -93,21 +123,22 @@ class CardDecider {
     if (job.book != nullptr) senders_.emplace(*job.book);
   }
 
-  // A card of the list: made from its line and the sender's; an empty line gets no card.
-  Decision decide(std::u32string_view line, std::u32string_view senderLine, std::size_t number,
-                  OffsetRange& onPostcard) {
-    const address::BookEntry* entry = bookEntryOf(job_.book, job_.places, number);
-    switch (makeCard(line, senderLine, job_.settings.convertOn, card_, job_.settings.zero, entry,
-                     entry != nullptr ? senders_->of(*entry) : nullptr)) {
+  // A card of the list: made from its line or its book entry, and its sender; an empty line
+  // gets no card.
+  Decision decide(const address::ListEntry& listEntry, std::u32string_view senderLine,
+                  std::size_t number, OffsetRange& onPostcard) {
+    const address::Addressee addressee =
+        address::addresseeOf(listEntry, job_.book, senders_ ? &*senders_ : nullptr);
+    switch (makeCard(addressee, senderLine, job_.settings.convertOn, card_, job_.settings.zero)) {
       case CardOutcome::AddresseeRefused:
         // A row of a spreadsheet with more, empty, columns is as empty as one with five.
-        return {number, holdsNothing(line) ? Fate::Empty : Fate::LineRefused, {}, false};
+        return {number, holdsNothing(addressee.line) ? Fate::Empty : Fate::LineRefused, {}, false};
       case CardOutcome::SenderRefused:
         return {number, Fate::SenderRefused, {}, false};
       case CardOutcome::Made:
         break;
     }
-    if (isEmpty(card_.addressee)) return {number, Fate::Empty, {}, false};
+    if (isEmpty(card_)) return {number, Fate::Empty, {}, false};
     return decideMade(card_, number, onPostcard);
   }
 
@@ -120,7 +151,7 @@ class CardDecider {
       decision.fate = Fate::LineRefused;
       return decision;
     }
-    if (job_.policy.skipInvalidBytes && holdsUnreadable(card.addressee)) {
+    if (job_.policy.skipInvalidBytes && holdsUnreadable(card)) {
       decision.fate = Fate::InvalidBytes;
       return decision;
     }
@@ -155,8 +186,8 @@ class CardDecider {
         if (layout::senderNameCut(*names[i])) decision.senderNamesCut[i] = *names[i];
       }
     }
-    decision.smallestSize = atSmallestSize(card.addressee);
-    decision.unusualPostcode = !layout::isPostcode(card.addressee.postcode);
+    decision.smallestSize = atSmallestSize(card);
+    decision.unusualPostcode = !layout::isPostcode(postcodeOf(card));
     if (job_.postcodes != nullptr) checkPostcode(card, decision);
     if (job_.printer != nullptr) {
       page_.replay(*job_.printer);
@@ -170,10 +201,8 @@ class CardDecider {
   // The postcode and address as typed: a conversion for the card's vertical lines (ー to ｜,
   // 0 to ○) is no part of the address.
   void checkPostcode(const address::CurrentCard& card, Decision& decision) const {
-    const std::u32string& postcode =
-        card.book.present ? card.book.postcode : card.addressee.postcode;
     decision.postcodeWarning =
-        postcode::checkPostcode(*job_.postcodes, postcode, card.typedAddress);
+        postcode::checkPostcode(*job_.postcodes, postcodeOf(card), card.typedAddress);
     if (decision.postcodeWarning) {
       constexpr std::size_t kAddressShown = 40;
       decision.checkedAddress = card.typedAddress.substr(0, kAddressShown);
@@ -193,15 +222,6 @@ void progress(const PrintJob& job, std::size_t done, std::size_t total) {
 }
 
 }  // namespace
-
-const address::BookEntry* bookEntryOf(const address::AddressBook* book,
-                                      const std::vector<std::size_t>* places, std::size_t number) {
-  if (book == nullptr || places == nullptr || number == 0 || number > places->size()) {
-    return nullptr;
-  }
-  const std::size_t place = (*places)[number - 1];
-  return place < book->entries.size() ? &book->entries[place] : nullptr;
-}
 
 std::size_t PrintPlan::printed() const {
   return static_cast<std::size_t>(
@@ -226,12 +246,12 @@ bool PrintPlan::skippedAny() const {
                      [](const Decision& d) { return d.fate != Fate::Printed; });
 }
 
-PrintPlan planRange(const std::vector<std::u32string>& entries, std::size_t first, std::size_t last,
-                    const PrintJob& job) {
+PrintPlan planRange(const std::vector<address::ListEntry>& entries, std::size_t first,
+                    std::size_t last, const PrintJob& job) {
   PrintPlan plan;
   const std::size_t total = last >= first ? last - first + 1 : 0;
   plan.decisions.reserve(total);
-  const std::u32string& senderLine = entries.at(address::kSenderEntry);
+  const std::u32string& senderLine = entries.at(address::kSenderEntry).text;
   CardDecider decider(job, true);
   for (std::size_t number = first; number <= last; ++number) {
     if (job.stop != nullptr && job.stop->load()) {
@@ -239,15 +259,10 @@ PrintPlan planRange(const std::vector<std::u32string>& entries, std::size_t firs
       return plan;
     }
     progress(job, number - first, total);
-    const std::u32string* own = job.senders != nullptr && number <= job.senders->size()
-                                    ? &(*job.senders)[number - 1]
-                                    : nullptr;
-    const bool ownSender = own != nullptr && !own->empty();
     plan.decisions.push_back(decider.decide(entries.at(address::entryOfAddressee(number)),
-                                            ownSender ? *own : senderLine, number,
-                                            plan.onPostcard));
-    if (plan.decisions.back().fate == Fate::SenderRefused && !ownSender) {
-      // The sender is on every card: none of them can be made.
+                                            senderLine, number, plan.onPostcard));
+    if (plan.decisions.back().fate == Fate::SenderRefused) {
+      // The list's sender line is on every card that has no sender entry: none can be made.
       plan.decisions.clear();
       for (std::size_t n = first; n <= last; ++n) {
         plan.decisions.push_back({n, Fate::SenderRefused, {}, false});

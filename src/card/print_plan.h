@@ -113,25 +113,18 @@ struct PrintJob {
   const std::atomic<bool>* stop = nullptr;
   // The postal data the printed cards' postcodes are checked against (nullptr: not checked).
   const postcode::Table* postcodes = nullptr;
-  // Per addressee (number - 1) of a book: the line of a sender of its own, or empty for the
-  // list's sender line (nullptr: every card has the list's).
-  const std::vector<std::u32string>* senders = nullptr;
-  // The address book the list was made from and, per addressee (number - 1), the place of its
-  // entry there: each such card sets the entry's own fields (nullptr: the five fields).
+  // The address book the list was made from: each of its entries' cards sets the entry's own
+  // fields and its sender's (nullptr: every entry is a five-field line).
   const address::AddressBook* book = nullptr;
-  const std::vector<std::size_t>* places = nullptr;
 };
 
-// The entry of the book that addressee `number` of a list made from it stands for, or nullptr.
-const address::BookEntry* bookEntryOf(const address::AddressBook* book,
-                                      const std::vector<std::size_t>* places, std::size_t number);
-
 // Decides and prints the addressees `first` to `last` (addressee numbers, a range already
-// checked against the list) of a list's entries, each with its own sender's line when the job
-// names one. A refused sender line of the list decides every addressee at once and prints
-// nothing; a refused sender of an addressee's own keeps back that card alone.
-PrintPlan planRange(const std::vector<std::u32string>& entries, std::size_t first, std::size_t last,
-                    const PrintJob& job);
+// checked against the list) of a list's entries: a five-field line with the list's sender line,
+// a book entry (in the job's book) with its own sender entry, or the list's sender line when
+// the book has no sender. A refused sender line decides every addressee at once and prints
+// nothing.
+PrintPlan planRange(const std::vector<address::ListEntry>& entries, std::size_t first,
+                    std::size_t last, const PrintJob& job);
 
 // Decides and prints a card already made (the window's card, as its last refresh left it);
 // `number` names it in the decision. A refused card is decided LineRefused. An empty card is

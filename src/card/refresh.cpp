@@ -7,17 +7,18 @@ namespace pomeki::card {
 
 namespace {
 
-// The entry of the open book the list box's current text is, as the list shows it; nullptr for
-// a text edited since, or a list that is no book.
-const address::BookEntry* currentBookEntry(Window& window) {
+// The addressee the list box's current text is: the selected entry's book entry as the list
+// shows it, or the text as typed (a five-field line, or a book entry's text edited since).
+address::Addressee currentAddressee(Window& window, const std::u32string& text) {
   const OpenBook* book = window.openBook();
   const long long selected = window.selectedIndex();
   if (book == nullptr || selected < static_cast<long long>(address::kFirstAddresseeEntry) ||
-      static_cast<std::size_t>(selected) >= window.entryCount() ||
-      window.currentText() != window.listEntries()[static_cast<std::size_t>(selected)]) {
-    return nullptr;
+      static_cast<std::size_t>(selected) >= window.entryCount()) {
+    return {text};
   }
-  return bookEntryOf(&book->book, &book->places, selectedAddressee(window));
+  const address::ListEntry& entry = window.listEntries()[static_cast<std::size_t>(selected)];
+  if (text != entry.text) return {text};
+  return address::addresseeOf(entry, &book->book, nullptr);
 }
 
 }  // namespace
@@ -43,11 +44,13 @@ CardOutcome kosin(Window& window) {
   preview.Cls();
   window.setMessage(U"");
 
-  const std::u32string senderLine = senderLineOf(window, selectedAddressee(window));
-  const address::BookEntry* entry = currentBookEntry(window);
-  const CardOutcome outcome = makeCard(
-      window.currentText(), senderLine, window.option(Option::ConvertOn), window.card(),
-      window.zero(), entry, entry != nullptr ? window.openBook()->book.senderOf(*entry) : nullptr);
+  const std::u32string text = window.currentText();
+  const std::u32string senderLine = window.entryCount() > address::kSenderEntry
+                                        ? window.entryText(address::kSenderEntry)
+                                        : std::u32string();
+  const CardOutcome outcome =
+      makeCard(currentAddressee(window, text), senderLine, window.option(Option::ConvertOn),
+               window.card(), window.zero());
   switch (outcome) {
     case CardOutcome::AddresseeRefused:
       window.setMessage(kTooManyFields);

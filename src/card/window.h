@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "address/address_entry.h"
+#include "address/addressee.h"
 #include "address/book_entry.h"
 #include "card/sheet_fit.h"
 #include "files/saved_file.h"
@@ -73,10 +74,7 @@ struct OpenBook {
   std::string path;
   address::AddressBook book;
   files::FileStamp stamp;  // the file as it was read or last saved
-  // Per addressee: the line of a sender of its own, or empty (address::AddressFile::senders).
-  std::vector<std::u32string> senders;
-  std::vector<std::size_t> places;  // per addressee: the place of its entry in the book
-  std::string source;               // the file the book was read from
+  std::string source;      // the file the book was read from
 };
 
 // The controls of the main window as the commands see them. Every value is read at the moment
@@ -86,10 +84,10 @@ class Window {
   virtual ~Window() = default;
 
   // The list box: its entries, the selected index (-1 for none) and the editable current text.
-  virtual const std::vector<std::u32string>& listEntries() const = 0;
+  virtual const std::vector<address::ListEntry>& listEntries() const = 0;
   std::size_t entryCount() const { return listEntries().size(); }
-  std::u32string entryText(std::size_t index) const { return listEntries().at(index); }
-  virtual void replaceEntries(std::vector<std::u32string> entries) = 0;
+  std::u32string entryText(std::size_t index) const { return listEntries().at(index).text; }
+  virtual void replaceEntries(std::vector<address::ListEntry> entries) = 0;
   virtual long long selectedIndex() const = 0;
   // Selects an existing entry and puts its text in the text field, without a refresh.
   virtual void selectEntry(std::size_t index) = 0;

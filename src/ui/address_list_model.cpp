@@ -14,12 +14,12 @@ QVariant AddressListModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   if (role == Qt::DisplayRole || role == Qt::EditRole) {
-    return paint::toQString(entries_[static_cast<std::size_t>(index.row())]);
+    return paint::toQString(entries_[static_cast<std::size_t>(index.row())].text);
   }
   return {};
 }
 
-void AddressListModel::replace(std::vector<std::u32string> entries) {
+void AddressListModel::replace(std::vector<address::ListEntry> entries) {
   beginResetModel();
   entries_ = std::move(entries);
   endResetModel();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "address/addressee.h"
+
 namespace pomeki::ui {
 
 // The entries of the list box, kept once as the loaded texts; Qt strings are made only for the
@@ -17,11 +19,11 @@ class AddressListModel final : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-  void replace(std::vector<std::u32string> entries);
-  const std::vector<std::u32string>& entries() const { return entries_; }
+  void replace(std::vector<address::ListEntry> entries);
+  const std::vector<address::ListEntry>& entries() const { return entries_; }
 
  private:
-  std::vector<std::u32string> entries_;
+  std::vector<address::ListEntry> entries_;
 };
 
 }  // namespace pomeki::ui

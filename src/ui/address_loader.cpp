@@ -41,8 +41,8 @@ void AddressLoader::start(const std::string& path, std::u32string senderEntry) {
   worker_ = std::thread([this, path, post, sender = std::move(senderEntry)] {
     int lastPercent = -1;
     // The first card from the file's start, before the whole file is read.
-    auto first = std::make_shared<std::vector<std::u32string>>(card::firstEntries(path));
-    bool firstSent = first->size() == 3;
+    auto first = std::make_shared<address::AddressFile>(card::firstEntries(path));
+    bool firstSent = first->entries.size() == 3;
     if (firstSent) {
       post([this, first] {
         if (onFirstEntries) onFirstEntries(*first);
@@ -51,11 +51,11 @@ void AddressLoader::start(const std::string& path, std::u32string senderEntry) {
     address::LoadControl control;
     control.cancel = &cancel_;
     control.progress = [&](std::size_t done, std::size_t total,
-                           const std::vector<std::u32string>& entries) {
+                           const std::vector<address::ListEntry>& entries) {
       if (!firstSent && entries.size() >= 3) {
         firstSent = true;
-        auto first =
-            std::make_shared<std::vector<std::u32string>>(entries.begin(), entries.begin() + 3);
+        auto first = std::make_shared<address::AddressFile>();
+        first->entries.assign(entries.begin(), entries.begin() + 3);
         post([this, first] {
           if (onFirstEntries) onFirstEntries(*first);
         });

@@ -20,7 +20,8 @@ class AddressLoader final : public QObject {
 
  public:
   // Called on the GUI thread.
-  std::function<void(const std::vector<std::u32string>& firstEntries)> onFirstEntries;
+  // The heading, sender and first addressee, with the book they stand for (card::firstEntries).
+  std::function<void(const address::AddressFile& first)> onFirstEntries;
   std::function<void(int percent)> onProgress;
   std::function<void(const std::string& path, address::AddressFile file)> onFinished;
 

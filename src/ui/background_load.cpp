@@ -11,8 +11,8 @@ namespace pomeki::ui {
 
 BackgroundLoad::BackgroundLoad(card::Window& window, QWidget* dialogParent)
     : window_(window), dialogParent_(dialogParent), loader_(new AddressLoader(this)) {
-  loader_->onFirstEntries = [this](const std::vector<std::u32string>& first) {
-    card::previewCard(window_, first[2], first[1]);
+  loader_->onFirstEntries = [this](const address::AddressFile& first) {
+    card::previewCard(window_, first);
     previewAhead_ = true;
   };
   loader_->onProgress = [this](int percent) {

@@ -21,29 +21,17 @@ void drawBookCard(layout::DrawingSurface& surface, const address::AddressBook& b
                   const card::PrintArea& area) {
   surface.Cls();
   if (place >= book.entries.size()) return;
-  std::u32string addressee;
-  std::u32string sender;
-  const address::BookEntry* entry = nullptr;  // the addressee's own fields, set as it prints
-  if (book.entries[place].isSender()) {
-    // A sender's card: its own sender block, no addressee yet.
-    address::AddressBook alone;
-    alone.columns = book.columns;
-    alone.yearColumns = book.yearColumns;
-    alone.otherColumns = book.otherColumns;
-    alone.entries = {book.entries[place]};
-    sender = address::fiveFieldList(alone).entries.at(address::kSenderEntry);
-  } else {
-    addressbook::ImportedList list = address::fiveFieldList(book, {place});
-    if (list.entries.size() <= address::kFirstAddresseeEntry) return;  // no address: no card
-    addressee = std::move(list.entries[address::kFirstAddresseeEntry]);
-    const bool own = !list.senders.empty() && !list.senders.front().empty();
-    sender = own ? std::move(list.senders.front()) : std::move(list.entries[address::kSenderEntry]);
-    entry = &book.entries[place];
+  const address::BookEntry& entry = book.entries[place];
+  // A sender's card has its own sender block and no addressee yet; an addressee's card, which
+  // needs an address, the entry's own fields and its sender's.
+  address::Addressee addressee{{}, nullptr, &entry};
+  if (!entry.isSender()) {
+    if (!addressbook::hasPostalAddress(address::contactFromEntry(entry, book))) return;
+    addressee = {{}, &entry, book.senderOf(entry)};
   }
   address::CurrentCard made;
-  // A sender's card has its own sender block, an addressee's that of its sender.
-  if (card::makeCard(addressee, sender, settings.convertOn, made, settings.zero, entry,
-                     book.senderOf(book.entries[place])) != card::CardOutcome::Made) {
+  if (card::makeCard(addressee, {}, settings.convertOn, made, settings.zero) !=
+      card::CardOutcome::Made) {
     return;
   }
   const layout::Target target = card::previewTarget(settings.right, settings.down, area);

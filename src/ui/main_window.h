@@ -48,8 +48,8 @@ class Form1 final : public QMainWindow, public card::Window {
   ~Form1() override;
 
   // card::Window
-  const std::vector<std::u32string>& listEntries() const override;
-  void replaceEntries(std::vector<std::u32string> entries) override;
+  const std::vector<address::ListEntry>& listEntries() const override;
+  void replaceEntries(std::vector<address::ListEntry> entries) override;
   long long selectedIndex() const override;
   void selectEntry(std::size_t index) override;
   std::u32string currentText() const override;

@@ -21,11 +21,11 @@ card::OptionStates Form1::optionStates() const {
   return states;
 }
 
-const std::vector<std::u32string>& Form1::listEntries() const {
+const std::vector<address::ListEntry>& Form1::listEntries() const {
   return controls_.addressModel->entries();
 }
 
-void Form1::replaceEntries(std::vector<std::u32string> entries) {
+void Form1::replaceEntries(std::vector<address::ListEntry> entries) {
   controls_.addressModel->replace(std::move(entries));
   controls_.addressList->setCurrentIndex(-1);
   controls_.addressList->setEditText(QString());

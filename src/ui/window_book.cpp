@@ -77,7 +77,7 @@ void Form1::editBook() {
                                     : address::AddressBook::withAllColumns();
     const std::string target = QFile::encodeName(path).toStdString();
     setOpenBook(std::make_unique<card::OpenBook>(
-        card::OpenBook{target, std::move(book), files::stampOf(target), {}, {}, target}));
+        card::OpenBook{target, std::move(book), files::stampOf(target), target}));
     openedFiles_.removeAll(path);
     openedFiles_.append(path);
     card::showEditedBook(*this);

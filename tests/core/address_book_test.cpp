@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "address/address_file.h"
+#include "list_entries.h"
 #include "test_files.h"
 #include "text/unicode.h"
 
@@ -227,9 +228,10 @@ TEST_P(Import, GivesTheFiveFieldsAndTheReport) {
   EXPECT_EQ(file.encoding, c.encoding);
   EXPECT_EQ(file.kind, c.kind);
   ASSERT_GE(file.entries.size(), 2U);
-  const std::vector<std::u32string> addressees(file.entries.begin() + 2, file.entries.end());
-  EXPECT_EQ(utf8(file.entries[0]),
-            utf8(c.kind == BookKind::AddressList ? file.entries[0]
+  std::vector<std::u32string> addressees = fixtures::textsOf(file.entries);
+  addressees.erase(addressees.begin(), addressees.begin() + 2);
+  EXPECT_EQ(utf8(file.entries[0].text),
+            utf8(c.kind == BookKind::AddressList ? file.entries[0].text
                                                  : U"-001,氏名,連名,郵便番号,住所1,住所2"));
   std::vector<std::string> got, want;
   for (const auto& a : addressees) got.push_back(utf8(a));
@@ -245,7 +247,7 @@ TEST_P(Import, GivesTheFiveFieldsAndTheReport) {
   if (c.kind != BookKind::AddressList) {
     // The sender line of the list open before, or an empty one that the report names.
     const bool senderGiven = c.sender.size() > 4;
-    EXPECT_EQ(file.entries[1], senderGiven ? c.sender : U"000,");
+    EXPECT_EQ(file.entries[1].text, senderGiven ? c.sender : U"000,");
     EXPECT_EQ(file.report.senderEmpty, !senderGiven);
     EXPECT_EQ(file.report.addressees, c.addressees.size());
   }
@@ -262,7 +264,7 @@ TEST(Import, AFiveFieldListReadsTheSameInEveryEncoding) {
 
   EXPECT_EQ(cp932.entries, utf8File.entries);
   EXPECT_EQ(cp932.entries, bom.entries);
-  EXPECT_EQ(cp932.entries.at(2), U"001,山田,花子,123-4567,東京都,ビル");
+  EXPECT_EQ(cp932.entries.at(2).text, U"001,山田,花子,123-4567,東京都,ビル");
   EXPECT_TRUE(cp932.report.notes.empty());
 }
 
@@ -324,7 +326,7 @@ TEST(Import, AQuoteNeverClosedLosesOnlyItsOwnRecord) {
 
     std::vector<std::string> addressees;
     for (std::size_t i = 2; i < file.entries.size(); ++i)
-      addressees.push_back(utf8(file.entries[i]));
+      addressees.push_back(utf8(file.entries[i].text));
     EXPECT_EQ(addressees, c.addressees);
     EXPECT_EQ(reportLines(file.report), c.notes);
     EXPECT_EQ(file.report.contacts,
@@ -388,7 +390,7 @@ TEST(Import, AMillionContactsAfterAnUnclosedQuoteAreAllKept) {
   EXPECT_EQ(file.report.contacts, kContacts + 1);
   ASSERT_EQ(file.report.notes.size(), 1U);
   EXPECT_EQ(file.report.notes[0].line, 2U);
-  EXPECT_EQ(file.entries.back(), U"1000000,B　A,,,999999,");
+  EXPECT_EQ(file.entries.back().text, U"1000000,B　A,,,999999,");
 }
 
 TEST(Import, QuotesOutOfPlaceAreEachReportedOrTheRestIsGivenUp) {
@@ -431,7 +433,8 @@ TEST(Import, AVCardWithoutItsBeginIsTakenAndStrayLinesAreNamed) {
   const auto file = address::addressFileFromBytes(bytes);
 
   std::vector<std::string> addressees;
-  for (std::size_t i = 2; i < file.entries.size(); ++i) addressees.push_back(utf8(file.entries[i]));
+  for (std::size_t i = 2; i < file.entries.size(); ++i)
+    addressees.push_back(utf8(file.entries[i].text));
   EXPECT_EQ(addressees, (std::vector<std::string>{"001,Ito　Aki,,650-0000,Kobe1-1,",
                                                   "002,Ono　Ken,,630-0000,Nara2-2,",
                                                   "003,Abe　Emi,,600-0000,Kyoto3-3,"}));

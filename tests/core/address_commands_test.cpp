@@ -9,6 +9,7 @@
 #include "card/messages.h"
 #include "fake_window.h"
 #include "layout/card_face.h"
+#include "list_entries.h"
 #include "test_files.h"
 #include "text/unicode.h"
 
@@ -40,8 +41,8 @@ TEST_F(OpenTest, NumbersTheEntriesSelectsTheFirstAddresseeAndFillsTheRangeEnd) {
   card::openAddressFile(window, write("a.csv", fixtures::cp932(kFiveLines)));
 
   ASSERT_EQ(window.entries.size(), 5U);
-  EXPECT_EQ(window.entries[0], U"-001,氏名1,氏名2,〒,住所1,住所2");
-  EXPECT_EQ(window.entries[4], U"003,高橋三郎,,333-4444,札幌市,");
+  EXPECT_EQ(window.entries[0].text, U"-001,氏名1,氏名2,〒,住所1,住所2");
+  EXPECT_EQ(window.entries[4].text, U"003,高橋三郎,,333-4444,札幌市,");
   EXPECT_EQ(window.selected, 2);
   EXPECT_EQ(window.current, window.entries[2]);
   EXPECT_EQ(window.texts[4], U"3");
@@ -141,9 +142,12 @@ TEST_F(OpenTest, AnotherAddressBookKeepsTheSenderAndSaysWhatItRead) {
   EXPECT_TRUE(opened.opened);
   EXPECT_EQ(opened.kind, addressbook::BookKind::GoogleContacts);
   ASSERT_EQ(window.entries.size(), 4U);
-  EXPECT_EQ(window.entries[1], U"000,佐藤一,,987-6543,大阪市北区1-2,梅田3");
-  EXPECT_EQ(window.currentCard.addressee.name1, U"佐藤　花子");
-  EXPECT_EQ(window.entries[2], U"001,佐藤　花子,,231-0005,神奈川県横浜市1-2， 3,");
+  EXPECT_EQ(window.entries[1].text, U"000,佐藤一,,987-6543,大阪市北区1-2,梅田3");
+  // The card is set from the contact's own fields; the list box shows its five-field form.
+  ASSERT_TRUE(window.currentCard.book.present);
+  EXPECT_EQ(window.currentCard.book.names[0].family, U"佐藤");
+  EXPECT_EQ(window.currentCard.book.names[0].given, U"花子");
+  EXPECT_EQ(window.entries[2].text, U"001,佐藤　花子,,231-0005,神奈川県横浜市1-2， 3,");
   EXPECT_EQ(window.currentCard.sender.name1, U"佐藤一");
   EXPECT_EQ(window.texts[4], U"2");
   EXPECT_NE(window.label.find(U"UTF-8 として読み込みました"), std::u32string::npos);
@@ -186,8 +190,10 @@ TEST_F(OpenTest, AnAddressBookOpenedFirstHasAnEmptySenderAndSaysSo) {
 
   card::openAddressFile(window, write("ken.vcf", vcard));
 
-  EXPECT_EQ(window.entries.at(1), U"000,");
-  EXPECT_EQ(window.currentCard.addressee.name1, U"Kato　Ken");
+  EXPECT_EQ(window.entries.at(1).text, U"000,");
+  EXPECT_EQ(
+      window.currentCard.book.names[0].family + U"　" + window.currentCard.book.names[0].given,
+      U"Kato　Ken");
   EXPECT_FALSE(window.previewSurface.glyphs().empty());
   EXPECT_NE(window.label.find(U"vCard ファイルの 1 件から宛名 1 件を読み込みました"),
             std::u32string::npos);
@@ -200,7 +206,7 @@ TEST_F(OpenTest, AUtf8ListIsReadAsSuchAndSaysSo) {
       card::openAddressFile(window, write("u.csv", "\xEF\xBB\xBF" + text::toUtf8(kFiveLines)));
 
   EXPECT_EQ(opened.encoding, text::Encoding::Utf8WithBom);
-  EXPECT_EQ(window.entries.at(2), U"001,山田太郎,花子,123-4567,東京都港区1-2-3,青山ビル5F");
+  EXPECT_EQ(window.entries.at(2).text, U"001,山田太郎,花子,123-4567,東京都港区1-2-3,青山ビル5F");
   EXPECT_EQ(window.label, U"UTF-8（BOM 付き）として読み込みました");
 }
 
@@ -212,7 +218,7 @@ TEST_F(OpenTest, AUtf16ListAndAContactsFileWithUnreadableRecordsSaySo) {
   const card::OpenedFile opened = card::openAddressFile(window, write("u16.csv", utf16));
 
   EXPECT_EQ(opened.encoding, text::Encoding::Utf16Le);
-  EXPECT_EQ(window.entries.at(2), U"001,山田太郎,花子,123-4567,東京都港区1-2-3,青山ビル5F");
+  EXPECT_EQ(window.entries.at(2).text, U"001,山田太郎,花子,123-4567,東京都港区1-2-3,青山ビル5F");
   EXPECT_EQ(window.label, U"UTF-16（リトルエンディアン）として読み込みました");
 
   card::openAddressFile(window, write("broken.csv",
@@ -309,7 +315,7 @@ TEST_F(OpenTest, SaveAsWritesTheListAndRefusesWhatCp932CannotHold) {
                             U"佐藤　花子,,231-0005,神奈川県横浜市1-2， 3,\r\n"
                             U"Kato　Ken,,600-0000,Kyoto4-5,\r\n"));
 
-  window.entries.push_back(U"003,森　鷗外,,,,");
+  window.entries.emplace_back(U"003,森　鷗外,,,,");
   window.label.clear();
   EXPECT_FALSE(card::saveAddressList(window, folder.file("saved.csv")));
   EXPECT_EQ(window.label, U"保存できない文字があります: 鷗");
@@ -378,7 +384,7 @@ TEST_F(OpenTest, SaveAsBookKeepsEveryByteAndAsksBeforeWritingOverAChangedFile) {
 TEST_F(OpenTest, AListSavedAsABookPrintsTheSameLinesAndStaysAsItWas) {
   const std::string list = write("a.csv", fixtures::cp932(kFiveLines + U"長い,,,,,,多すぎ\r\n"));
   card::openAddressFile(window, list);
-  const std::vector<std::u32string> listEntries = window.entries;
+  const std::vector<address::ListEntry> listEntries = window.entries;
 
   ASSERT_TRUE(card::saveAddressBook(window, folder.file("book.csv")));
   EXPECT_EQ(window.book, nullptr) << "the open file is still the list";
@@ -391,7 +397,7 @@ TEST_F(OpenTest, AListSavedAsABookPrintsTheSameLinesAndStaysAsItWas) {
   // The line kept whole in a memo has no address: the book's cards leave it out.
   ASSERT_EQ(window.entries.size(), listEntries.size() - 1);
   for (std::size_t i = 1; i < window.entries.size(); ++i) {
-    EXPECT_EQ(window.entries[i], listEntries[i]);
+    EXPECT_EQ(window.entries[i].text, listEntries[i].text);
   }
 
   std::filesystem::create_directory(folder.file("folder.csv"));
@@ -541,12 +547,16 @@ TEST_F(OpenTest, TheCardOfAnAddresseeShowsItsOwnSender) {
                               "2,差出人,会社,太郎,530-0001,大阪府,大阪市北区,梅田1-1,\r\n"
                               "3,,山田,一郎,100-0001,東京都,千代田区,千代田1-1,2\r\n"
                               "5,,鈴木,次郎,100-0002,東京都,千代田区,千代田2-2,\r\n"));
-  EXPECT_EQ(window.currentCard.sender.name1, U"会社　太郎");
+  ASSERT_TRUE(window.currentCard.bookSender.present);
+  EXPECT_EQ(window.currentCard.bookSender.names[0].family, U"会社");
   window.selectEntry(3);
   card::kosin(window);
-  EXPECT_EQ(window.currentCard.sender.name1, U"差出　花子");
+  ASSERT_TRUE(window.currentCard.bookSender.present);
+  EXPECT_EQ(window.currentCard.bookSender.names[0].family, U"差出");
   window.setCurrentText(U"9,手入力,,100-0009,東京,");
   card::kosin(window);
+  EXPECT_FALSE(window.currentCard.book.present) << "a typed line is a five-field card";
+  EXPECT_FALSE(window.currentCard.bookSender.present);
   EXPECT_EQ(window.currentCard.sender.name1, U"差出　花子") << "a typed line has the list's";
 }
 
@@ -620,8 +630,10 @@ TEST_F(OpenTest, ABooksCardsSetTheEntriesOwnFieldsInThePreviewAndBothPrints) {
   }
   // The preview is the same card at the preview's scale.
   address::CurrentCard card;
-  const address::BookEntry* entry = &window.book->book.entries[window.book->places[0]];
-  card::makeCard(window.current, window.entries[1], true, card, layout::Zero::Circle, entry);
+  const address::BookEntry* entry =
+      address::bookEntryOf(&window.book->book, window.entries[address::kFirstAddresseeEntry]);
+  card::makeCard({{}, entry}, window.entries[address::kSenderEntry].text, true, card,
+                 layout::Zero::Circle);
   layout::RecordingSurface expected;
   layout::atenaBook(expected, card.book, window.fontChoice(), true, {56, 0, 0});
   EXPECT_EQ(printed(expected), [&] {

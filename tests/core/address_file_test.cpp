@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "list_entries.h"
 #include "test_files.h"
 #include "text/unicode.h"
 
@@ -34,7 +35,7 @@ TEST(AddressFile, NumbersEveryLineFromMinusOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const auto file = addressFileFromBytes(c.bytes);
-    EXPECT_EQ(file.entries, c.entries);
+    EXPECT_EQ(pomeki::fixtures::textsOf(file.entries), c.entries);
     EXPECT_TRUE(file.linesWithInvalidBytes.empty());
   }
 }
@@ -45,8 +46,8 @@ TEST(AddressFile, DecodesCp932AndNamesTheLinesWithInvalidBytes) {
 
   const auto file = addressFileFromBytes(bytes);
 
-  EXPECT_EQ(file.entries.at(1), U"000,差出人");
-  EXPECT_EQ(file.entries.at(2), U"001,あ\uFFFD");
+  EXPECT_EQ(file.entries.at(1).text, U"000,差出人");
+  EXPECT_EQ(file.entries.at(2).text, U"001,あ\uFFFD");
   EXPECT_EQ(file.linesWithInvalidBytes, (std::vector<std::size_t>{3, 5}));
 }
 
@@ -71,8 +72,8 @@ TEST(AddressFile, AStrayByteInAUtf8FileFlagsItsLineAndLeavesTheRestUtf8) {
 
   EXPECT_EQ(file.encoding, pomeki::text::Encoding::Utf8);
   ASSERT_EQ(file.entries.size(), 4U);
-  EXPECT_EQ(file.entries[2], U"001,山田　太郎,花子,123-4567,東京都港区芝1-2-3,");
-  EXPECT_EQ(file.entries[3], U"002,山\uFFFD田,,,,");
+  EXPECT_EQ(file.entries[2].text, U"001,山田　太郎,花子,123-4567,東京都港区芝1-2-3,");
+  EXPECT_EQ(file.entries[3].text, U"002,山\uFFFD田,,,,");
   EXPECT_EQ(file.linesWithInvalidBytes, (std::vector<std::size_t>{4}));
 }
 
@@ -92,7 +93,7 @@ TEST(AddressFile, ReadsUtf16InEitherByteOrder) {
 
     EXPECT_EQ(file.encoding,
               bigEndian ? pomeki::text::Encoding::Utf16Be : pomeki::text::Encoding::Utf16Le);
-    EXPECT_EQ(file.entries,
+    EXPECT_EQ(pomeki::fixtures::textsOf(file.entries),
               (std::vector<std::u32string>{U"-001,氏名,連名", U"000,差出人",
                                            U"001,上野　一,,110-0005,東京都台東区上野1,"}));
     EXPECT_TRUE(file.linesWithInvalidBytes.empty());
@@ -102,13 +103,14 @@ TEST(AddressFile, ReadsUtf16InEitherByteOrder) {
   // decoding. A lone surrogate flags its line.
   std::string broken = utf16(U"上\r\n上\r\n", false) + std::string("\x00\xDC\r\0", 4);
   const auto file = addressFileFromBytes(broken);
-  EXPECT_EQ(file.entries, (std::vector<std::u32string>{U"-001,上", U"000,上", U"001,\uFFFD"}));
+  EXPECT_EQ(pomeki::fixtures::textsOf(file.entries),
+            (std::vector<std::u32string>{U"-001,上", U"000,上", U"001,\uFFFD"}));
   EXPECT_EQ(file.linesWithInvalidBytes, (std::vector<std::size_t>{3}));
   // Another kind of address book in UTF-16 is told by its content like any other.
   const auto contacts = addressFileFromBytes(
       utf16(U"First Name,Last Name,Address 1 - Street\r\n一,上野,上野1\r\n", true));
   EXPECT_EQ(contacts.kind, pomeki::addressbook::BookKind::GoogleContacts);
-  EXPECT_EQ(contacts.entries.at(2), U"001,上野　一,,,上野1,");
+  EXPECT_EQ(contacts.entries.at(2).text, U"001,上野　一,,,上野1,");
 }
 
 TEST(AddressFile, NextWrapsFromTheLastEntryToTheFirstAddressee) {
@@ -126,8 +128,9 @@ namespace {
 using pomeki::address::writeAddressFile;
 using pomeki::fixtures::TemporaryFolder;
 
-const std::vector<std::u32string> kList{U"-001,氏名,連名,郵便番号,住所1,住所2", U"000,差出人,,,,",
-                                        U"001,山田　太郎,花子,123-4567,東京都港区芝1-2-3,"};
+const std::vector<pomeki::address::ListEntry> kList =
+    pomeki::fixtures::entriesOf({U"-001,氏名,連名,郵便番号,住所1,住所2", U"000,差出人,,,,",
+                                 U"001,山田　太郎,花子,123-4567,東京都港区芝1-2-3,"});
 
 TEST(SaveAs, WritesFiveFieldCp932LinesThatReadBackTheSame) {
   TemporaryFolder folder;
@@ -146,8 +149,8 @@ TEST(SaveAs, RefusesAndNamesEachCharacterCp932CannotHold) {
   TemporaryFolder folder;
   const std::string path = folder.file("saved.csv");
   pomeki::fixtures::writeBytes(path, "before");
-  std::vector<std::u32string> list = kList;
-  list.push_back(U"002,森　鷗外,😀,,鷗,");
+  std::vector<pomeki::address::ListEntry> list = kList;
+  list.emplace_back(U"002,森　鷗外,😀,,鷗,");
 
   const auto result = writeAddressFile(path, list);
 

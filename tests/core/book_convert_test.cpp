@@ -8,6 +8,7 @@
 
 #include "address/book_file.h"
 #include "addressbook/book_kind.h"
+#include "list_entries.h"
 #include "text/unicode.h"
 
 using namespace pomeki;
@@ -118,18 +119,18 @@ TEST(FiveFieldExport, NotesWhatTheFiveFieldsCannotHoldOnlyWhenTheyAreWhatIsSaved
                                                    {Field::City, "小金井市"},
                                                    {Field::Street, "前原町3-12-7"}}));
 
-  const addressbook::ImportedList list =
+  const address::BookList list =
       address::fiveFieldList(book, {}, addressbook::ListNotes::FiveFields);
   // The list that stands for the cards, which print every field of the entries, notes none of it.
-  const addressbook::ImportedList forCards = address::fiveFieldList(book);
+  const address::BookList forCards = address::fiveFieldList(book);
 
   EXPECT_EQ(forCards.entries, list.entries);
   EXPECT_TRUE(forCards.report.notes.empty());
   ASSERT_EQ(list.entries.size(), 4u);
-  EXPECT_EQ(list.entries[1], U"000,差出　花子,,184-0013,東京都小金井市前原町3-12-7,");
-  EXPECT_EQ(list.entries[2],
+  EXPECT_EQ(list.entries[1].text, U"000,差出　花子,,184-0013,東京都小金井市前原町3-12-7,");
+  EXPECT_EQ(list.entries[2].text,
             U"001,山田　太郎,花子,100-0001,東京都千代田区千代田1-1,メゾン東京101号室");
-  EXPECT_EQ(list.entries[3], U"002,山田商店,,530-0001,大阪府大阪市北区梅田1-1,");
+  EXPECT_EQ(list.entries[3].text, U"002,山田商店,,530-0001,大阪府大阪市北区梅田1-1,");
   std::vector<std::u32string> notes;
   for (const auto& note : list.report.notes) {
     notes.push_back(text::fromUtf8(std::to_string(note.addressee)) + U" " + note.text);
@@ -143,7 +144,7 @@ TEST(FiveFieldExport, NotesWhatTheFiveFieldsCannotHoldOnlyWhenTheyAreWhatIsSaved
 }
 
 TEST(FiveFieldExport, AListSavedAsABookPrintsItsOwnLinesAgain) {
-  const std::vector<std::u32string> list = {
+  const std::vector<address::ListEntry> list = fixtures::entriesOf({
       U"-001,氏名,連名,郵便番号,住所1,住所2",
       U"000,差出　花子,,184-0013,東京都小金井市前原町3-12-7,",
       U"001,山田　太郎,花子,100-0001,東京都千代田区千代田1-1,メゾン東京101号室",
@@ -152,7 +153,7 @@ TEST(FiveFieldExport, AListSavedAsABookPrintsItsOwnLinesAgain) {
       U"004,佐藤　次郎,,220-0012,神奈川県横浜市西区みなとみらい2-3-1,タワー1203",
       U"005,田中　三郎,,520-0001,滋賀県大津市1-1,",
       U"006,a,b,c,d,e,f",
-  };
+  });
   std::vector<std::size_t> unsplit;
 
   const AddressBook book = address::bookFromList(list, unsplit);
@@ -164,10 +165,15 @@ TEST(FiveFieldExport, AListSavedAsABookPrintsItsOwnLinesAgain) {
   EXPECT_EQ(book.entries[5][Field::Prefecture], "滋賀県");
   EXPECT_EQ(book.entries[6][Field::Memo], "a,b,c,d,e,f") << "kept whole";
   // The line kept in a memo has no address: it is left out of the print, with a note.
-  const addressbook::ImportedList printed = address::fiveFieldList(book);
+  const address::BookList printed = address::fiveFieldList(book);
   EXPECT_EQ(printed.report.leftOut, 1u);
-  EXPECT_EQ(std::vector<std::u32string>(printed.entries.begin() + 1, printed.entries.end()),
-            std::vector<std::u32string>(list.begin() + 1, list.end() - 1));
+  // The sender and the addressees; the heading is the list's own.
+  std::vector<std::u32string> lines = fixtures::textsOf(list);
+  lines.pop_back();
+  lines.erase(lines.begin());
+  std::vector<std::u32string> printedLines = fixtures::textsOf(printed.entries);
+  printedLines.erase(printedLines.begin());
+  EXPECT_EQ(printedLines, lines);
 }
 
 TEST(BookImport, AVCardKeepsItsNameSuffixCompanyLinesGroupsAndBuilding) {
@@ -314,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
       return info.param.first;
     });
 
-TEST(BookConvert, AnAddresseeNamingAnotherSenderCarriesThatSendersLine) {
+TEST(BookConvert, EachAddresseeCarriesItsEntryAndThatEntrysSender) {
   const address::BookRead read = address::bookFromBytes(
       "番号,区分,姓,名,郵便番号,都道府県,市区町村,番地,差出人番号\r\n"
       "1,差出人,差出,花子,184-0013,東京都,小金井市,前原町3-12-7,\r\n"
@@ -326,20 +332,27 @@ TEST(BookConvert, AnAddresseeNamingAnotherSenderCarriesThatSendersLine) {
       "7,,高橋,四郎,100-0004,東京都,千代田区,千代田4-4,9\r\n");
   ASSERT_TRUE(read.ok());
 
-  const addressbook::ImportedList list = address::fiveFieldList(read.book);
+  const address::BookList list = address::fiveFieldList(read.book);
   ASSERT_EQ(list.entries.size(), 6u) << "the addressee without an address is left out";
-  EXPECT_EQ(list.entries[1], U"000,差出　花子,,184-0013,東京都小金井市前原町3-12-7,");
-  // Its own sender for 山田; the list's for the one naming none, the first or no sender.
-  EXPECT_EQ(list.senders,
-            (std::vector<std::u32string>{U"001,会社　太郎,,530-0001,大阪府大阪市北区梅田1-1,", U"",
-                                         U"", U""}));
-  EXPECT_EQ(list.places, (std::vector<std::size_t>{2, 4, 5, 6})) << "the fourth has no address";
+  EXPECT_EQ(list.entries[1].text, U"000,差出　花子,,184-0013,東京都小金井市前原町3-12-7,");
+  EXPECT_EQ(list.entries[1].place, address::kNoBookEntry);
+  EXPECT_EQ(fixtures::placesOf(list.entries), (std::vector<std::size_t>{2, 4, 5, 6}))
+      << "the fourth has no address";
+  // Its own sender for 山田; the first for the one naming none, the first or no sender.
+  const address::Senders senders(read.book);
+  std::vector<long long> senderIds;
+  for (std::size_t k = address::kFirstAddresseeEntry; k < list.entries.size(); ++k) {
+    const address::Addressee addressee =
+        address::addresseeOf(list.entries[k], &read.book, &senders);
+    ASSERT_EQ(addressee.entry, &read.book.entries[list.entries[k].place]);
+    EXPECT_TRUE(addressee.line.empty()) << "a book entry's card splits no line";
+    senderIds.push_back(addressee.sender != nullptr ? addressee.sender->id : 0);
+  }
+  EXPECT_EQ(senderIds, (std::vector<long long>{2, 1, 1, 1}));
 
-  // Chosen addressees carry theirs; a book whose addressees name none carries nothing.
-  EXPECT_EQ(
-      address::fiveFieldList(read.book, {4, 2}).senders,
-      (std::vector<std::u32string>{U"", U"001,会社　太郎,,530-0001,大阪府大阪市北区梅田1-1,"}));
-  EXPECT_TRUE(address::fiveFieldList(read.book, {4, 5}).senders.empty());
+  // Chosen addressees keep the order asked for.
+  EXPECT_EQ(fixtures::placesOf(address::fiveFieldList(read.book, {4, 2}).entries),
+            (std::vector<std::size_t>{4, 2}));
 }
 
 }  // namespace

@@ -255,8 +255,8 @@ TEST(BookFile, OpenedAsAnAddressFileItGivesFiveFieldCardsOrItsRefusalWithTheLine
   ASSERT_NE(opened.book, nullptr);
   EXPECT_EQ(opened.book->entries.size(), 3u);
   ASSERT_EQ(opened.entries.size(), 4u) << "a heading, the sender, two addressees";
-  EXPECT_EQ(opened.entries[1], U"000,差出　花子,,184-0013,東京都小金井市前原町3-12-7,");
-  EXPECT_EQ(opened.entries[3], U"002,山田商店,,530-0001,大阪府大阪市北区梅田1-1,");
+  EXPECT_EQ(opened.entries[1].text, U"000,差出　花子,,184-0013,東京都小金井市前原町3-12-7,");
+  EXPECT_EQ(opened.entries[3].text, U"002,山田商店,,530-0001,大阪府大阪市北区梅田1-1,");
 
   const address::AddressFile refused =
       address::addressFileFromBytes(kBom + "番号,姓,郵便番号\r\n1,山田,\"100\r\n");

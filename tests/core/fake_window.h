@@ -11,6 +11,7 @@
 #include "card/window.h"
 #include "layout/glyph_check.h"
 #include "layout/recording_surface.h"
+#include "list_entries.h"
 
 namespace pomeki::fixtures {
 
@@ -38,7 +39,7 @@ class FakeGlyphs final : public layout::GlyphCheck {
 // every change of a text box or an option button.
 class FakeWindow final : public card::Window {
  public:
-  std::vector<std::u32string> entries;
+  std::vector<address::ListEntry> entries;
   long long selected = -1;
   std::u32string current;
   std::u32string label;
@@ -63,8 +64,8 @@ class FakeWindow final : public card::Window {
   std::vector<std::function<void()>> completions;  // to call as the jobs complete, in order
   std::vector<std::function<void()>> failures;     // to call as the jobs fail, in order
 
-  const std::vector<std::u32string>& listEntries() const override { return entries; }
-  void replaceEntries(std::vector<std::u32string> replacement) override {
+  const std::vector<address::ListEntry>& listEntries() const override { return entries; }
+  void replaceEntries(std::vector<address::ListEntry> replacement) override {
     entries = std::move(replacement);
     selected = -1;
     current.clear();
@@ -72,7 +73,7 @@ class FakeWindow final : public card::Window {
   long long selectedIndex() const override { return selected; }
   void selectEntry(std::size_t index) override {
     selected = static_cast<long long>(index);
-    current = entries.at(index);
+    current = entries.at(index).text;
   }
   std::u32string currentText() const override { return current; }
   void setCurrentText(std::u32string_view text) override {

@@ -89,7 +89,7 @@ TEST_F(AddressFileFaults, AMillionLinesLoad) {
   open("million.csv", bytes);
 
   EXPECT_EQ(window.entries.size(), 1'000'000U);
-  EXPECT_EQ(window.entries.back().substr(0, 7), U"999998,");
+  EXPECT_EQ(window.entries.back().text.substr(0, 7), U"999998,");
   EXPECT_EQ(window.texts[4], U"999998");
   card::showNext(window);
   EXPECT_EQ(window.selected, 3);
@@ -155,8 +155,8 @@ TEST_F(AddressFileFaults, ALoadReportsItsFirstCardAndProgressAndCanBeCancelled) 
   address::LoadControl control;
   control.cancel = &cancel;
   control.progress = [&](std::size_t done, std::size_t total,
-                         const std::vector<std::u32string>& entries) {
-    if (reports++ == 0) firstCard = entries;
+                         const std::vector<address::ListEntry>& entries) {
+    if (reports++ == 0) firstCard = fixtures::textsOf(entries);
     EXPECT_LE(done, total);
     if (entries.size() > 50'000) cancel = true;
   };
@@ -205,7 +205,8 @@ TEST_P(ImportCancels, AnImportReportsProgressAndStopsAtOnceWhenCancelled) {
   std::size_t whole = 0;
   address::LoadControl control;
   control.cancel = &cancel;
-  control.progress = [&](std::size_t done, std::size_t total, const std::vector<std::u32string>&) {
+  control.progress = [&](std::size_t done, std::size_t total,
+                         const std::vector<address::ListEntry>&) {
     ++reports;
     EXPECT_LE(done, total);
     furthest = std::max(furthest, done);
@@ -219,7 +220,7 @@ TEST_P(ImportCancels, AnImportReportsProgressAndStopsAtOnceWhenCancelled) {
   EXPECT_GT(furthest, whole / 2);
 
   reports = 0;
-  control.progress = [&](std::size_t, std::size_t, const std::vector<std::u32string>&) {
+  control.progress = [&](std::size_t, std::size_t, const std::vector<address::ListEntry>&) {
     ++reports;
     cancel = true;
   };
@@ -262,19 +263,19 @@ TEST_F(AddressFileFaults, TheFirstCardComesFromTheFileStartAlone) {
   fixtures::writeBytes(folder.file("three.csv"), "h\r\ns\r\na,,,,");
   ::mkfifo(folder.file("pipe.csv").c_str(), 0600);
 
-  EXPECT_TRUE(card::firstEntries(folder.file("long-first.csv")).empty());
-  EXPECT_TRUE(card::firstEntries(folder.file("two-lines.csv")).empty());
-  EXPECT_TRUE(card::firstEntries(folder.file("pipe.csv")).empty());
-  EXPECT_EQ(card::firstEntries(folder.file("three.csv")),
+  EXPECT_TRUE(card::firstEntries(folder.file("long-first.csv")).entries.empty());
+  EXPECT_TRUE(card::firstEntries(folder.file("two-lines.csv")).entries.empty());
+  EXPECT_TRUE(card::firstEntries(folder.file("pipe.csv")).entries.empty());
+  EXPECT_EQ(fixtures::textsOf(card::firstEntries(folder.file("three.csv")).entries),
             (std::vector<std::u32string>{U"-001,h", U"000,s", U"001,a,,,,"}));
-  EXPECT_EQ(card::firstEntries(folder.file("good.csv")),
+  EXPECT_EQ(card::firstEntries(folder.file("good.csv")).entries,
             card::loadAddressFile(folder.file("good.csv"), {}).entries);
 }
 
 TEST_F(AddressFileFaults, RunningOutOfMemoryWhileLoadingIsReportedNotThrown) {
   fixtures::writeBytes(folder.file("a.csv"), "h\r\ns\r\na,,,,\r\n");
   address::LoadControl control;
-  control.progress = [](std::size_t, std::size_t, const std::vector<std::u32string>&) {
+  control.progress = [](std::size_t, std::size_t, const std::vector<address::ListEntry>&) {
     throw std::bad_alloc();
   };
 

@@ -17,7 +17,7 @@ namespace {
 // A heading, a sender and five addressees.
 FakeWindow withFiveAddressees() {
   FakeWindow window;
-  window.entries = {U"-001,h", U"000,差出人,,987-6543,大阪,北区"};
+  window.entries = fixtures::entriesOf({U"-001,h", U"000,差出人,,987-6543,大阪,北区"});
   const std::u32string names[] = {U"一郎", U"二郎", U"三郎", U"四郎", U"五郎"};
   for (int i = 0; i < 5; ++i) {
     window.entries.push_back(U"00" + std::u32string(1, U'1' + i) + U"," + names[i] +
@@ -166,8 +166,8 @@ TEST(PrintRange, SenderOffPrintsOnlyTheAddressee) {
 
 TEST(PrintRange, ARefusedLineGetsNoPageAndIsNamedAfterTheJob) {
   FakeWindow window = withFiveAddressees();
-  window.entries[3] = U"002,a,b,c,d,e,f";  // addressee 2
-  window.entries[5] = U"004,a,b,c,d,e,f";  // addressee 4
+  window.entries[3].text = U"002,a,b,c,d,e,f";  // addressee 2
+  window.entries[5].text = U"004,a,b,c,d,e,f";  // addressee 4
 
   card::printRange(window);
 
@@ -198,9 +198,9 @@ TEST(PrintCurrentCard, SaysWhatWasSentAndKeepsTheEarlierMessage) {
 
 TEST(Printing, APostcodeOfAnotherShapeIsSaidAfterTheJobAndTheCardPrints) {
   FakeWindow window = withFiveAddressees();
-  window.entries[2] = U"001,一郎,,90085,東京,港区";
-  window.entries[3] = U"002,二郎,,,東京,港区";
-  window.entries[4] = U"003,三郎,,9008570,東京,港区";  // seven in a row are fine
+  window.entries[2].text = U"001,一郎,,90085,東京,港区";
+  window.entries[3].text = U"002,二郎,,,東京,港区";
+  window.entries[4].text = U"003,三郎,,9008570,東京,港区";  // seven in a row are fine
 
   card::printRange(window);
 
@@ -228,7 +228,7 @@ TEST(Printing, APostcodeTheAddressDoesNotHaveIsSaidAfterTheJobAndTheCardPrints) 
   ASSERT_TRUE(table) << error;
   FakeWindow window = withFiveAddressees();
   window.postcodeTable = table.get();
-  window.entries[2] = U"001,一郎,,123-4567,東京都港区六本木6-10-1,";
+  window.entries[2].text = U"001,一郎,,123-4567,東京都港区六本木6-10-1,";
 
   window.selectEntry(2);
   card::kosin(window);
@@ -263,7 +263,7 @@ TEST(JobNews, ReplacesItsLineOrIsAdded) {
 
 TEST(PrintRange, ARefusedSenderLinePrintsNothing) {
   FakeWindow window = withFiveAddressees();
-  window.entries[1] = U"000,a,b,c,d,e,f";
+  window.entries[1].text = U"000,a,b,c,d,e,f";
 
   card::printRange(window);
 
@@ -467,7 +467,7 @@ TEST(PrintCurrentCard, AfterARefusedRefreshNothingIsPrinted) {
 
 TEST(PrintCurrentCard, AfterARefusedSenderNothingIsPrinted) {
   FakeWindow window = withFiveAddressees();
-  window.entries[1] = U"000,a,b,c,d,e,f";
+  window.entries[1].text = U"000,a,b,c,d,e,f";
   window.selectEntry(2);
   ASSERT_EQ(card::kosin(window), card::CardOutcome::SenderRefused);
 

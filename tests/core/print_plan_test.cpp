@@ -24,10 +24,10 @@ using card::Fate;
 namespace {
 
 // A heading and a sender, then the addressees given.
-std::vector<std::u32string> listOf(std::vector<std::u32string> addressees,
-                                   std::u32string sender = U"000,差出人,,987-6543,大阪,北区") {
-  std::vector<std::u32string> entries{U"-001,h", std::move(sender)};
-  for (std::u32string& line : addressees) entries.push_back(std::move(line));
+std::vector<address::ListEntry> listOf(std::vector<std::u32string> addressees,
+                                       std::u32string sender = U"000,差出人,,987-6543,大阪,北区") {
+  std::vector<address::ListEntry> entries{std::u32string(U"-001,h"), std::move(sender)};
+  for (std::u32string& line : addressees) entries.emplace_back(std::move(line));
   return entries;
 }
 
@@ -92,7 +92,7 @@ TEST(PrintPlan, DecidesEachAddresseeOfARange) {
     fixtures::FakeGlyphs glyphs;
     glyphs.lacking = U"𠮷";
     layout::RecordingSurface printer;
-    const std::vector<std::u32string> entries = listOf(c.addressees);
+    const std::vector<address::ListEntry> entries = listOf(c.addressees);
     const card::PrintJob job{c.settings, {}, &glyphs, &printer, {}, {}, nullptr};
 
     const card::PrintPlan plan = card::planRange(entries, 1, c.addressees.size(), job);
@@ -311,57 +311,6 @@ TEST(OptionRule, SelectingClearsThePartnerAndClearingLeavesIt) {
   }
 }
 
-// What each page draws: its texts and fonts with the positions they are drawn at.
-std::vector<std::string> pageDrawings(const layout::RecordingSurface& printer) {
-  using Kind = layout::RecordingSurface::Kind;
-  std::vector<std::string> pages(1);
-  for (const auto& op : printer.ops()) {
-    if (op.kind() == Kind::NewPage) pages.emplace_back();
-    if (op.kind() == Kind::Print || op.kind() == Kind::FontName) {
-      pages.back() += text::toUtf8(printer.text(op)) + "|";
-    }
-    if (op.kind() == Kind::CurrentX) {
-      pages.back() += std::to_string(op.as<layout::recorded::CurrentX>().twips) + "|";
-    }
-    if (op.kind() == Kind::CurrentY) {
-      pages.back() += std::to_string(op.as<layout::recorded::CurrentY>().twips) + "|";
-    }
-  }
-  while (!pages.empty() && pages.back().empty()) pages.pop_back();
-  return pages;
-}
-
-TEST(PrintPlan, EachCardHasItsOwnSenderWhenTheJobNamesOne) {
-  const std::u32string own = U"001,会社　太郎,,530-0001,大阪府大阪市北区梅田1-1,";
-  const std::vector<std::u32string> entries =
-      listOf({U"001,一郎,,123-4567,東京都港区,", U"002,二郎,,123-4567,東京都港区,",
-              U"003,三郎,,123-4567,東京都港区,", U"004,四郎,,123-4567,東京都港区,"});
-  // The third names a sender whose line is refused: that card alone is kept back.
-  const std::vector<std::u32string> senders{own, U"", U"001,a,b,c,d,e,f"};
-  layout::RecordingSurface mixed;
-  card::PrintJob job;
-  job.printer = &mixed;
-  job.senders = &senders;
-  const card::PrintPlan plan = card::planRange(entries, 1, 4, job);
-  EXPECT_EQ(fates(plan),
-            (std::vector<Fate>{Fate::Printed, Fate::Printed, Fate::SenderRefused, Fate::Printed}));
-
-  layout::RecordingSurface plain;
-  job.printer = &plain;
-  job.senders = nullptr;
-  card::planRange(entries, 1, 4, job);
-  layout::RecordingSurface alone;
-  job.printer = &alone;
-  card::planRange(listOf({entries[2]}, own), 1, 1, job);
-
-  const std::vector<std::string> pages = pageDrawings(mixed);
-  ASSERT_EQ(pages.size(), 3u);
-  EXPECT_EQ(pages[0], pageDrawings(alone)[0]) << "the first card has its own sender";
-  EXPECT_NE(pages[0], pageDrawings(plain)[0]);
-  EXPECT_EQ(pages[1], pageDrawings(plain)[1]) << "the second has the list's";
-  EXPECT_EQ(pages[2], pageDrawings(plain)[3]) << "past the third, the fourth has the list's";
-}
-
 // The texts each page prints, in order.
 std::vector<std::u32string> pageTexts(const layout::RecordingSurface& printer) {
   using Kind = layout::RecordingSurface::Kind;
@@ -397,13 +346,11 @@ address::AddressBook twoSendersBook() {
 
 TEST(PrintPlan, ABookCardIsFromTheSenderItsNumberNamesWithTheWholeNames) {
   const address::AddressBook book = twoSendersBook();
-  const addressbook::ImportedList list = address::fiveFieldList(book);
+  const address::BookList list = address::fiveFieldList(book);
   layout::RecordingSurface printer;
   card::PrintJob job;
   job.printer = &printer;
   job.book = &book;
-  job.places = &list.places;
-  job.senders = list.senders.empty() ? nullptr : &list.senders;
 
   const card::PrintPlan plan = card::planRange(list.entries, 1, 4, job);
 
@@ -425,6 +372,37 @@ TEST(PrintPlan, ABookCardIsFromTheSenderItsNumberNamesWithTheWholeNames) {
   EXPECT_EQ(book.senderOf(book.entries[4]), &book.entries[0]);
   EXPECT_EQ(book.senderOf(book.entries[1]), &book.entries[1]) << "a sender is its own";
   EXPECT_EQ(address::AddressBook{}.senderOf(book.entries[2]), nullptr);
+}
+
+TEST(PrintPlan, ABookCardIsDecidedFromTheEntrysOwnFields) {
+  address::AddressBook book = address::AddressBook::withAllColumns();
+  fixtures::addEntry(book, 1, "差出人", "佐藤", "一", {"100-0001", "千代田区", "千代田1-1"});
+  fixtures::addEntry(book, 2, "", "山田", "太郎", {"100-01", "千代田区", "千代田1-1"});
+  fixtures::addEntry(book, 3, "", "鈴木", "次郎",
+                     {"100-0002", "千代田区",
+                      "千代田二丁目三番一号クイーンズスクエア横浜アット東棟業務用区画および西棟"});
+  // The second joint name, which no five-field line holds, is on the card.
+  address::BookEntry& joint =
+      fixtures::addEntry(book, 4, "", "田中", "三郎", {"100-0003", "千代田区", "千代田3-3"});
+  joint[address::jointGiven(0)] = "桃子";
+  joint[address::jointGiven(1)] = "花\xEF\xBF\xBD";
+  fixtures::addEntry(book, 5, "", "高橋", "四郎", {"100-0004", "千代田区", "千代田4-4"});
+  const address::BookList list = address::fiveFieldList(book);
+  ASSERT_EQ(list.entries.size(), 6u);
+  EXPECT_FALSE(text::holdsUnreadable(list.entries[4].text)) << "the five-field line lacks it";
+  card::PrintJob job;
+  job.book = &book;
+
+  const card::PrintPlan plan = card::planRange(list.entries, 1, 4, job);
+
+  ASSERT_EQ(plan.decisions.size(), 4u);
+  EXPECT_TRUE(plan.decisions[0].unusualPostcode);
+  EXPECT_FALSE(plan.decisions[0].smallestSize);
+  EXPECT_TRUE(plan.decisions[1].smallestSize);
+  EXPECT_FALSE(plan.decisions[1].unusualPostcode);
+  EXPECT_EQ(plan.decisions[2].fate, Fate::InvalidBytes);
+  EXPECT_EQ(plan.decisions[3].fate, Fate::Printed);
+  EXPECT_FALSE(plan.decisions[3].unusualPostcode || plan.decisions[3].smallestSize);
 }
 
 TEST(PrintPlan, AFiveFieldSenderNameTheBlockCutsIsNamed) {
@@ -477,8 +455,9 @@ TEST(PrintPlan, AFiveFieldSenderNameTheBlockCutsIsNamed) {
 
 TEST(PrintPlan, TheWindowNamesASenderNameTheBlockCutsAfterAPrint) {
   fixtures::FakeWindow window;
-  window.entries = {U"-001,h", U"000,長谷川　美智子,,987-6543,大阪,北区",
-                    U"001,一郎,,123-4567,東京,港区", U"002,二郎,,123-4567,東京,港区"};
+  window.entries =
+      fixtures::entriesOf({U"-001,h", U"000,長谷川　美智子,,987-6543,大阪,北区",
+                           U"001,一郎,,123-4567,東京,港区", U"002,二郎,,123-4567,東京,港区"});
   const std::u32string line =
       U"差出人の名前「長谷川　美智子」は6文字までしか入りません。「谷川　美智子」と印刷されます";
   window.selectEntry(2);

@@ -19,7 +19,7 @@ const std::vector<std::u32string> kEntries{
 
 FakeWindow loaded() {
   FakeWindow window;
-  window.entries = kEntries;
+  window.entries = fixtures::entriesOf(kEntries);
   window.selectEntry(2);
   return window;
 }
@@ -85,7 +85,7 @@ TEST(Kosin, TooManyFieldsInTheSenderUpdatesTheAddresseeOnly) {
   FakeWindow window = loaded();
   card::kosin(window);
   const address::AddressEntry previousSender = window.currentCard.sender;
-  window.entries[1] = U"000,a,b,c,d,e,f";
+  window.entries[1].text = U"000,a,b,c,d,e,f";
   window.selectEntry(3);
   window.previewSurface.clear();
 
@@ -144,7 +144,7 @@ TEST(Kosin, ABookCardHasTheWholeSenderItsNumberNames) {
   add(3, "", "山田", "太郎", "2");
   add(4, "", "鈴木", "次郎", "");
   FakeWindow window;
-  window.book = std::make_unique<card::OpenBook>(card::OpenBook{"", book, {}, {}, {}, ""});
+  window.book = std::make_unique<card::OpenBook>(card::OpenBook{"", book, {}, ""});
   card::showEditedBook(window);
   window.selectEntry(2);
 

@@ -28,6 +28,7 @@
 
 using namespace pomeki;
 using pomeki::uitest::bytesOf;
+using pomeki::uitest::cardName;
 using pomeki::uitest::child;
 
 namespace {
@@ -190,7 +191,7 @@ class AddressBooksTest : public QObject {
 
     window.openFile(write(name, bytes));
 
-    QCOMPARE(QString::fromStdU32String(window.card().addressee.name1), addressee);
+    QCOMPARE(cardName(window), addressee);
     QVERIFY2(printedText(window).contains(printed), qPrintable(printedText(window)));
     auto* report = window.findChild<QDialog*>(QStringLiteral("importReport"));
     QCOMPARE(report != nullptr, reported);
@@ -260,7 +261,7 @@ class AddressBooksTest : public QObject {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &drop);
 
-    QCOMPARE(QString::fromStdU32String(window.card().addressee.name1), QStringLiteral("Dropped"));
+    QCOMPARE(cardName(window), QStringLiteral("Dropped"));
   }
 
   // Editing another program's book saves it first as a book of this program's own, under a
@@ -575,8 +576,7 @@ class AddressBooksTest : public QObject {
     restore->trigger();
     QCOMPARE(bytesOf(book), earlier);
     QCOMPARE(bytesOf(backup), ownBook());
-    QCOMPARE(QString::fromStdU32String(window.card().addressee.name1),
-             QStringLiteral("川口　太郎"));
+    QCOMPARE(cardName(window), QStringLiteral("川口　太郎"));
     QCOMPARE(label(window),
              QStringLiteral("「restore.csv」の今までの内容を「restore.csv.bak」に"
                             "して、2026年12月12日 21:40 のバックアップに戻しました"));

@@ -35,6 +35,7 @@
 
 using namespace pomeki;
 using pomeki::uitest::bytesOf;
+using pomeki::uitest::cardName;
 using pomeki::uitest::child;
 using pomeki::uitest::lastJobTitle;
 using pomeki::uitest::writeFile;
@@ -492,8 +493,7 @@ class BatchPrintTest : public QObject {
     const Run run = printBatch(folder_.path(), {QStringLiteral("--check"), book});
 
     QCOMPARE(run.status, 0);
-    QCOMPARE(QString::fromStdU32String(window.card().addressee.name1),
-             QStringLiteral("鈴木　一郎"));
+    QCOMPARE(cardName(window), QStringLiteral("鈴木　一郎"));
     // The contacts are a book whose cards set the company as the window's do: nothing is said
     // to be left off, and every card is laid out.
     QVERIFY2(!run.errors.contains(QStringLiteral("省きました")), qPrintable(run.errors));

@@ -260,9 +260,8 @@ class BookCardsTest : public QObject {
       const QByteArray name(c.name);
       const address::BookEntry entry = entryOf(c);
       address::CurrentCard card;
-      QCOMPARE(card::makeCard(U"1,山田　太郎,,100-0001,東京都,",
-                              U"0,小松原　誠,,184-0013,東京都小金井市前原町3-12-7,", true, card,
-                              c.zero, &entry),
+      QCOMPARE(card::makeCard({{}, &entry}, U"0,小松原　誠,,184-0013,東京都小金井市前原町3-12-7,",
+                              true, card, c.zero),
                card::CardOutcome::Made);
       layout::RecordingSurface whole;
       card::drawCard(whole, card, font, true, target, card::Sheet::Paper);
@@ -405,10 +404,9 @@ class BookCardsTest : public QObject {
 
       // On paper, measured in a PDF file.
       address::CurrentCard card;
-      QCOMPARE(
-          card::makeCard(U"1,山田　太郎,,100-0001,東京都,", U"0,佐藤　一,,,,", true, card,
-                         layout::Zero::Circle, &book.entries[2], book.senderOf(book.entries[2])),
-          card::CardOutcome::Made);
+      QCOMPARE(card::makeCard({{}, &book.entries[2], book.senderOf(book.entries[2])}, {}, true,
+                              card, layout::Zero::Circle),
+               card::CardOutcome::Made);
       const layout::FontChoice font;
       const layout::Target target{kBai, 0, 0};
       layout::RecordingSurface addressee;
@@ -458,7 +456,7 @@ class BookCardsTest : public QObject {
         "二丁目三番一号クイーンズスクエア横浜アット東棟業務用区画および西棟共用部南側通路奥";
     entry[Field::Building] = "タワー";
     address::CurrentCard card;
-    card::makeCard(U"1,山田,,,,", U"0,,,,,", true, card, layout::Zero::Circle, &entry);
+    card::makeCard({{}, &entry}, U"0,,,,,", true, card, layout::Zero::Circle);
     layout::RecordingSurface drawn;
     layout::atenaBook(drawn, card.book, layout::FontChoice{}, true, {kBai, 0, 0});
     std::map<double, int> sizes;  // the address columns' left edges, right of the names

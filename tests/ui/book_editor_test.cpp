@@ -132,7 +132,7 @@ class BookEditorTest : public QObject {
     const std::string target = path.toStdString();
     ui::Form1 window;
     window.setOpenBook(std::make_unique<card::OpenBook>(
-        card::OpenBook{target, address::AddressBook{}, files::stampOf(target), {}, {}, target}));
+        card::OpenBook{target, address::AddressBook{}, files::stampOf(target), target}));
     window.editBook();
     ui::BookEditor& editor = editorOf(window);
     editor.activateWindow();
@@ -597,7 +597,7 @@ class BookEditorTest : public QObject {
     address::AddressBook book = address::AddressBook::withAllColumns();
     book.entries.push_back(address::newAddressee(book));
     window.setOpenBook(std::make_unique<card::OpenBook>(
-        card::OpenBook{target, book, files::stampOf(target), {}, {}, target}));
+        card::OpenBook{target, book, files::stampOf(target), target}));
     window.editBook();
     ui::BookEditor& editor = editorOf(window);
     keyText(editor.findChild<QLineEdit*>(QStringLiteral("field_姓")), QStringLiteral("山田"));
@@ -645,7 +645,7 @@ class BookEditorTest : public QObject {
     address::AddressBook book = address::AddressBook::withAllColumns();
     book.entries.push_back(address::newAddressee(book));
     window.setOpenBook(std::make_unique<card::OpenBook>(card::OpenBook{
-        path.toStdString(), book, files::stampOf(path.toStdString()), {}, {}, path.toStdString()}));
+        path.toStdString(), book, files::stampOf(path.toStdString()), path.toStdString()}));
     window.show();
     window.editBook();
     QPointer<ui::BookEditor> editor = &editorOf(window);

@@ -38,6 +38,15 @@ T* child(QObject* parent, const char* name) {
 }
 
 // True when the pixel is the guide frame's red, allowing for antialiasing.
+// The first name the window's card sets: a book entry's family and given name, or a five-field
+// line's first name.
+inline QString cardName(ui::Form1& window) {
+  const address::CurrentCard& card = window.card();
+  if (!card.book.present) return QString::fromStdU32String(card.addressee.name1);
+  const address::CardName& name = card.book.names[0];
+  return QString::fromStdU32String(name.family + U"　" + name.given);
+}
+
 inline bool isRed(QRgb pixel) {
   return qRed(pixel) > 180 && qGreen(pixel) < 120 && qBlue(pixel) < 120;
 }
