@@ -30,7 +30,6 @@
 
 #include "address/book_edit.h"
 #include "address/book_file.h"
-#include "ui/book_card.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"
 #include "ui_support.h"
@@ -362,7 +361,7 @@ class BookEditorTest : public QObject {
     QCOMPARE(editor.currentPlace(), 2LL);  // the addressee is shown first
     auto drawnText = [&] {
       QString text;
-      for (const auto& glyph : child<ui::CardPreview>(&editor, "bookPreview")->surface().glyphs()) {
+      for (const auto& glyph : child<ui::PreviewPanel>(&editor, "bookPreview")->drawn().glyphs()) {
         text += QString::fromStdU32String(glyph.text);
       }
       return text;
@@ -396,7 +395,7 @@ class BookEditorTest : public QObject {
     QCOMPARE(editor.currentPlace(), 1LL);
     std::vector<std::u32string> editorTexts;
     QStringList shown;
-    for (const auto& glyph : child<ui::CardPreview>(&editor, "bookPreview")->surface().glyphs()) {
+    for (const auto& glyph : child<ui::PreviewPanel>(&editor, "bookPreview")->drawn().glyphs()) {
       editorTexts.push_back(glyph.text);
       shown << QString::fromStdU32String(glyph.text);
     }
