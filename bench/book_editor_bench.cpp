@@ -11,9 +11,9 @@
 #include <QTest>
 
 #include "address/book_file.h"
-#include "ui/book_card.h"
 #include "ui/book_editor.h"
 #include "ui/main_window.h"
+#include "ui/preview_panel.h"
 
 using namespace pomeki;
 
@@ -121,7 +121,7 @@ void BM_EditToPreview(benchmark::State& state) {
   window->editBook();
   ui::BookEditor* editor = window->bookEditor();
   auto* family = editor->findChild<QLineEdit*>(QStringLiteral("field_姓"));
-  auto* preview = editor->findChild<ui::CardPreview*>(QStringLiteral("bookPreview"));
+  auto* preview = editor->findChild<ui::PreviewPanel*>(QStringLiteral("bookPreview"));
   QApplication::processEvents();
   family->setFocus();
   family->end(false);

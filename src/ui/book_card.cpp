@@ -1,20 +1,10 @@
 #include "ui/book_card.h"
 
-#include <QPainter>
-#include <algorithm>
-
 #include "address/address_file.h"
 #include "address/book_convert.h"
 #include "card/card_pipeline.h"
-#include "layout/units.h"
 
 namespace pomeki::ui {
-
-namespace {
-// The main window's preview panel, in twips: the card and the margin around it.
-constexpr double kPanelWidth = 4000;
-constexpr double kPanelHeight = 5880;
-}  // namespace
 
 void drawBookCard(layout::DrawingSurface& surface, const address::AddressBook& book,
                   std::size_t place, const card::PrintSettings& settings,
@@ -37,23 +27,6 @@ void drawBookCard(layout::DrawingSurface& surface, const address::AddressBook& b
   const layout::Target target = card::previewTarget(settings.right, settings.down, area);
   card::drawSheetEdges(surface, target.bai, area);
   card::drawCard(surface, made, settings.font, settings.senderOn, target, card::Sheet::Preview);
-}
-
-CardPreview::CardPreview(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setMinimumSize(200, 295);
-}
-
-void CardPreview::paintEvent(QPaintEvent* /*event*/) {
-  QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
-  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-  const double scale = std::min(width() / kPanelWidth, height() / kPanelHeight);
-  painter.translate((width() - kPanelWidth * scale) / 2, 0);
-  painter.scale(scale, scale);
-  paint::PainterSurface surface(painter, fonts_);
-  drawn_.replay(surface);
-  surface.finish();
 }
 
 }  // namespace pomeki::ui

@@ -38,6 +38,7 @@
 #include "text/unicode.h"
 #include "ui/book_card.h"
 #include "ui/book_table_model.h"
+#include "ui/preview_panel.h"
 
 namespace pomeki::ui {
 
@@ -131,7 +132,7 @@ BookEditor::BookEditor(card::Window& window, QWidget* parent)
   scroll->setWidget(buildForm());
   auto* right = new QWidget(splitter);
   auto* rightLayout = new QVBoxLayout(right);
-  preview_ = new CardPreview(right);
+  preview_ = new PreviewPanel(PreviewPanel::Scaling::Fit, right);
   preview_->setObjectName(QStringLiteral("bookPreview"));
   cardProblem_ = new QLabel(right);
   cardProblem_->setObjectName(QStringLiteral("cardProblem"));
@@ -779,9 +780,8 @@ void BookEditor::offerPostcode() {
 
 void BookEditor::drawPreview() {
   const std::size_t place = place_ >= 0 ? static_cast<std::size_t>(place_) : book().entries.size();
-  preview_->surface().clear();  // the card drawn before goes, not kept under the new one
-  drawBookCard(preview_->surface(), book(), place, settings_, area_);
-  preview_->update();
+  preview_->Cls();  // the card drawn before goes, not kept under the new one
+  drawBookCard(*preview_, book(), place, settings_, area_);
 }
 
 void BookEditor::scheduleSave() {

@@ -25,7 +25,7 @@ namespace pomeki::ui {
 
 class BookFilter;
 class BookTableModel;
-class CardPreview;
+class PreviewPanel;
 
 // The address book editing window: a table of the open book's entries with a search box and
 // filters, a form with every field of the selected entry, its problems beside the fields and a
@@ -138,7 +138,7 @@ class BookEditor final : public QWidget {
   QCheckBox* receivedMark_ = nullptr;
   QCheckBox* returnedMark_ = nullptr;
   QLineEdit* mourningMark_ = nullptr;
-  CardPreview* preview_ = nullptr;
+  PreviewPanel* preview_ = nullptr;
   QLabel* cardProblem_ = nullptr;
   QPushButton* postcodeOffer_ = nullptr;
   QComboBox* jobSender_ = nullptr;  // the sender of every card of a job, or each entry's own

@@ -34,7 +34,7 @@ CalibrationDialog::CalibrationDialog(std::u32string right, std::u32string down,
   change_->setObjectName(QStringLiteral("change"));
 
   // The card as this printer puts it at the present adjustments, over the printable area.
-  auto* preview = new PreviewPanel(this);
+  auto* preview = new PreviewPanel(PreviewPanel::Scaling::Design, this);
   preview->setObjectName(QStringLiteral("calibrationPreview"));
   // The size of the window's preview: 4000 × 5880 twips, 15 to a pixel.
   preview->setFixedSize(4000 / 15, 5880 / 15);

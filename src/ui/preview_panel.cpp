@@ -1,6 +1,7 @@
 #include "ui/preview_panel.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "layout/units.h"
 #include "paint/painter_surface.h"
@@ -9,11 +10,18 @@ namespace pomeki::ui {
 
 namespace {
 using layout::units::kTwipsPerPixel;
+// The panel in twips: the card and the margin around it.
+constexpr double kPanelWidth = 4000;
+constexpr double kPanelHeight = 5880;
+}  // namespace
+
+PreviewPanel::PreviewPanel(Scaling scaling, QWidget* parent) : QWidget(parent), scaling_(scaling) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  if (scaling_ == Scaling::Fit) setMinimumSize(200, 295);
 }
 
-PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setFocusPolicy(Qt::StrongFocus);
+QSize PreviewPanel::sizeHint() const {
+  return scaling_ == Scaling::Fit ? QSize(400, 590) : QWidget::sizeHint();
 }
 
 void PreviewPanel::Print(std::u32string_view text) {
@@ -40,7 +48,13 @@ void PreviewPanel::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-  painter.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
+  if (scaling_ == Scaling::Fit) {
+    const double scale = std::min(width() / kPanelWidth, height() / kPanelHeight);
+    painter.translate((width() - kPanelWidth * scale) / 2, 0);
+    painter.scale(scale, scale);
+  } else {
+    painter.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
+  }
   paint::PainterSurface surface(painter, fonts_);
   drawn_.replay(surface);
   surface.finish();

@@ -52,7 +52,9 @@ WindowControls buildWindowDesign(QMainWindow& window) {
   client->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
   window.setCentralWidget(client);
 
-  c.preview = place(new PreviewPanel(client), "Picture1", twips(360, 120, 4000, 5880));
+  c.preview = place(new PreviewPanel(PreviewPanel::Scaling::Design, client), "Picture1",
+                    twips(360, 120, 4000, 5880));
+  c.preview->setFocusPolicy(Qt::StrongFocus);  // the first stop of the keyboard focus order
 
   c.fontButton = place(new CommandButton(QStringLiteral("フォント選択"), client), "Command4",
                        twips(4560, 0, 1095, 375));

@@ -27,10 +27,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
+#include <cstdlib>
+#include <utility>
 
 #include "address/book_edit.h"
 #include "address/book_file.h"
-#include "ui/book_card.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"
 #include "ui_support.h"
@@ -362,7 +363,7 @@ class BookEditorTest : public QObject {
     QCOMPARE(editor.currentPlace(), 2LL);  // the addressee is shown first
     auto drawnText = [&] {
       QString text;
-      for (const auto& glyph : child<ui::CardPreview>(&editor, "bookPreview")->surface().glyphs()) {
+      for (const auto& glyph : child<ui::PreviewPanel>(&editor, "bookPreview")->drawn().glyphs()) {
         text += QString::fromStdU32String(glyph.text);
       }
       return text;
@@ -396,7 +397,7 @@ class BookEditorTest : public QObject {
     QCOMPARE(editor.currentPlace(), 1LL);
     std::vector<std::u32string> editorTexts;
     QStringList shown;
-    for (const auto& glyph : child<ui::CardPreview>(&editor, "bookPreview")->surface().glyphs()) {
+    for (const auto& glyph : child<ui::PreviewPanel>(&editor, "bookPreview")->drawn().glyphs()) {
       editorTexts.push_back(glyph.text);
       shown << QString::fromStdU32String(glyph.text);
     }
@@ -412,6 +413,72 @@ class BookEditorTest : public QObject {
     // The family name is written once, for the three.
     QCOMPARE(all.count(QStringLiteral("山田")), 2);
     QCOMPARE(editorTexts, windowTexts);
+  }
+
+  // The editor's preview shows the whole panel (4000 × 5880 twips) as large as it fits: a frame
+  // drawn a tenth of the panel in lands a tenth of the card's width and height in, its whole
+  // height shown, centred across when the preview is wider than the card and from the top when
+  // it is taller.
+  void thePreviewFitsTheCardToItsSize_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("frame");
+    QTest::newRow("smallest") << QSize(200, 295) << QRect(QPoint(20, 29), QPoint(180, 264));
+    QTest::newRow("first size") << QSize(400, 590) << QRect(QPoint(40, 58), QPoint(360, 529));
+    QTest::newRow("wider") << QSize(800, 590) << QRect(QPoint(239, 59), QPoint(560, 531));
+    QTest::newRow("taller") << QSize(400, 1000) << QRect(QPoint(40, 58), QPoint(360, 529));
+  }
+
+  void thePreviewFitsTheCardToItsSize() {
+    QFETCH(QSize, size);
+    QFETCH(QRect, frame);
+    const QString path = file(QStringLiteral("fit.csv"));
+    writeFile(path,
+              "\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
+              "1,,上田,三,060-0042,北海道,札幌市中央区,大通西8-2\r\n");
+    ui::Form1 window;
+    window.openFile(path);
+    auto* preview = child<ui::PreviewPanel>(&editorOf(window), "bookPreview");
+    QVERIFY(preview->drawn().drawsAnything());  // the entry's card
+    preview->Cls();
+    constexpr layout::Rgb kBlack{0, 0, 0};
+    preview->Line(400, 588, 3600, 588, kBlack);
+    preview->Line(3600, 588, 3600, 5292, kBlack);
+    preview->Line(3600, 5292, 400, 5292, kBlack);
+    preview->Line(400, 5292, 400, 588, kBlack);
+    preview->resize(size);
+    QCOMPARE(preview->size(), size);
+    const QImage image = preview->grab().toImage();
+    const QRect ink = uitest::inkBox(image, image.rect());
+    const QString shown = QStringLiteral("ink from (%1, %2) to (%3, %4)")
+                              .arg(ink.left())
+                              .arg(ink.top())
+                              .arg(ink.right())
+                              .arg(ink.bottom());
+    for (const auto& [got, wanted] :
+         {std::pair{ink.left(), frame.left()}, std::pair{ink.top(), frame.top()},
+          std::pair{ink.right(), frame.right()}, std::pair{ink.bottom(), frame.bottom()}}) {
+      QVERIFY2(std::abs(got - wanted) <= 1, qPrintable(shown));
+    }
+  }
+
+  // The preview is only to look at: a click on it leaves the keyboard in the table.
+  void aClickOnThePreviewLeavesTheKeyboardInTheTable() {
+    const QString path = file(QStringLiteral("click.csv"));
+    writeFile(path,
+              "\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
+              "1,,上田,三,060-0042,北海道,札幌市中央区,大通西8-2\r\n");
+    ui::Form1 window;
+    window.openFile(path);
+    ui::BookEditor& editor = editorOf(window);
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    auto* table = child<QTableView>(&editor, "bookTable");
+    table->setFocus();
+    QCOMPARE(focused(), table);
+    QTest::mouseClick(child<ui::PreviewPanel>(&editor, "bookPreview"), Qt::LeftButton);
+    QCOMPARE(focused(), table);
+    editor.close();
   }
 
   // At its first size the form shows whole beside the table and the preview: no field, problem

@@ -181,6 +181,7 @@ class WindowTest : public QObject {
     const char* expected[] = {"Picture1", "Command1", "Command2", "Text1",    "Text2", "Text3",
                               "Option1",  "Option2",  "Combo1",   "Command3", "Text4", "Text5",
                               "Option3",  "Option4",  "Command4", "Command5"};
+    QCOMPARE(picture()->focusPolicy(), Qt::StrongFocus);  // the first stop, clicked or tabbed to
     QStringList order;
     QWidget* widget = picture();
     for (std::size_t i = 0; i < std::size(expected); ++i) {
