@@ -109,12 +109,12 @@ OpenedFile showAddressFile(Window& window, const std::string& path, address::Add
   return opened;
 }
 
-bool saveAddressList(Window& window, const std::string& path) {
+Exported saveAddressList(Window& window, const std::string& path) {
   const OpenBook* open = window.openBook();
   const ExportSource source{open != nullptr ? &open->book : nullptr, &window.listEntries()};
   const Exported list = exportAddresses(source, ExportFormat::List, path, {});
   window.setMessage(exportMessage(list, kNotesInLabel));
-  return list.written;
+  return list;
 }
 
 AskedSave saveBookAsking(const std::function<bool(std::u32string_view)>& ask,

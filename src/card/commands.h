@@ -8,6 +8,7 @@
 #include "address/book_entry.h"
 #include "addressbook/book_kind.h"
 #include "addressbook/list_builder.h"
+#include "card/book_exports.h"
 #include "card/calibration_card.h"
 #include "card/card_pipeline.h"
 #include "card/print_plan.h"
@@ -51,8 +52,9 @@ OpenedFile openAddressFile(Window& window, const std::string& path);
 
 // Writes the list's entries as a five-field CP932 file ("名前を付けて保存"); asking before a
 // file is replaced is the window's part. Says in the message label which characters CP932
-// cannot hold, or why the file could not be written; true when it was written.
-bool saveAddressList(Window& window, const std::string& path);
+// cannot hold, or why the file could not be written, or where it was written and the first of
+// what the five fields could not hold, all of which the result lists.
+Exported saveAddressList(Window& window, const std::string& path);
 
 // How a save of a book the user was asked about ended.
 struct AskedSave {

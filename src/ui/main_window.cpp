@@ -23,10 +23,10 @@
 #include "ui/background_load.h"
 #include "ui/book_editor.h"
 #include "ui/command_button.h"
-#include "ui/import_report_dialog.h"
 #include "ui/job_follower.h"
 #include "ui/option_button.h"
 #include "ui/recent_files.h"
+#include "ui/report_dialog.h"
 #include "ui/text_fit.h"
 #include "ui/typing_filter.h"
 
@@ -221,7 +221,7 @@ void Form1::fileOpened(const QString& path, const card::OpenedFile& opened) {
   // book is edited once the user asks, as it is then saved as a book of its own.
   if (openBook_ && !openBook_->path.empty()) editBook();
   if (!opened.report.notes.empty()) {
-    auto* report = new ImportReportDialog(QFileInfo(path).fileName(), opened.report, this);
+    auto* report = new ReportDialog(QFileInfo(path).fileName(), opened.report, this);
     report->setAttribute(Qt::WA_DeleteOnClose);
     report->open();
   }

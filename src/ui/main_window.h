@@ -135,6 +135,8 @@ class Form1 final : public QMainWindow, public card::Window {
   // "書き出し": the open book, or the list made into one, written in another program's format
   // at a file the user chooses; the label says what was written and what could not be held.
   void exportAddresses(card::ExportFormat format);
+  // Lists in a report beside the window what a save or export written to `path` could not hold.
+  void showNotHeld(const QString& path, const card::Exported& exported);
   // Puts the open book's backup back once the user says yes to a question that names both
   // versions' times, and opens the book again; the file becomes the backup.
   void restoreFromBackup();

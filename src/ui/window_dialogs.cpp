@@ -19,6 +19,7 @@
 #include "ui/main_window.h"
 #include "ui/print_setup_dialog.h"
 #include "ui/recent_files.h"
+#include "ui/report_dialog.h"
 
 namespace pomeki::ui {
 
@@ -143,8 +144,15 @@ void Form1::saveAddressListAs() {
   if (dialog.selectedNameFilter() == bookFormat) {
     card::saveAddressBook(*this, target);
   } else {
-    card::saveAddressList(*this, target);
+    showNotHeld(path, card::saveAddressList(*this, target));
   }
+}
+
+void Form1::showNotHeld(const QString& path, const card::Exported& exported) {
+  if (!exported.written || exported.notHeld.empty()) return;
+  auto* report = new ReportDialog(QFileInfo(path).fileName(), exported.notHeld, this);
+  report->setAttribute(Qt::WA_DeleteOnClose);
+  report->open();
 }
 
 void Form1::exportAddresses(card::ExportFormat format) {
@@ -177,11 +185,12 @@ void Form1::exportAddresses(card::ExportFormat format) {
                U"」は開いているファイルです。上書きしません");
     return;
   }
-  whenLoaded([this, format, target] {
+  whenLoaded([this, format, target, path] {
     const card::Exported exported = card::exportAddresses(
         {openBook_ ? &openBook_->book : nullptr, &listEntries()}, format, target,
         [this](std::u32string_view question) { return ask(question); });
     setMessage(card::exportMessage(exported, card::kNotesInLabel));
+    showNotHeld(path, exported);
   });
 }
 

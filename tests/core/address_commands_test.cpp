@@ -303,7 +303,7 @@ TEST(Messages, TellWhatWasDoneApartFromWhatFailed) {
 TEST_F(OpenTest, SaveAsWritesTheListAndRefusesWhatCp932CannotHold) {
   card::openAddressFile(window, write("contacts.csv", kGoogleCsv));
 
-  ASSERT_TRUE(card::saveAddressList(window, folder.file("saved.csv")));
+  ASSERT_TRUE(card::saveAddressList(window, folder.file("saved.csv")).written);
   const std::string where = std::filesystem::path(folder.file("saved.csv")).parent_path().string();
   const std::u32string saved = window.label.substr(0, window.label.find(U'\n'));
   EXPECT_EQ(saved, U"「saved.csv」を " + text::fromUtf8(where) + U" に保存しました");
@@ -317,11 +317,11 @@ TEST_F(OpenTest, SaveAsWritesTheListAndRefusesWhatCp932CannotHold) {
 
   window.entries.emplace_back(U"003,森　鷗外,,,,");
   window.label.clear();
-  EXPECT_FALSE(card::saveAddressList(window, folder.file("saved.csv")));
+  EXPECT_FALSE(card::saveAddressList(window, folder.file("saved.csv")).written);
   EXPECT_EQ(window.label, U"保存できない文字があります: 鷗");
   window.entries.pop_back();
   std::filesystem::create_directory(folder.file("folder.csv"));
-  EXPECT_FALSE(card::saveAddressList(window, folder.file("folder.csv")));
+  EXPECT_FALSE(card::saveAddressList(window, folder.file("folder.csv")).written);
   EXPECT_EQ(window.label, U"「folder.csv」を保存できませんでした（フォルダです）");
 }
 

@@ -510,6 +510,13 @@ class AddressBooksTest : public QObject {
                  label(window).contains(QStringLiteral("山田太郎：メモは書き出せませんでした")) &&
                  label(window).contains(QStringLiteral("差出人（1 件）は書き出していません")),
              qPrintable(label(window)));
+    auto* report = window.findChild<QDialog*>(QStringLiteral("exportReport"));
+    QVERIFY(report != nullptr && report->isVisible());
+    QVERIFY(
+        !child<QListWidget>(report, "notes")
+             ->findItems(QStringLiteral("山田太郎：メモは書き出せませんでした"), Qt::MatchContains)
+             .isEmpty());
+    report->close();
 
     const QString vcf = folder_.filePath(QStringLiteral("cards.vcf"));
     chooseInNextDialog(window, vcf);
@@ -534,7 +541,25 @@ class AddressBooksTest : public QObject {
         label(window).contains(QStringLiteral("「five-out.csv」を ")) &&
             label(window).contains(QStringLiteral("書き出せなかったもの:\n001 山田　太郎：")) &&
             label(window).contains(QStringLiteral("一郎")),
-        qPrintable(label(window)));
+        qPrintable(
+            label(window)));  // The whole of it, entry by entry, in a report beside the window.
+    auto* report = window.findChild<QDialog*>(QStringLiteral("exportReport"));
+    QVERIFY(report != nullptr);
+    QVERIFY(report->isVisible());
+    auto* notes = child<QListWidget>(report, "notes");
+    QVERIFY(notes->count() >= 1);
+    QVERIFY2(notes->item(0)->text().startsWith(QStringLiteral("001 山田　太郎：")),
+             qPrintable(notes->item(0)->text()));
+    report->close();
+
+    // A list saved from a list holds all it had: no report.
+    window.openFile(write(QStringLiteral("plain.csv"), cp932(U"h\r\n差出人,,,,\r\n一郎,,,,\r\n")));
+    chooseInNextDialog(window, folder_.filePath(QStringLiteral("plain-out.csv")),
+                       QStringLiteral("五項目の住所録 (*.csv)"));
+    child<QAction>(&window, "msaveas")->trigger();
+    for (auto* shown : window.findChildren<QDialog*>(QStringLiteral("exportReport"))) {
+      QVERIFY(!shown->isVisible());
+    }
   }
 
   // The backup of the open book comes back on yes, naming both versions' times, and the list
