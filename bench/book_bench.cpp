@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "address/book_file.h"
-#include "address/book_selection.h"
+#include "book/book_file.h"
+#include "book/book_selection.h"
 
 using namespace pomeki;
 

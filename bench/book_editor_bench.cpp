@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "address/book_file.h"
+#include "book/book_file.h"
 #include "ui/book_editor.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "address/address_entry.h"
-#include "address/address_file.h"
-#include "address/book_entry.h"
 #include "address_generator.h"
+#include "book/book_entry.h"
 #include "card/card_pipeline.h"
 #include "card/print_plan.h"
+#include "formats/address_file.h"
 #include "layout/recording_surface.h"
+#include "list/address_entry.h"
 #include "postcode/address_key.h"
 #include "postcode/postcode_check.h"
 #include "postcode/postcode_table.h"

@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "address/book_convert.h"
-#include "address/book_file.h"
+#include "book/book_file.h"
 #include "card/card_pipeline.h"
+#include "formats/book_convert.h"
 #include "fuzz_check.h"
 #include "fuzz_recording.h"
 #include "layout/henkan.h"

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "address/address_file.h"
 #include "card/card_pipeline.h"
 #include "card/print_plan.h"
 #include "card/sheet_fit.h"
+#include "formats/address_file.h"
 #include "fuzz_check.h"
 #include "fuzz_recording.h"
 #include "layout/recording_surface.h"

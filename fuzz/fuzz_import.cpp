@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "address/address_file.h"
 #include "card/messages.h"
+#include "formats/address_file.h"
 #include "fuzz_check.h"
 #include "text/numbers.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "address/book_selection.h"
+#include "book/book_selection.h"
 
 namespace pomeki::batch {
 

@@ -7,10 +7,9 @@
 #include <filesystem>
 #include <new>
 
-#include "address/book_convert.h"
-#include "address/book_file.h"
-#include "address/book_marks.h"
 #include "batch/interruption.h"
+#include "book/book_file.h"
+#include "book/book_marks.h"
 #include "card/commands.h"
 #include "card/entry_problems.h"
 #include "card/job_title.h"
@@ -20,6 +19,7 @@
 #include "files/file_paths.h"
 #include "files/file_reading.h"
 #include "files/saved_file.h"
+#include "formats/book_convert.h"
 #include "paint/font_coverage.h"
 #include "paint/qt_text.h"
 #include "print/adjustment_profiles.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "address/address_file.h"
 #include "batch/batch_options.h"
 #include "batch/batch_report.h"
 #include "batch/job_settings.h"
+#include "formats/address_file.h"
 #include "postcode/table_location.h"
 #include "print/print_destination.h"
 #include "print/printer_surface.h"

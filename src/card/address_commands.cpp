@@ -2,13 +2,13 @@
 #include <new>
 #include <stdexcept>
 
-#include "address/address_file.h"
-#include "address/book_convert.h"
-#include "address/book_file.h"
+#include "book/book_file.h"
 #include "card/book_exports.h"
 #include "card/commands.h"
 #include "card/messages.h"
 #include "files/file_reading.h"
+#include "formats/address_file.h"
+#include "formats/book_convert.h"
 #include "text/unicode.h"
 
 namespace pomeki::card {

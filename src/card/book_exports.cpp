@@ -1,11 +1,13 @@
 #include "card/book_exports.h"
 
-#include "address/address_file.h"
-#include "address/book_convert.h"
-#include "addressbook/book_kind.h"
 #include "card/commands.h"
 #include "card/messages.h"
 #include "files/pending_file.h"
+#include "formats/address_file.h"
+#include "formats/book_convert.h"
+#include "formats/book_kind.h"
+#include "formats/design_kit/design_kit.h"
+#include "formats/vcard/vcard.h"
 #include "text/unicode.h"
 
 namespace pomeki::card {
@@ -108,7 +110,7 @@ Exported exportAddresses(const ExportSource& source, ExportFormat format, const 
       return saveAsBook(book, path, ask, opened, unsplit);
     case ExportFormat::DesignKit: {
       std::vector<std::u32string> notes;
-      const std::string bytes = address::designKitCsv(book, notes);
+      const std::string bytes = addressbook::designKitCsv(book, notes);
       noteSenders(book, notes);
       Exported out =
           writeBytes(path, bytes, addressbook::bookName(addressbook::BookKind::DesignKit));
@@ -118,7 +120,7 @@ Exported exportAddresses(const ExportSource& source, ExportFormat format, const 
     case ExportFormat::VCard: {
       std::vector<std::u32string> notes;
       noteSenders(book, notes);
-      Exported out = writeBytes(path, address::vCards(book), U"vCard 4.0 ");
+      Exported out = writeBytes(path, addressbook::vCards(book), U"vCard 4.0 ");
       if (out.written) out.notHeld = std::move(notes);
       return out;
     }

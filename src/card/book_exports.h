@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "address/addressee.h"
-#include "address/book_entry.h"
+#include "book/book_entry.h"
 #include "files/saved_file.h"
+#include "list/addressee.h"
 
 namespace pomeki::card {
 
@@ -16,8 +16,8 @@ namespace pomeki::card {
 // conversions of pomeki-print.
 enum class ExportFormat {
   OwnBook,    // this program's address book, with the previous file as its backup
-  DesignKit,  // the card-design application's CSV (address::designKitCsv)
-  VCard,      // vCard 4.0 (address::vCards)
+  DesignKit,  // the card-design application's CSV (addressbook::designKitCsv)
+  VCard,      // vCard 4.0 (addressbook::vCards)
   List,       // the five-field list, CP932
 };
 

@@ -2,14 +2,14 @@
 
 #include <string_view>
 
-#include "address/address_entry.h"
-#include "address/addressee.h"
-#include "address/book_entry.h"
+#include "book/book_entry.h"
 #include "card/sheet_fit.h"
 #include "layout/drawing_surface.h"
 #include "layout/font_choice.h"
 #include "layout/henkan.h"
 #include "layout/target.h"
+#include "list/address_entry.h"
+#include "list/addressee.h"
 
 namespace pomeki::card {
 

@@ -4,10 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "address/address_file.h"
-#include "address/book_entry.h"
-#include "addressbook/book_kind.h"
-#include "addressbook/list_builder.h"
+#include "book/book_entry.h"
 #include "card/book_exports.h"
 #include "card/calibration_card.h"
 #include "card/card_pipeline.h"
@@ -15,6 +12,9 @@
 #include "card/range_check.h"
 #include "card/window.h"
 #include "files/saved_file.h"
+#include "formats/address_file.h"
+#include "formats/book_kind.h"
+#include "list/list_builder.h"
 #include "text/encoding.h"
 
 namespace pomeki::card {

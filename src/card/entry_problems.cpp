@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "address/address_file.h"
-#include "address/book_convert.h"
 #include "card/messages.h"
+#include "formats/address_file.h"
+#include "formats/book_convert.h"
 #include "text/blanks.h"
 #include "text/postcode_chars.h"
 #include "text/unicode.h"

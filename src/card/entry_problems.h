@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "address/book_entry.h"
+#include "book/book_entry.h"
 #include "card/print_plan.h"
 
 namespace pomeki::card {

@@ -4,13 +4,13 @@
 #include <string_view>
 #include <vector>
 
-#include "addressbook/book_kind.h"
-#include "addressbook/list_builder.h"
 #include "card/print_plan.h"
 #include "card/sheet_fit.h"
 #include "card/window.h"
 #include "files/file_error.h"
 #include "files/saved_file.h"
+#include "formats/book_kind.h"
+#include "list/list_builder.h"
 #include "postcode/table_location.h"
 #include "text/encoding.h"
 

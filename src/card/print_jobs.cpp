@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "address/address_file.h"
-#include "address/book_convert.h"
 #include "card/commands.h"
 #include "card/messages.h"
 #include "card/print_plan.h"
 #include "card/range_check.h"
+#include "formats/address_file.h"
+#include "formats/book_convert.h"
 #include "text/numbers.h"
 
 namespace pomeki::card {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "address/address_file.h"
 #include "card/calibration_card.h"
 #include "card/card_pipeline.h"
+#include "formats/address_file.h"
 #include "layout/card_face.h"
 #include "layout/postcode.h"
 #include "text/blanks.h"

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "address/address_entry.h"
-#include "address/book_entry.h"
+#include "book/book_entry.h"
 #include "card/design_defaults.h"
 #include "card/sheet_fit.h"
 #include "layout/drawing_surface.h"
@@ -19,6 +18,7 @@
 #include "layout/glyph_ink.h"
 #include "layout/henkan.h"
 #include "layout/recording_surface.h"
+#include "list/address_entry.h"
 #include "postcode/postcode_check.h"
 
 namespace pomeki::card {

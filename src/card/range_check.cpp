@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "address/address_file.h"
+#include "formats/address_file.h"
 #include "text/numbers.h"
 
 namespace pomeki::card {

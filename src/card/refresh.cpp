@@ -1,7 +1,7 @@
-#include "address/address_file.h"
 #include "card/card_pipeline.h"
 #include "card/commands.h"
 #include "card/print_plan.h"
+#include "formats/address_file.h"
 
 namespace pomeki::card {
 

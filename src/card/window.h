@@ -8,9 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "address/address_entry.h"
-#include "address/addressee.h"
-#include "address/book_entry.h"
+#include "book/book_entry.h"
 #include "card/sheet_fit.h"
 #include "files/saved_file.h"
 #include "layout/drawing_surface.h"
@@ -18,6 +16,8 @@
 #include "layout/glyph_check.h"
 #include "layout/glyph_ink.h"
 #include "layout/henkan.h"
+#include "list/address_entry.h"
+#include "list/addressee.h"
 #include "postcode/postcode_table.h"
 
 namespace pomeki::card {

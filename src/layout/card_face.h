@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <string_view>
 
-#include "address/address_entry.h"
-#include "address/book_addressee.h"
+#include "book/book_addressee.h"
 #include "layout/drawing_surface.h"
 #include "layout/font_choice.h"
 #include "layout/target.h"
+#include "list/address_entry.h"
 
 namespace pomeki::layout {
 

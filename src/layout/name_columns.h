@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "address/book_addressee.h"
+#include "book/book_addressee.h"
 #include "layout/character_runs.h"
 #include "layout/drawing_surface.h"
 #include "layout/font_choice.h"

@@ -13,10 +13,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "addressbook/csv_rows.h"
 #include "postcode/address_key.h"
 #include "postcode/table_format.h"
 #include "text/cp932.h"
+#include "text/csv_rows.h"
 #include "text/encoding.h"
 #include "text/unicode.h"
 
@@ -598,7 +598,7 @@ std::size_t lineEnds(std::basic_string_view<Char> text) {
 
 // One record of a postal CSV file that passed the checks every such file shares.
 struct PostalRecord {
-  const addressbook::CsvRecord& fields;
+  const text::CsvRecord& fields;
   std::size_t line;
   std::uint32_t postcode;
   int prefecture;
@@ -720,15 +720,15 @@ class PostalCsv : public PostalCsvReader {
   // Parses UTF-8 lines that end with a line end; an error text.
   std::string parseRecords(std::string_view utf8) {
     std::string error;
-    addressbook::CsvReader reader;
-    reader.onRecord = [&](const addressbook::CsvRecord& record, std::size_t line) {
+    text::CsvReader reader;
+    reader.onRecord = [&](const text::CsvRecord& record, std::size_t line) {
       if (error.empty()) error = check(record, lines_ + line);
     };
     reader.onUnclosedQuote = [&](std::size_t record, std::size_t, bool) {
       if (error.empty()) error = rowError(lines_ + record, "「\"」が閉じていません");
     };
     reader.goOn = [&](std::size_t) { return error.empty(); };
-    addressbook::readCsvRecords(utf8, reader);
+    text::readCsvRecords(utf8, reader);
     lines_ += lineEnds(utf8);
     return error;
   }
@@ -747,7 +747,7 @@ class PostalCsv : public PostalCsvReader {
 
   // Checks the frame every postal CSV shares (the fields, the postcode, a known prefecture)
   // and takes the record; an error text.
-  std::string check(const addressbook::CsvRecord& record, std::size_t line) {
+  std::string check(const text::CsvRecord& record, std::size_t line) {
     if (record.size() != fieldCount_) {
       return rowError(line, "項目が " + std::to_string(fieldCount_) + " 個ではありません（" +
                                 std::to_string(record.size()) + " 個）");

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "address/addressee.h"
+#include "list/addressee.h"
 
 namespace pomeki::ui {
 

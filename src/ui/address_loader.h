@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "address/address_file.h"
+#include "formats/address_file.h"
 
 namespace pomeki::ui {
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "address/address_file.h"
 #include "card/commands.h"
 #include "card/window.h"
+#include "formats/address_file.h"
 
 class QProgressDialog;
 class QWidget;

@@ -1,8 +1,8 @@
 #include "ui/book_card.h"
 
-#include "address/address_file.h"
-#include "address/book_convert.h"
 #include "card/card_pipeline.h"
+#include "formats/address_file.h"
+#include "formats/book_convert.h"
 
 namespace pomeki::ui {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "address/book_entry.h"
+#include "book/book_entry.h"
 #include "card/print_plan.h"
 #include "card/sheet_fit.h"
 #include "layout/drawing_surface.h"

@@ -27,7 +27,7 @@
 #include <algorithm>
 #include <set>
 
-#include "address/book_file.h"
+#include "book/book_file.h"
 #include "card/commands.h"
 #include "card/entry_problems.h"
 #include "card/messages.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "address/book_edit.h"
+#include "book/book_edit.h"
 #include "card/print_plan.h"
 #include "card/window.h"
 

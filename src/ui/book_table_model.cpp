@@ -4,7 +4,7 @@
 #include <QColor>
 #include <tuple>
 
-#include "address/book_selection.h"
+#include "book/book_selection.h"
 #include "card/entry_problems.h"
 #include "text/mark_words.h"
 

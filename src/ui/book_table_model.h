@@ -4,8 +4,8 @@
 #include <QSortFilterProxyModel>
 #include <string>
 
-#include "address/book_edit.h"
-#include "address/book_entry.h"
+#include "book/book_edit.h"
+#include "book/book_entry.h"
 
 namespace pomeki::ui {
 

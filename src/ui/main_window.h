@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "address/address_entry.h"
-#include "address/address_file.h"
 #include "card/book_exports.h"
 #include "card/commands.h"
 #include "card/save_button.h"
 #include "card/window.h"
+#include "formats/address_file.h"
+#include "list/address_entry.h"
 #include "paint/font_coverage.h"
 #include "postcode/table_location.h"
 #include "print/print_destination.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "addressbook/list_builder.h"
+#include "list/list_builder.h"
 
 namespace pomeki::ui {
 

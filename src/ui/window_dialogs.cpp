@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include "addressbook/book_kind.h"
 #include "card/book_exports.h"
 #include "card/commands.h"
 #include "card/messages.h"
 #include "files/file_paths.h"
+#include "formats/book_kind.h"
 #include "paint/qt_text.h"
 #include "settings/settings_file.h"
 #include "ui/book_editor.h"

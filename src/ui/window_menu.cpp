@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QSettings>
 
-#include "addressbook/book_kind.h"
 #include "card/book_exports.h"
+#include "formats/book_kind.h"
 #include "paint/qt_text.h"
 #include "ui/command_button.h"
 #include "ui/main_window.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "address/address_file.h"
+#include "formats/address_file.h"
 #include "list_entries.h"
 #include "test_files.h"
 #include "text/unicode.h"

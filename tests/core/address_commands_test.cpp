@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "address/book_entry.h"
-#include "address/book_file.h"
+#include "book/book_entry.h"
+#include "book/book_file.h"
 #include "card/card_pipeline.h"
 #include "card/commands.h"
 #include "card/messages.h"

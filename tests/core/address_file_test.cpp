@@ -1,4 +1,4 @@
-#include "address/address_file.h"
+#include "formats/address_file.h"
 
 #include <gtest/gtest.h>
 

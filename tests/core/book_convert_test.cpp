@@ -1,4 +1,4 @@
-#include "address/book_convert.h"
+#include "formats/book_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "address/book_file.h"
-#include "addressbook/book_kind.h"
+#include "book/book_file.h"
+#include "formats/book_kind.h"
+#include "formats/design_kit/design_kit.h"
+#include "formats/vcard/vcard.h"
 #include "list_entries.h"
 #include "text/unicode.h"
 
@@ -102,10 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                                [](const AddressBook& book) {
                                  std::vector<std::u32string> notes;
                                  // Without its byte order mark, as a reader gets the text.
-                                 return address::designKitCsv(book, notes).substr(3);
+                                 return addressbook::designKitCsv(book, notes).substr(3);
                                }},
                     ExportCase{"VCard", BookKind::VCard,
-                               [](const AddressBook& book) { return address::vCards(book); }}),
+                               [](const AddressBook& book) { return addressbook::vCards(book); }}),
     [](const testing::TestParamInfo<ExportCase>& info) { return info.param.name; });
 
 TEST(FiveFieldExport, NotesWhatTheFiveFieldsCannotHoldOnlyWhenTheyAreWhatIsSaved) {
@@ -244,7 +246,7 @@ TEST(VCardExport, HasACategoryForEachGroupBetweenAnySeparator) {
   AddressBook book = sampleBook();
   book.entries[0][Field::Groups] = "親戚、友人；ゴルフ; 会社";
 
-  const std::string cards = address::vCards(book);
+  const std::string cards = addressbook::vCards(book);
 
   EXPECT_NE(cards.find("CATEGORIES:親戚,友人,ゴルフ,会社\r\n"), std::string::npos) << cards;
 }

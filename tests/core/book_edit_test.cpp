@@ -1,11 +1,11 @@
-#include "address/book_edit.h"
+#include "book/book_edit.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "address/book_file.h"
-#include "address/book_selection.h"
+#include "book/book_file.h"
+#include "book/book_selection.h"
 #include "card/entry_problems.h"
 
 using namespace pomeki;

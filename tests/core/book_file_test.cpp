@@ -1,4 +1,4 @@
-#include "address/book_file.h"
+#include "book/book_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "address/address_file.h"
+#include "formats/address_file.h"
 #include "text/unicode.h"
 
 using namespace pomeki;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "address/book_entry.h"
+#include "book/book_entry.h"
 
 namespace pomeki::fixtures {
 

@@ -1,12 +1,12 @@
-#include "address/book_marks.h"
+#include "book/book_marks.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "address/book_file.h"
-#include "addressbook/csv_rows.h"
+#include "book/book_file.h"
+#include "text/csv_rows.h"
 #include "text/encoding.h"
 
 using namespace pomeki;
@@ -103,15 +103,15 @@ TEST(CsvSpans, AreEachFieldAsWritten) {
       "\"f\r\ng\",,h\r"
       "i";
   std::vector<std::vector<std::string>> fields;
-  addressbook::CsvReader reader;
-  reader.onSpans = [&](const std::vector<addressbook::CsvSpan>& spans) {
+  text::CsvReader reader;
+  reader.onSpans = [&](const std::vector<text::CsvSpan>& spans) {
     std::vector<std::string>& record = fields.emplace_back();
-    for (const addressbook::CsvSpan& span : spans) {
+    for (const text::CsvSpan& span : spans) {
       record.emplace_back(text.substr(span.begin, span.end - span.begin));
     }
   };
 
-  addressbook::readCsvRecords(text, reader);
+  text::readCsvRecords(text, reader);
 
   EXPECT_EQ(fields, (std::vector<std::vector<std::string>>{
                         {" a ", "\"b,\"\"c\"\"\" ", " d\"e"}, {"\"f\r\ng\"", "", "h"}, {"i"}}));

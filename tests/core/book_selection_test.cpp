@@ -1,8 +1,8 @@
-#include "address/book_selection.h"
+#include "book/book_selection.h"
 
 #include <gtest/gtest.h>
 
-#include "address/book_file.h"
+#include "book/book_file.h"
 
 using namespace pomeki;
 using address::Selection;

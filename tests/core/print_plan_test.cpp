@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "address/book_convert.h"
 #include "batch/batch_report.h"
 #include "book_fixtures.h"
 #include "card/commands.h"
@@ -14,6 +13,7 @@
 #include "card/range_check.h"
 #include "card/window.h"
 #include "fake_window.h"
+#include "formats/book_convert.h"
 #include "layout/recording_surface.h"
 #include "postcode/table_builder.h"
 #include "text/unicode.h"

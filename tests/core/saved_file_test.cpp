@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "address/book_file.h"
+#include "book/book_file.h"
 #include "files/leftovers.h"
 #include "files/pending_file.h"
 #include "test_files.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "address/address_entry.h"
+#include "list/address_entry.h"
 
 using pomeki::address::AddressEntry;
 using pomeki::address::splitEntry;

@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "address/book_file.h"
+#include "book/book_file.h"
 #include "text/cp932.h"
 #include "ui/book_editor.h"
 #include "ui/main_window.h"

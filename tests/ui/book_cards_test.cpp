@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../core/book_fixtures.h"
-#include "address/book_entry.h"
+#include "book/book_entry.h"
 #include "card/card_pipeline.h"
 #include "layout/card_face.h"
 #include "layout/recording_surface.h"

@@ -30,8 +30,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "address/book_edit.h"
-#include "address/book_file.h"
+#include "book/book_edit.h"
+#include "book/book_file.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"
 #include "ui_support.h"

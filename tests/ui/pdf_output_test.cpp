@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-#include "address/book_entry.h"
+#include "book/book_entry.h"
 #include "ui/main_window.h"
 #include "ui/print_setup_dialog.h"
 #include "ui_support.h"
