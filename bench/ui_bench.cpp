@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "address_generator.h"
-#include "card/commands.h"
+#include "session/commands.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "card/messages.h"
 #include "formats/address_file.h"
 #include "fuzz_check.h"
+#include "session/messages.h"
 #include "text/numbers.h"
 
 using namespace pomeki;

@@ -4,11 +4,11 @@
 #include <limits>
 #include <new>
 
-#include "card/book_exports.h"
-#include "card/commands.h"
-#include "card/messages.h"
 #include "files/file_paths.h"
 #include "formats/address_file.h"
+#include "session/book_exports.h"
+#include "session/commands.h"
+#include "session/messages.h"
 #include "text/unicode.h"
 
 namespace pomeki::batch {

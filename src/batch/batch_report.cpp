@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "card/messages.h"
+#include "session/messages.h"
 #include "text/unicode.h"
 
 namespace pomeki::batch {

@@ -1,7 +1,7 @@
 #include "batch/job_settings.h"
 
 #include "card/design_defaults.h"
-#include "card/window.h"
+#include "session/window.h"
 
 namespace pomeki::batch {
 

@@ -1,6 +1,5 @@
 #include "card/card_pipeline.h"
 
-#include "card/commands.h"
 #include "layout/card_face.h"
 #include "layout/henkan.h"
 #include "layout/units.h"

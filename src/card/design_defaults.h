@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "card/window.h"
+#include "card/controls.h"
 #include "layout/font_choice.h"
 
 namespace pomeki::card {

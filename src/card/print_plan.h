@@ -19,6 +19,7 @@
 #include "layout/henkan.h"
 #include "layout/recording_surface.h"
 #include "list/address_entry.h"
+#include "list/addressee.h"
 #include "postcode/postcode_check.h"
 
 namespace pomeki::card {

@@ -1,7 +1,7 @@
 #include "print/cups_queue.h"
 
-#include "card/messages.h"
 #include "paint/qt_text.h"
+#include "session/messages.h"
 
 namespace pomeki::print {
 

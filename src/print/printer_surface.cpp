@@ -6,13 +6,13 @@
 #include <QPdfWriter>
 #include <string_view>
 
-#include "card/messages.h"
 #include "files/anonymous_file.h"
 #include "files/pending_file.h"
 #include "layout/units.h"
 #include "paint/qt_text.h"
 #include "print/cups_queue.h"
 #include "print/pdf_finish.h"
+#include "session/messages.h"
 
 namespace pomeki::print {
 

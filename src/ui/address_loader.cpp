@@ -3,7 +3,7 @@
 #include <QMetaObject>
 #include <memory>
 
-#include "card/commands.h"
+#include "session/commands.h"
 
 namespace pomeki::ui {
 

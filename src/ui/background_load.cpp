@@ -4,7 +4,7 @@
 #include <QProgressDialog>
 #include <utility>
 
-#include "card/messages.h"
+#include "session/messages.h"
 #include "ui/address_loader.h"
 
 namespace pomeki::ui {

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "card/commands.h"
-#include "card/window.h"
 #include "formats/address_file.h"
+#include "session/commands.h"
+#include "session/window.h"
 
 class QProgressDialog;
 class QWidget;

@@ -28,12 +28,12 @@
 #include <set>
 
 #include "book/book_file.h"
-#include "card/commands.h"
-#include "card/entry_problems.h"
-#include "card/messages.h"
 #include "paint/qt_text.h"
 #include "postcode/postcode_fill.h"
 #include "postcode/table_location.h"
+#include "session/commands.h"
+#include "session/entry_problems.h"
+#include "session/messages.h"
 #include "text/groups.h"
 #include "text/unicode.h"
 #include "ui/book_card.h"

@@ -9,7 +9,7 @@
 
 #include "book/book_edit.h"
 #include "card/print_plan.h"
-#include "card/window.h"
+#include "session/window.h"
 
 class QCheckBox;
 class QComboBox;

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "book/book_selection.h"
-#include "card/entry_problems.h"
+#include "session/entry_problems.h"
 #include "text/mark_words.h"
 
 namespace pomeki::ui {

@@ -15,9 +15,9 @@
 #include <QSessionManager>
 #include <QUrl>
 
-#include "card/commands.h"
-#include "card/messages.h"
 #include "print/printer_surface.h"
+#include "session/commands.h"
+#include "session/messages.h"
 #include "settings/settings_file.h"
 #include "ui/app_icon.h"
 #include "ui/background_load.h"

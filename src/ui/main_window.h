@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "card/book_exports.h"
-#include "card/commands.h"
-#include "card/save_button.h"
-#include "card/window.h"
 #include "formats/address_file.h"
 #include "list/address_entry.h"
 #include "paint/font_coverage.h"
 #include "postcode/table_location.h"
 #include "print/print_destination.h"
+#include "session/book_exports.h"
+#include "session/commands.h"
+#include "session/save_button.h"
+#include "session/window.h"
 #include "ui/window_design.h"
 
 class QLineEdit;

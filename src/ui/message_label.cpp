@@ -6,8 +6,8 @@
 #include <QTextLayout>
 #include <algorithm>
 
-#include "card/messages.h"
 #include "paint/qt_text.h"
+#include "session/messages.h"
 
 namespace pomeki::ui {
 

@@ -5,8 +5,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "card/messages.h"
 #include "paint/qt_text.h"
+#include "session/messages.h"
 
 namespace pomeki::ui {
 
@@ -43,7 +43,8 @@ ReportDialog::ReportDialog(const QString& fileName, const addressbook::ImportRep
 ReportDialog::ReportDialog(const QString& fileName, const std::vector<std::u32string>& notHeld,
                            QWidget* parent)
     : ReportDialog(
-          QStringLiteral("「%1」に書き出しました。次のものはこの形式に入らないため、書き出していません。")
+          QStringLiteral(
+              "「%1」に書き出しました。次のものはこの形式に入らないため、書き出していません。")
               .arg(fileName),
           textLines(notHeld), parent) {
   setObjectName(QStringLiteral("exportReport"));

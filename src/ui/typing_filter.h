@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "card/window.h"
+#include "session/window.h"
 
 class QComboBox;
 class QLineEdit;

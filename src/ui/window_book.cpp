@@ -4,8 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "card/commands.h"
 #include "formats/book_convert.h"
+#include "session/commands.h"
 #include "ui/book_editor.h"
 #include "ui/main_window.h"
 #include "ui/recent_files.h"

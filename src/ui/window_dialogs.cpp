@@ -6,12 +6,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include "card/book_exports.h"
-#include "card/commands.h"
-#include "card/messages.h"
 #include "files/file_paths.h"
 #include "formats/book_kind.h"
 #include "paint/qt_text.h"
+#include "session/book_exports.h"
+#include "session/commands.h"
+#include "session/messages.h"
 #include "settings/settings_file.h"
 #include "ui/book_editor.h"
 #include "ui/calibration_dialog.h"

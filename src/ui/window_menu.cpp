@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QSettings>
 
-#include "card/book_exports.h"
 #include "formats/book_kind.h"
 #include "paint/qt_text.h"
+#include "session/book_exports.h"
 #include "ui/command_button.h"
 #include "ui/main_window.h"
 #include "ui/recent_files.h"

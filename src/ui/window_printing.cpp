@@ -5,12 +5,12 @@
 #include <QPushButton>
 #include <utility>
 
-#include "card/commands.h"
 #include "card/job_title.h"
 #include "files/file_paths.h"
 #include "paint/qt_text.h"
 #include "print/cups_queue.h"
 #include "print/printer_surface.h"
+#include "session/commands.h"
 #include "settings/settings_file.h"
 #include "ui/command_button.h"
 #include "ui/job_follower.h"

@@ -5,11 +5,11 @@
 #include "book/book_entry.h"
 #include "book/book_file.h"
 #include "card/card_pipeline.h"
-#include "card/commands.h"
-#include "card/messages.h"
 #include "fake_window.h"
 #include "layout/card_face.h"
 #include "list_entries.h"
+#include "session/commands.h"
+#include "session/messages.h"
 #include "test_files.h"
 #include "text/unicode.h"
 

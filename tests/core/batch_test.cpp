@@ -3,10 +3,10 @@
 #include "batch/batch_options.h"
 #include "batch/batch_report.h"
 #include "batch/job_settings.h"
-#include "card/commands.h"
 #include "card/job_title.h"
 #include "card/range_check.h"
 #include "fake_window.h"
+#include "session/commands.h"
 #include "test_files.h"
 #include "text/unicode.h"
 

@@ -6,7 +6,7 @@
 
 #include "book/book_file.h"
 #include "book/book_selection.h"
-#include "card/entry_problems.h"
+#include "session/entry_problems.h"
 
 using namespace pomeki;
 using address::BookEdit;

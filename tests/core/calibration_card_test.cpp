@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "card/card_pipeline.h"
-#include "card/commands.h"
 #include "fake_window.h"
 #include "layout/recording_surface.h"
 #include "layout/units.h"
+#include "session/commands.h"
 #include "text/unicode.h"
 
 using namespace pomeki;

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "card/design_defaults.h"
-#include "card/save_button.h"
-#include "card/window.h"
 #include "layout/glyph_check.h"
 #include "layout/recording_surface.h"
 #include "list_entries.h"
+#include "session/save_button.h"
+#include "session/window.h"
 
 namespace pomeki::fixtures {
 

@@ -8,8 +8,8 @@
 #include <new>
 #include <random>
 
-#include "card/commands.h"
 #include "fake_window.h"
+#include "session/commands.h"
 #include "settings/settings_file.h"
 #include "test_files.h"
 #include "text/unicode.h"

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "card/commands.h"
-#include "card/messages.h"
 #include "fake_window.h"
 #include "postcode/table_builder.h"
+#include "session/commands.h"
+#include "session/messages.h"
 #include "text/unicode.h"
 
 using namespace pomeki;

@@ -8,14 +8,14 @@
 
 #include "batch/batch_report.h"
 #include "book_fixtures.h"
-#include "card/commands.h"
-#include "card/messages.h"
 #include "card/range_check.h"
-#include "card/window.h"
 #include "fake_window.h"
 #include "formats/book_convert.h"
 #include "layout/recording_surface.h"
 #include "postcode/table_builder.h"
+#include "session/commands.h"
+#include "session/messages.h"
+#include "session/window.h"
 #include "text/unicode.h"
 
 using namespace pomeki;

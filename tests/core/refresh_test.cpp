@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "book_fixtures.h"
-#include "card/commands.h"
 #include "fake_window.h"
+#include "session/commands.h"
 
 using namespace pomeki;
 using pomeki::fixtures::FakeWindow;

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "card/commands.h"
 #include "fake_window.h"
+#include "session/commands.h"
 #include "settings/settings_file.h"
 #include "test_files.h"
 

@@ -12,11 +12,11 @@
 #include <QTest>
 
 #include "card/card_pipeline.h"
-#include "card/commands.h"
 #include "layout/card_face.h"
 #include "layout/recording_surface.h"
 #include "layout/units.h"
 #include "paint/painter_surface.h"
+#include "session/commands.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"
 #include "ui_support.h"
@@ -398,7 +398,8 @@ class CardGlyphsTest : public QObject {
     for (const bool bold : {false, true}) {
       const layout::FontChoice font{typeface.toStdU32String(), 12.0F, bold};
       layout::RecordingSurface drawn;
-      card::drawCard(drawn, card, font, true, card::previewTarget(U"0", U"0", card::fileArea(100, 148)), card::Sheet::Paper);
+      card::drawCard(drawn, card, font, true,
+                     card::previewTarget(U"0", U"0", card::fileArea(100, 148)), card::Sheet::Paper);
 
       QImage panel(page, QImage::Format_RGB32);
       panel.fill(Qt::white);

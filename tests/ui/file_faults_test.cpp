@@ -15,11 +15,11 @@
 #include <memory>
 
 #include "../core/test_files.h"
-#include "card/commands.h"
+#include "paint/qt_text.h"
+#include "session/commands.h"
 #include "text/unicode.h"
 #include "ui/main_window.h"
 #include "ui/preview_panel.h"
-#include "paint/qt_text.h"
 #include "ui_support.h"
 
 using namespace pomeki;

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "batch/batch_report.h"
-#include "card/commands.h"
+#include "session/commands.h"
 #include "text/cp932.h"
 #include "ui/main_window.h"
 #include "ui_support.h"

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "card/commands.h"
 #include "paint/fonts.h"
+#include "session/commands.h"
 #include "text/cp932.h"
 #include "ui/main_window.h"
 #include "ui_support.h"

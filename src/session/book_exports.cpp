@@ -1,13 +1,13 @@
-#include "card/book_exports.h"
+#include "session/book_exports.h"
 
-#include "card/commands.h"
-#include "card/messages.h"
 #include "files/pending_file.h"
 #include "formats/address_file.h"
 #include "formats/book_convert.h"
 #include "formats/book_kind.h"
 #include "formats/design_kit/design_kit.h"
 #include "formats/vcard/vcard.h"
+#include "session/commands.h"
+#include "session/messages.h"
 #include "text/unicode.h"
 
 namespace pomeki::card {

@@ -1,7 +1,7 @@
 #include "card/card_pipeline.h"
-#include "card/commands.h"
 #include "card/print_plan.h"
 #include "formats/address_file.h"
+#include "session/commands.h"
 
 namespace pomeki::card {
 

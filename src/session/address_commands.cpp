@@ -3,12 +3,12 @@
 #include <stdexcept>
 
 #include "book/book_file.h"
-#include "card/book_exports.h"
-#include "card/commands.h"
-#include "card/messages.h"
 #include "files/file_reading.h"
 #include "formats/address_file.h"
 #include "formats/book_convert.h"
+#include "session/book_exports.h"
+#include "session/commands.h"
+#include "session/messages.h"
 #include "text/unicode.h"
 
 namespace pomeki::card {

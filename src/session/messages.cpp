@@ -1,4 +1,4 @@
-#include "card/messages.h"
+#include "session/messages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,10 +8,10 @@
 #include <system_error>
 
 #include "card/card_pipeline.h"
-#include "card/commands.h"
 #include "layout/card_face.h"
 #include "postcode/data_date.h"
 #include "postcode/postcode_table.h"
+#include "session/commands.h"
 #include "text/numbers.h"
 #include "text/paths.h"
 #include "text/unicode.h"

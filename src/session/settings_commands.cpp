@@ -1,10 +1,10 @@
 #include <new>
 #include <optional>
 
-#include "card/commands.h"
-#include "card/messages.h"
 #include "files/file_reading.h"
 #include "files/pending_file.h"
+#include "session/commands.h"
+#include "session/messages.h"
 #include "settings/settings_file.h"
 #include "text/cp932.h"
 

@@ -1,10 +1,10 @@
-#include "card/entry_problems.h"
+#include "session/entry_problems.h"
 
 #include <charconv>
 
-#include "card/messages.h"
 #include "formats/address_file.h"
 #include "formats/book_convert.h"
+#include "session/messages.h"
 #include "text/blanks.h"
 #include "text/postcode_chars.h"
 #include "text/unicode.h"

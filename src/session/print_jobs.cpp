@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "card/commands.h"
-#include "card/messages.h"
 #include "card/print_plan.h"
 #include "card/range_check.h"
 #include "formats/address_file.h"
 #include "formats/book_convert.h"
+#include "session/commands.h"
+#include "session/messages.h"
 #include "text/numbers.h"
 
 namespace pomeki::card {

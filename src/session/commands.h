@@ -5,16 +5,16 @@
 #include <string_view>
 
 #include "book/book_entry.h"
-#include "card/book_exports.h"
 #include "card/calibration_card.h"
 #include "card/card_pipeline.h"
 #include "card/print_plan.h"
 #include "card/range_check.h"
-#include "card/window.h"
 #include "files/saved_file.h"
 #include "formats/address_file.h"
 #include "formats/book_kind.h"
 #include "list/list_builder.h"
+#include "session/book_exports.h"
+#include "session/window.h"
 #include "text/encoding.h"
 
 namespace pomeki::card {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "card/window.h"
+#include "session/window.h"
 
 namespace pomeki::card {
 

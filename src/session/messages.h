@@ -6,12 +6,12 @@
 
 #include "card/print_plan.h"
 #include "card/sheet_fit.h"
-#include "card/window.h"
 #include "files/file_error.h"
 #include "files/saved_file.h"
 #include "formats/book_kind.h"
 #include "list/list_builder.h"
 #include "postcode/table_location.h"
+#include "session/window.h"
 #include "text/encoding.h"
 
 namespace pomeki::card::messages {

@@ -1,4 +1,4 @@
-#include "card/save_button.h"
+#include "session/save_button.h"
 
 namespace pomeki::card {
 
