@@ -72,12 +72,18 @@ rm -f "$work/big.csv"
 # (the first two lines of an address file are the header and the sender). The generated sender's
 # address runs past the card's bottom edge: --allow-outside prints every card all the same.
 batch=()
+bookBatch=""
 if [ -x "$print_program" ]; then
   for cards in 10 1000 10000; do
     "$bin/generate_addresses" $((cards + 2)) "$work/cards$cards.csv"
     batch+=("$(whole "$print_program" --allow-outside --pdf "$work/cards$cards.pdf" "$work/cards$cards.csv" |
       tr ' ' ,),$(stat -c %s "$work/cards$cards.pdf")")
   done
+  # The same 1,000 addressees saved as this program's own book: each card is set from its
+  # entry's own fields and its sender entry's.
+  "$print_program" --save-book "$work/book1000.csv" "$work/cards1000.csv" >/dev/null 2>&1
+  bookBatch="$(whole "$print_program" --allow-outside --pdf "$work/book1000.pdf" "$work/book1000.csv" |
+    tr ' ' ,),$(stat -c %s "$work/book1000.pdf")"
 fi
 
 # pomeki-print --postcodes, the whole process, on two postal files of the same 250,000 rows: one
@@ -122,12 +128,13 @@ if command -v Xvfb >/dev/null; then
   xpid=""
 fi
 
-python3 - "$work" "${peaks[*]}" "${offscreen[*]}" "${xvfb[*]:-}" "${big[*]}" "${batch[*]:-}" "${postal[*]:-}" <<'PY'
+python3 - "$work" "${peaks[*]}" "${offscreen[*]}" "${xvfb[*]:-}" "${big[*]}" "${batch[*]:-}" "${postal[*]:-}" "$bookBatch" <<'PY'
 import glob, json, statistics, sys
 work, peaks, offscreen, xvfb = sys.argv[1], sys.argv[2].split(), sys.argv[3].split(), sys.argv[4].split()
 big = [run.split(",") for run in sys.argv[5].split()]
 batch = [[float(v) for v in run.split(",")] for run in sys.argv[6].split()]
 postal = [[float(v) for v in run.split(",")] for run in sys.argv[7].split()]
+book_batch = [float(v) for v in sys.argv[8].split(",")] if len(sys.argv) > 8 and sys.argv[8] else []
 rows = {}
 for path in glob.glob(f"{work}/*.json"):
     for b in json.load(open(path))["benchmarks"]:
@@ -192,6 +199,12 @@ if batch:
         ("  peak memory", f"{kb1k / 1024:.0f} MB", "", None),
         ("pomeki-print: 10,000 cards to PDF, whole process", f"{t10k:.2f} s", "<= 1.2 s", t10k <= 1.2),
         ("  peak memory (flat: within 20 % of 1,000 cards)", f"{kb10k / 1024:.0f} MB", f"<= {kb1k * 1.2 / 1024:.0f} MB", kb10k <= kb1k * 1.2),
+    ]
+if batch and book_batch:
+    tb, kbb, bytesb = book_batch
+    table += [
+        ("pomeki-print: the same 1,000 as a book to PDF, whole process", f"{tb:.3f} s", f"<= {t1k * 1.1:.3f} s (the list's, +10 %)", tb <= t1k * 1.1),
+        ("  peak memory", f"{kbb / 1024:.0f} MB", "", None),
     ]
 if postal:
     (_, kb1k, _), (t25, kb25, table25), (t200, kb200, _) = postal
