@@ -169,9 +169,9 @@ bool saveOverOpenBook(Window& window, OpenBook& open, const address::AddressBook
 }  // namespace
 
 void offerSentMarks(Window& window, const OpenBook* printedFrom,
-                    const std::vector<std::size_t>& numbers) {
+                    const std::vector<std::size_t>& places) {
   OpenBook* open = window.openBook();
-  if (open == nullptr || open != printedFrom || numbers.empty()) return;
+  if (open == nullptr || open != printedFrom || places.empty()) return;
   if (open->path.empty()) {
     // Another program's book holds no marks of this program's: they are kept once it is saved
     // as a book.
@@ -179,13 +179,10 @@ void offerSentMarks(Window& window, const OpenBook* printedFrom,
     return;
   }
   const int year = address::cardYearToday();
-  if (!window.ask(messages::markSentQuestion(numbers.size(), year))) return;
+  if (!window.ask(messages::markSentQuestion(places.size(), year))) return;
   address::AddressBook marked = open->book;
   std::size_t count = 0;
-  for (const std::size_t number : numbers) {
-    const std::size_t entry = address::entryOfAddressee(number);
-    if (number == 0 || entry >= window.entryCount()) continue;
-    const std::size_t place = window.listEntries()[entry].place;
+  for (const std::size_t place : places) {
     if (place >= marked.entries.size()) continue;
     marked.setMark(marked.entries[place], year, address::Mark::Sent);
     ++count;

@@ -73,12 +73,13 @@ AskedSave saveBookAsking(const std::function<bool(std::u32string_view)>& ask,
                          const files::FileStamp* opened);
 
 // After a job of the open book `printedFrom` went out whole: asks once whether to mark the
-// addressees printed (their numbers) sent in the card year, and on yes saves the book with its
-// previous version as the backup. A book changed on disk since it was read is written over only
-// when the user says so; a save that fails says why and leaves the file and the open book as
-// they were. Nothing is asked when another file is open by then.
+// entries printed (their places in the book, taken when the job was printed) sent in the card
+// year, and on yes saves the book with its previous version as the backup. A book changed on disk
+// since it was read is written over only when the user says so; a save that fails says why and
+// leaves the file and the open book as they were. Nothing is asked when another file is open by
+// then.
 void offerSentMarks(Window& window, const OpenBook* printedFrom,
-                    const std::vector<std::size_t>& numbers);
+                    const std::vector<std::size_t>& places);
 
 // Writes the list as this program's address book (the other format of "名前を付けて保存"): an
 // open book as it is, every byte of what it had kept, or a five-field list made into a book

@@ -34,10 +34,18 @@ std::u32string afterJob(Window& window, std::u32string_view before, std::u32stri
 void markWhenComplete(Window& window, const PrintPlan& plan) {
   const OpenBook* book = window.openBook();
   if (book == nullptr) return;
-  std::vector<std::size_t> numbers = plan.numbers(Fate::Printed);
-  std::erase(numbers, 0);  // an edited text is no addressee of the book
-  if (numbers.empty()) return;
-  window.whenJobComplete([&window, book, numbers] { offerSentMarks(window, book, numbers); });
+  // The entries printed, found now: the list may be shown again before the job completes.
+  std::vector<std::size_t> places;
+  const std::vector<address::ListEntry>& shown = window.listEntries();
+  for (const std::size_t number : plan.numbers(Fate::Printed)) {
+    const std::size_t entry = address::entryOfAddressee(number);
+    // An edited text (number 0) is no entry of the book.
+    if (number != 0 && entry < shown.size() && shown[entry].place < book->book.entries.size()) {
+      places.push_back(shown[entry].place);
+    }
+  }
+  if (places.empty()) return;
+  window.whenJobComplete([&window, book, places] { offerSentMarks(window, book, places); });
 }
 
 }  // namespace

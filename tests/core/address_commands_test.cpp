@@ -175,7 +175,7 @@ TEST_F(OpenTest, AnotherProgramsBookIsNotMarkedSentOverItsFile) {
   card::openAddressFile(window, path);
   window.answers = {true};
 
-  card::offerSentMarks(window, window.openBook(), {1, 2});
+  card::offerSentMarks(window, window.openBook(), {0, 1});
 
   EXPECT_TRUE(window.questions.empty());
   EXPECT_NE(window.label.find(U"住所録として保存してください"), std::u32string::npos);
