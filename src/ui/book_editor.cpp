@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -611,7 +612,9 @@ void BookEditor::select(long long place) {
     const QModelIndex shown = filter_->mapFromSource(model_->index(static_cast<int>(place), 0));
     if (shown.isValid() && table_->currentIndex().row() != shown.row()) {
       showing_ = true;
-      table_->setCurrentIndex(shown);
+      // The entry alone: a shortcut's Ctrl still held must not add it to the old selection.
+      table_->selectionModel()->setCurrentIndex(
+          shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
       table_->scrollTo(shown);
       showing_ = false;
     }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -244,6 +246,45 @@ class BookEditorTest : public QObject {
     // And everything again.
     QTest::keyClick(field("field_姓"), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(editor.isWindowModified());
+  }
+
+  // A new or duplicated entry is then the one entry selected, whatever was selected before: a
+  // print of the selection prints the card shown.
+  void aNewOrDuplicatedEntryIsTheOnlyOneSelected() {
+    const QString path = folder_.filePath(QStringLiteral("select.csv"));
+    writeFile(path,
+              "\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
+              "1,差出人,小松原,誠,184-0013,東京都,小金井市,前原町3-12-7\r\n"
+              "2,宛先,山田,太郎,100-0001,東京都,千代田区,千代田1-1\r\n"
+              "3,宛先,鈴木,花子,530-0001,大阪府,大阪市北区,梅田1-1\r\n");
+    ui::Form1 window;
+    window.openFile(path);
+    ui::BookEditor& editor = editorOf(window);
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    auto* table = child<QTableView>(&editor, "bookTable");
+    auto selectedRows = [&] {
+      QList<int> rows;
+      for (const QModelIndex& index : table->selectionModel()->selectedRows()) {
+        rows.append(index.row());
+      }
+      std::sort(rows.begin(), rows.end());
+      return rows;
+    };
+    for (const Qt::Key key : {Qt::Key_D, Qt::Key_N}) {
+      table->setFocus();
+      table->selectionModel()->setCurrentIndex(
+          table->model()->index(1, 0),
+          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);  // as a click
+      QCOMPARE(selectedRows(), QList<int>{1});
+      const int before = table->model()->rowCount();
+      QTest::keyClick(table, key, Qt::ControlModifier);
+      QCOMPARE(table->model()->rowCount(), before + 1);
+      QCOMPARE(selectedRows(), QList<int>{table->currentIndex().row()});
+      QVERIFY(table->currentIndex().row() != 1);
+    }
+    QVERIFY(editor.saveNow());
+    editor.close();
   }
 
   void thisYearsListShowsWhoGetsACardAndPrintingItMarksThemSent() {
