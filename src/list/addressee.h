@@ -66,19 +66,13 @@ struct Addressee {
   const BookEntry* sender = nullptr;  // that entry's sender entry (Senders::of), or nullptr
 };
 
-// The book entry `listEntry` stands for: nullptr for a five-field line, a place out of the book
-// or no book.
-inline const BookEntry* bookEntryOf(const AddressBook* book, const ListEntry& listEntry) {
-  return book != nullptr && listEntry.place < book->entries.size() ? &book->entries[listEntry.place]
-                                                                   : nullptr;
-}
-
-// The addressee of a list entry: its line, or its book entry with that entry's sender.
+// The addressee of a list entry: its book entry with that entry's sender, or its line for a
+// five-field line, a place out of the book or no book.
 inline Addressee addresseeOf(const ListEntry& listEntry, const AddressBook* book,
                              const Senders* senders) {
-  const BookEntry* entry = bookEntryOf(book, listEntry);
-  if (entry == nullptr) return {listEntry.text, nullptr, nullptr};
-  return {{}, entry, senders != nullptr ? senders->of(*entry) : book->senderOf(*entry)};
+  if (book == nullptr || listEntry.place >= book->entries.size()) return {listEntry.text};
+  const BookEntry& entry = book->entries[listEntry.place];
+  return {{}, &entry, senders != nullptr ? senders->of(entry) : book->senderOf(entry)};
 }
 
 }  // namespace pomeki::address

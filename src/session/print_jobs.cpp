@@ -30,20 +30,27 @@ std::u32string afterJob(Window& window, std::u32string_view before, std::u32stri
   return messages::joined(messages::withSent(before, messages::sent(job)), notes);
 }
 
-// Offers to mark the printed addressees of an open book sent once the job went out whole.
-void markWhenComplete(Window& window, const PrintPlan& plan) {
-  const OpenBook* book = window.openBook();
-  if (book == nullptr) return;
-  // The entries printed, found now: the list may be shown again before the job completes.
+// The places in the open book of the entries the plan printed, as the list box numbers them
+// now: the list may be shown again before the job completes or fails.
+std::vector<std::size_t> printedPlaces(const Window& window, const OpenBook& book,
+                                       const PrintPlan& plan) {
   std::vector<std::size_t> places;
   const std::vector<address::ListEntry>& shown = window.listEntries();
   for (const std::size_t number : plan.numbers(Fate::Printed)) {
     const std::size_t entry = address::entryOfAddressee(number);
     // An edited text (number 0) is no entry of the book.
-    if (number != 0 && entry < shown.size() && shown[entry].place < book->book.entries.size()) {
+    if (number != 0 && entry < shown.size() && shown[entry].place < book.book.entries.size()) {
       places.push_back(shown[entry].place);
     }
   }
+  return places;
+}
+
+// Offers to mark the printed addressees of an open book sent once the job went out whole.
+void markWhenComplete(Window& window, const PrintPlan& plan) {
+  const OpenBook* book = window.openBook();
+  if (book == nullptr) return;
+  std::vector<std::size_t> places = printedPlaces(window, *book, plan);
   if (places.empty()) return;
   window.whenJobComplete([&window, book, places] { offerSentMarks(window, book, places); });
 }
@@ -259,11 +266,7 @@ PrintPlan printBookEntries(Window& window, const std::vector<std::size_t>& place
   window.printer().EndDoc();
   markWhenComplete(window, plan);
   if (how.notPrinted) {
-    std::vector<std::size_t> printed;
-    for (const std::size_t number : plan.numbers(Fate::Printed)) {
-      const std::size_t entry = address::entryOfAddressee(number);
-      if (number >= 1 && entry < shown.size()) printed.push_back(shown[entry].place);
-    }
+    std::vector<std::size_t> printed = printedPlaces(window, *open, plan);
     if (!printed.empty()) {
       window.whenJobFails([notPrinted = how.notPrinted, printed] { notPrinted(printed); });
     }

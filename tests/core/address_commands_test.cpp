@@ -630,10 +630,9 @@ TEST_F(OpenTest, ABooksCardsSetTheEntriesOwnFieldsInThePreviewAndBothPrints) {
   }
   // The preview is the same card at the preview's scale.
   address::CurrentCard card;
-  const address::BookEntry* entry =
-      address::bookEntryOf(&window.book->book, window.entries[address::kFirstAddresseeEntry]);
-  card::makeCard({{}, entry}, window.entries[address::kSenderEntry].text, true, card,
-                 layout::Zero::Circle);
+  card::makeCard(address::addresseeOf(window.entries[address::kFirstAddresseeEntry],
+                                      &window.book->book, nullptr),
+                 window.entries[address::kSenderEntry].text, true, card, layout::Zero::Circle);
   layout::RecordingSurface expected;
   layout::atenaBook(expected, card.book, window.fontChoice(), true, {56, 0, 0});
   EXPECT_EQ(printed(expected), [&] {
