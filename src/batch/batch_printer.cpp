@@ -195,26 +195,26 @@ std::optional<int> BatchPrinter::markSent() {
     const std::size_t entry = address::entryOfAddressee(number);
     if (number > 0 && entry < file_.entries.size()) places.push_back(file_.entries[entry].place);
   }
-  // The marks go into the file's own bytes, read again: the rest of them stays as it is.
-  const files::FileRead read = files::readWholeFile(path, address::kAddressFileLimit);
-  if (read.error != files::FileError::None) {
-    say(card::messages::cannotSaveList(path, read.error));
-    return kOutputFailed;
-  }
-  const address::MarkedFile marked =
-      address::withMarks(read.bytes, year, address::Mark::Sent, places);
+  // The marks go into the file's own bytes as they are at the moment of the save, so that the
+  // rest of them stays as it is and another run's marks made since are kept.
+  address::MarkedFile marked;
+  files::SaveOutcome saved =
+      files::updateWithBackup(path, [&](std::string_view now) -> std::optional<std::string> {
+        if (now.size() > address::kAddressFileLimit) {
+          marked.error = files::FileError::TooLarge;
+          return std::nullopt;
+        }
+        marked = address::withMarks(now, year, address::Mark::Sent, places, file_.book.get());
+        if (marked.error != files::FileError::None) return std::nullopt;
+        return std::move(marked.bytes);
+      });
   if (marked.error == files::FileError::TooLarge) {
     say(card::messages::markedTooLarge(path, address::kBookFileLimit) +
         U" / the marks would make the book larger than this program opens: nothing marked");
     return kOutputFailed;
   }
-  files::SaveOutcome saved;
-  if (marked.error == files::FileError::None) {
-    saved = files::saveWithBackup(path, marked.bytes, &file_.stamp);
-  } else {
-    saved.changedOnDisk = true;  // bytes that no longer read as the book were changed since
-  }
-  if (saved.changedOnDisk) {
+  if (marked.error != files::FileError::None) {
+    // The entries were edited or moved since they were read, or the bytes are no book now.
     say(card::messages::notMarkedChanged(path) +
         U" / the address book changed on disk: nothing marked");
     return kOutputFailed;
@@ -229,8 +229,8 @@ std::optional<int> BatchPrinter::markSent() {
     say(card::messages::cannotSaveList(path, saved.error));
     return kOutputFailed;
   }
-  say(std::to_string(places.size()) + " 件に " + std::to_string(year) +
-      "送 の印を付けました / marked " + std::to_string(places.size()) + " sent");
+  say(card::messages::markedSent(places.size(), year, path) + U" / marked " +
+      text::fromUtf8(std::to_string(places.size())) + U" sent");
   return std::nullopt;
 }
 

@@ -67,7 +67,7 @@ Edit insertedCell(const std::vector<text::CsvSpan>& spans, std::size_t column,
 }  // namespace
 
 MarkedFile withMarks(std::string_view fileBytes, int year, Mark mark,
-                     const std::vector<std::size_t>& places) {
+                     const std::vector<std::size_t>& places, const AddressBook* takenFrom) {
   MarkedFile marked;
   // The text as the address file is read: the encoding decided the same way, without its mark.
   const text::Encoding encoding = text::decideEncoding(fileBytes).encoding;
@@ -93,6 +93,17 @@ MarkedFile withMarks(std::string_view fileBytes, int year, Mark mark,
   if (records.size() != book.entries.size() + 1) {
     marked.error = files::FileError::Other;
     return marked;
+  }
+  if (takenFrom != nullptr) {
+    for (const std::size_t place : places) {
+      const bool same = place < book.entries.size() && place < takenFrom->entries.size() &&
+                        book.entries[place].fields == takenFrom->entries[place].fields &&
+                        book.entries[place].others == takenFrom->entries[place].others;
+      if (!same) {
+        marked.error = files::FileError::Changed;
+        return marked;
+      }
+    }
   }
 
   const int had = book.yearColumn(year, mark);

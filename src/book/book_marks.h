@@ -24,8 +24,13 @@ struct MarkedFile {
 // in every record (commas first for a record shorter than the header). Every other byte stays
 // as the file has it: the byte order mark, the line ends, blank lines, the blanks and quotes of
 // every cell, in UTF-8 or UTF-16 as the file was.
+// `places` are those of `takenFrom`, the book as it was when they were taken, when it is given:
+// each entry there must be the one at its place in the bytes, but for its year marks, which
+// another program's marks may have added since; otherwise the entries moved or were edited
+// since and nothing is marked (Changed).
 MarkedFile withMarks(std::string_view fileBytes, int year, Mark mark,
-                     const std::vector<std::size_t>& places);
+                     const std::vector<std::size_t>& places,
+                     const AddressBook* takenFrom = nullptr);
 
 // The marks of an entry as the other programs' books hold its card history, year by year
 // whatever the order of the book's columns: "2026送受 2027喪中".

@@ -6,7 +6,8 @@ namespace pomeki::files {
 // which could block or never end. TooLarge: more bytes than the reader takes. Changed: the file
 // a write was to replace was swapped for another or turned into something else while it was
 // written. IsLink and OtherOwner: what a write that takes only a file of this user found in
-// its place. Cancelled and NoMemory come from the loads that use these files.
+// its place. Busy: another save of this program held the file's folder for longer than a save
+// waits. Cancelled and NoMemory come from the loads that use these files.
 enum class FileError {
   None,
   NotFound,
@@ -20,6 +21,7 @@ enum class FileError {
   Changed,
   NoMemory,
   Cancelled,
+  Busy,
   Other
 };
 

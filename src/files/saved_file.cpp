@@ -1,10 +1,15 @@
 #include "files/saved_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "files/file_paths.h"
 #include "files/file_reading.h"
@@ -57,6 +62,55 @@ FileError replaceOwnFile(const std::string& path, std::string_view bytes, uid_t 
   return error;
 }
 
+// How long a save waits for another to finish with the folder.
+constexpr auto kLockWait = std::chrono::seconds(10);
+
+// Holds the folder of the file a path leads to for one save: an advisory lock that every save
+// of this program takes, in this process (each lock is its own open file) or another. The folder
+// is locked rather than the file, which a save replaces and which may not be there yet. Where
+// the folder cannot be opened or locked at all (no read permission, a file system without
+// locks) the save goes ahead unlocked, as it would without this program's other saves.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& path) {
+    const std::string followed = followLinks(path);
+    std::filesystem::path folder = std::filesystem::path(followed.empty() ? path : followed);
+    folder = folder.parent_path();
+    if (folder.empty()) folder = ".";
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      if (error == EINTR) continue;
+      if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp) {
+        busy_ = error == EWOULDBLOCK;
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // which lets the lock go
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // Another save held the folder for longer than a save waits.
+  bool busy() const { return busy_; }
+
+ private:
+  int fd_ = -1;
+  bool busy_ = false;
+};
+
+// Writes `bytes` in place of the file at `path`, which held `previous` (nothing when
+// !existed), keeping that as the backup; the lock on its folder is held.
+SaveOutcome writeHeld(const std::string& path, std::string_view bytes, const std::string& previous,
+                      bool existed, Backup backup);
+
 }  // namespace
 
 FileStamp stampOf(const std::string& path) {
@@ -94,6 +148,11 @@ std::string backupPath(const std::string& path) {
 SaveOutcome saveWithBackup(const std::string& path, std::string_view bytes, const FileStamp* opened,
                            Backup backup) {
   SaveOutcome outcome;
+  const FolderLock lock(path);
+  if (lock.busy()) {
+    outcome.error = FileError::Busy;
+    return outcome;
+  }
   // Taken before the read, as the reader that made `opened` took it.
   const FileStamp now = stampOf(path);
   std::string previous;
@@ -103,7 +162,32 @@ SaveOutcome saveWithBackup(const std::string& path, std::string_view bytes, cons
     outcome.changedOnDisk = true;
     return outcome;
   }
+  return writeHeld(path, bytes, previous, existed, backup);
+}
 
+SaveOutcome updateWithBackup(const std::string& path, const FileChange& change, Backup backup) {
+  SaveOutcome outcome;
+  const FolderLock lock(path);
+  if (lock.busy()) {
+    outcome.error = FileError::Busy;
+    return outcome;
+  }
+  std::string previous;
+  bool existed = false;
+  if ((outcome.error = readIfThere(path, previous, existed)) != FileError::None) return outcome;
+  const std::optional<std::string> bytes = change(previous);
+  if (!bytes) {
+    outcome.error = FileError::Cancelled;
+    return outcome;
+  }
+  return writeHeld(path, *bytes, previous, existed, backup);
+}
+
+namespace {
+
+SaveOutcome writeHeld(const std::string& path, std::string_view bytes, const std::string& previous,
+                      bool existed, Backup backup) {
+  SaveOutcome outcome;
   PendingFile newFile;
   if ((outcome.error = prepare(newFile, path, bytes)) != FileError::None) return outcome;
   const bool makeBackup = existed && backup == Backup::Make;
@@ -146,6 +230,8 @@ SaveOutcome saveWithBackup(const std::string& path, std::string_view bytes, cons
   outcome.stamp = withBytes(stampOf(path), bytes);
   return outcome;
 }
+
+}  // namespace
 
 SaveOutcome restoreBackup(const std::string& path, const FileStamp* opened) {
   SaveOutcome outcome;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -78,9 +80,22 @@ enum class Backup { Make, Skip };
 // backup as they were. The backup replaces only a regular file of this user or of the file's
 // owner (PendingFile::openOwnFile) and gets the file's owner, group and permissions, so that a
 // private file's backup stays private. With Backup::Skip the backup is neither made nor
-// touched.
+// touched. The check and the write are one step: saves of this program to one folder take
+// turns (an advisory lock on the folder), waiting a few seconds at most (Busy), so a change
+// another save makes is either seen here or comes after this one.
 SaveOutcome saveWithBackup(const std::string& path, std::string_view bytes, const FileStamp* opened,
                            Backup backup = Backup::Make);
+
+// What a change makes of the bytes a file holds: the bytes it is to hold, or nullopt to leave
+// the file as it is.
+using FileChange = std::function<std::optional<std::string>(std::string_view now)>;
+
+// Changes a file the user owns as saveWithBackup saves it, `change` being given the bytes the
+// file holds at the moment of the write: no other save of this program (in this process or
+// another) comes between the read and the write, so that a change that only adds, such as a
+// mark, never loses another's. A change that gives nullopt writes nothing (error Cancelled).
+SaveOutcome updateWithBackup(const std::string& path, const FileChange& change,
+                             Backup backup = Backup::Make);
 
 // Puts the backup back in place of the file, which in turn becomes the backup, so that a
 // restore can itself be undone. NotFound when there is no backup; a backup that the save would

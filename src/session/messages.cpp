@@ -63,6 +63,8 @@ std::u32string reason(files::FileError error, std::size_t limitBytes) {
       return U"メモリが足りません";
     case files::FileError::Cancelled:
       return U"中止しました";
+    case files::FileError::Busy:
+      return U"ほかのプログラムが同じフォルダに保存しています。しばらくしてからもう一度お試しください";
     default:
       return U"読み書きできません";
   }

@@ -127,4 +127,34 @@ TEST(BookMarks, AreNotMadeInBytesThatAreNoBook) {
   EXPECT_TRUE(marked.bytes.empty());
 }
 
+// Places taken in an earlier read of the book stand for the same entries only when nothing but
+// marks changed since: another run's marks are kept beside this one's, an edit or a move of an
+// entry refuses the marks.
+TEST(BookMarks, TakenFromAnEarlierReadNeedTheSameEntriesThere) {
+  const std::string read = kBom + "番号,姓,2026送\r\n1,甲,\r\n2,乙,\r\n";
+  const address::AddressBook takenFrom = address::bookFromBytes(read).book;
+  struct Case {
+    const char* name;
+    std::string now;
+    files::FileError error;
+    std::string after;
+  } cases[] = {
+      {"unchanged", read, files::FileError::None,
+       kBom + "番号,姓,2026送,2027送\r\n1,甲,,\r\n2,乙,,○\r\n"},
+      {"another run's marks", kBom + "番号,姓,2026送\r\n1,甲,○\r\n2,乙,○\r\n",
+       files::FileError::None, kBom + "番号,姓,2026送,2027送\r\n1,甲,○,\r\n2,乙,○,○\r\n"},
+      {"an entry edited", kBom + "番号,姓,2026送\r\n1,甲,\r\n2,丙,\r\n",
+       files::FileError::Changed, ""},
+      {"an entry put before", kBom + "番号,姓,2026送\r\n3,丙,\r\n1,甲,\r\n2,乙,\r\n",
+       files::FileError::Changed, ""},
+      {"the entry gone", kBom + "番号,姓,2026送\r\n1,甲,\r\n", files::FileError::Changed, ""},
+  };
+  for (const Case& c : cases) {
+    const address::MarkedFile marked =
+        address::withMarks(c.now, 2027, Mark::Sent, {1}, &takenFrom);
+    EXPECT_EQ(marked.error, c.error) << c.name;
+    EXPECT_EQ(marked.bytes, c.after) << c.name;
+  }
+}
+
 }  // namespace

@@ -9,7 +9,10 @@
 
 #include <csignal>
 #include <filesystem>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "book/book_file.h"
 #include "files/leftovers.h"
@@ -59,6 +62,40 @@ TEST(SaveWithBackup, AFileChangedSinceItWasOpenedIsLeftForTheCallerToAsk) {
   // The stamp a save gives lets the next save through.
   const SaveOutcome next = saveWithBackup(path, "v1", nullptr);
   EXPECT_TRUE(saveWithBackup(path, "v2", &next.stamp).ok());
+}
+
+// Changes that only add, made at once by two writers (threads here, processes in BatchPrintTest),
+// both end up in the file: the second waits and is given what the first wrote. A save that
+// checks the stamp sees the change made while it waited.
+TEST(UpdateWithBackup, TwoWritersAtOnceKeepBothChanges) {
+  TemporaryFolder folder;
+  const std::string path = folder.file("book.csv");
+  ASSERT_TRUE(saveWithBackup(path, "start", nullptr).ok());
+  const FileStamp opened = stampOf(path);
+  std::atomic<bool> firstHasRead{false};
+
+  std::thread first([&] {
+    const SaveOutcome saved = updateWithBackup(path, [&](std::string_view now) {
+      firstHasRead = true;
+      // The second writer comes now, while this one holds the file read.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      return std::string(now) + "+first";
+    });
+    EXPECT_TRUE(saved.ok());
+  });
+  while (!firstHasRead) std::this_thread::yield();
+  const SaveOutcome second =
+      updateWithBackup(path, [](std::string_view now) { return std::string(now) + "+second"; });
+  first.join();
+
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(readBytes(path), "start+first+second");
+  EXPECT_EQ(readBytes(backupPath(path)), "start+first");
+  EXPECT_TRUE(saveWithBackup(path, "mine", &opened).changedOnDisk);
+  // A change that declines writes nothing.
+  EXPECT_EQ(updateWithBackup(path, [](std::string_view) { return std::nullopt; }).error,
+            FileError::Cancelled);
+  EXPECT_EQ(readBytes(path), "start+first+second");
 }
 
 TEST(SaveWithBackup, ARestoreWithoutBackupSaysSo) {

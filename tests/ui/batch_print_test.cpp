@@ -577,6 +577,39 @@ class BatchPrintTest : public QObject {
     QCOMPARE(bytesOf(file(QStringLiteral("own.csv.bak"))), before);
   }
 
+  // Two runs that mark one book at once both keep their marks: the second to save is given the
+  // book as the first saved it. Run a few times, as the two saves seldom meet.
+  void twoRunsMarkingOneBookAtOnceKeepBothMarks() {
+    const QByteArray before =
+        "\xEF\xBB\xBF番号,区分,姓,郵便番号,都道府県,番地\r\n"
+        "1,差出人,甲,184-0013,東京都,前原町3-12-7\r\n"
+        "2,,乙,100-0001,東京都,千代田1-1\r\n"
+        "3,,丙,100-0001,東京都,千代田1-2\r\n";
+    for (int round = 0; round < 5; ++round) {
+      writeFile(file(QStringLiteral("own.csv")), before);
+      QProcess runs[2];
+      const QString years[2] = {QStringLiteral("2027"), QStringLiteral("2028")};
+      for (int k = 0; k < 2; ++k) {
+        runs[k].setWorkingDirectory(folder_.path());
+        runs[k].start(QStringLiteral(POMEKI_PRINT),
+                      {QStringLiteral("--mark-sent"), years[k], QStringLiteral("--pdf"),
+                       QStringLiteral("run%1.pdf").arg(k), QStringLiteral("own.csv")});
+      }
+      for (QProcess& run : runs) {
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        QVERIFY(run.readAllStandardError().contains("2 件に 202"));
+      }
+      const QList<QMap<QString, QString>> records =
+          csvRecords(bytesOf(file(QStringLiteral("own.csv"))));
+      QCOMPARE(records.size(), 3);
+      for (const QMap<QString, QString>& record : records.mid(1)) {
+        QCOMPARE(record.value(QStringLiteral("2027送")), QStringLiteral("○"));
+        QCOMPARE(record.value(QStringLiteral("2028送")), QStringLiteral("○"));
+      }
+    }
+  }
+
   // A book's card is from the sender its 差出人番号 names, else from the first; the sender's
   // names are printed whole, joint names too, where a five-field line of them would lose its
   // first characters.
