@@ -9,6 +9,7 @@
 #   PomekiStopped  takes jobs but is stopped
 #   PomekiFails    takes jobs, whose backend then fails (the job is aborted)
 #   PomekiA4       offers A4 only, no postcard
+#   PomekiHeld     takes jobs and holds each until someone releases it
 set -euo pipefail
 output=${POMEKI_PDF_OUTPUT:-/var/spool/pomeki-pdf}
 ppd="$(cd "$(dirname "$0")/.." && pwd)/tests/data/pomeki-test-printer.ppd"
@@ -59,5 +60,10 @@ add_queue PomekiFails pomeki-fails:/
 "${sudo[@]}" lpadmin -p PomekiFails -o printer-error-policy=abort-job
 "${sudo[@]}" cupsenable PomekiFails
 "${sudo[@]}" cupsaccept PomekiFails
-# Jobs left waiting in the stopped queue by earlier runs are of no use.
+add_queue PomekiHeld
+"${sudo[@]}" lpadmin -p PomekiHeld -o job-hold-until-default=indefinite
+"${sudo[@]}" cupsenable PomekiHeld
+"${sudo[@]}" cupsaccept PomekiHeld
+# Jobs left waiting in the stopped and the holding queue by earlier runs are of no use.
 "${sudo[@]}" cancel -a PomekiStopped 2>/dev/null || true
+"${sudo[@]}" cancel -a PomekiHeld 2>/dev/null || true

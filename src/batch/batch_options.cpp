@@ -330,8 +330,9 @@ pomeki-print --postcodes KEN_ALL.CSV [JIGYOSYO.CSV]
   3 書き込めない）
 
 終了コード: 0 すべて印刷  1 印刷しなかった宛名がある  2 使い方か入力の誤り（何も印刷していない）
-            3 プリンタかPDFの失敗  4 CUPSが答えず、印刷されたか分からない（ジョブは残っていて
-            印刷される場合がある。もう一度印刷する前にジョブを確かめる）
+            3 プリンタかPDFの失敗  4 CUPSが答えず印刷されたか分からないか、ジョブがキューで
+            保留・停止している（ジョブは残っていて印刷される場合がある。もう一度印刷する前に
+            ジョブを確かめる）
             128+シグナル番号 中断（130 は Ctrl+C。何も書き出さず、送ったジョブは取り消す）
 
 Usage: pomeki-print [options] ADDRESS-FILE
@@ -383,8 +384,9 @@ pomeki-print --postcodes KEN_ALL.CSV [JIGYOSYO.CSV]
   file or too little memory, 3 the table could not be written)
 
 Exit status: 0 all printed, 1 some addressees skipped, 2 bad usage or unreadable input
-(nothing printed), 3 the printer or the PDF failed, 4 CUPS never said whether it took the
-job: it is there and may still print (check it before printing again), 128 + the signal's
+(nothing printed), 3 the printer or the PDF failed, 4 CUPS stopped answering about the job
+or holds it in the queue: it is there and may still print (check it before printing again),
+128 + the signal's
 number when interrupted by SIGINT, SIGTERM or SIGHUP (130 for Ctrl+C: nothing written, a job
 sent is cancelled).
 )";

@@ -22,6 +22,7 @@
 #include "print/adjustment_profiles.h"
 #include "print/cups_client.h"
 #include "print/cups_queue.h"
+#include "print/job_follow.h"
 #include "print/live_job.h"
 #include "session/commands.h"
 #include "session/entry_problems.h"
@@ -168,7 +169,7 @@ int BatchPrinter::runJob() {
     if (stopStatus) return *stopStatus;
   }
   if (output == Output::Failed) status = kOutputFailed;
-  if (output == Output::MayStillPrint) status = kMayStillPrint;
+  if (output == Output::MayStillPrint || output == Output::Waiting) status = kMayStillPrint;
   // A check names the postal data before its report, which ends the output.
   if (options_.check && postcodes_.error.empty()) {
     say(card::messages::postcodeData(postcodes_.table ? postcodes_.table->date() : "",
@@ -361,7 +362,7 @@ int BatchPrinter::printCalibrationCard() {
   const Output output = endJob(surface, stopStatus);
   if (stopStatus) return *stopStatus;
   if (output == Output::Failed) return kOutputFailed;
-  if (output == Output::MayStillPrint) return kMayStillPrint;
+  if (output == Output::MayStillPrint || output == Output::Waiting) return kMayStillPrint;
   say("位置合わせ用カードを印刷しました（右へ " + text::toUtf8(job_.right) + " mm、下へ " +
       text::toUtf8(job_.down) + " mm） / calibration card printed");
   return kAllPrinted;
@@ -463,33 +464,25 @@ Output BatchPrinter::endJob(print::PrinterSurface& surface, std::optional<int>& 
     return Output::Failed;
   }
   if (stopIfAsked()) return Output::Failed;
-  const std::string queue = outcome.queue.toStdString();
-  if (outcome.unconfirmed) {
-    // CUPS never confirmed the document: asked after until it answers, for a while, and what
-    // it says is told, since the job may print whatever was said before.
-    say(outcome.problem);
-    constexpr int kAskMs = 20000;
-    const print::cups::JobState state = print::cups::followJob(queue, outcome.jobId,
-                                                               {.maxWaitMs = kAskMs,
-                                                                .throughSilence = true,
-                                                                .untilAnswered = true,
-                                                                .stop = &interruptionRequested()});
-    if (stopIfAsked()) return Output::Failed;
-    say(print::jobStateText(outcome.queue, outcome.jobId, state));
-    if (state.reach != print::cups::Reach::Answered) return Output::MayStillPrint;
-    if (!print::jobProblem(outcome.queue, state).empty()) return Output::Failed;
-  }
-  // Followed for a short while: a job the printer holds, stops or gives up on is a failure.
-  // Marks wait for the printer to finish the job.
-  const int followMs = options_.markSent ? 600000 : 10000;
-  const print::cups::JobState state = print::cups::followJob(
-      queue, outcome.jobId, {.maxWaitMs = followMs, .stop = &interruptionRequested()});
+  // CUPS never confirmed the document: the job may print whatever was said before.
+  if (outcome.unconfirmed) say(outcome.problem);
+  const print::JobEnd end = print::followHandedJob(
+      outcome.queue, outcome.jobId, outcome.unconfirmed, options_.markSent.has_value(),
+      &interruptionRequested(), [](const std::u32string& news) { say(news); });
   if (stopIfAsked()) return Output::Failed;
-  jobComplete_ = state.stage == print::cups::JobState::Stage::Completed;
-  const std::u32string problem = print::jobProblem(outcome.queue, state);
-  if (problem.empty()) return Output::Delivered;
-  say(problem);
-  return Output::Failed;
+  if (!end.news.empty()) say(end.news);
+  jobComplete_ = end.kind == print::JobEnd::Kind::Completed;
+  switch (end.kind) {
+    case print::JobEnd::Kind::MayStillPrint:
+      return Output::MayStillPrint;
+    case print::JobEnd::Kind::Held:
+      return Output::Waiting;
+    case print::JobEnd::Kind::Failed:
+    case print::JobEnd::Kind::Stopped:
+      return Output::Failed;
+    default:
+      return Output::Delivered;
+  }
 }
 
 int BatchPrinter::stopped(const QString& queue, int jobId) {

@@ -57,6 +57,8 @@ std::string reportText(const card::PrintPlan& plan, bool check, Output output) {
                     : output == Output::Failed ? pages + "枚を配置しましたが、出力に失敗しました\n"
                     : output == Output::MayStillPrint
                         ? pages + "枚を送りましたが、印刷されたかどうか分かりません\n"
+                    : output == Output::Waiting
+                        ? pages + "枚を送りましたが、ジョブはまだキューで待っています\n"
                         : pages + "枚を印刷しました\n";
   if (plan.senderRefused()) {
     out += "差出人（2行目）の項目数が多すぎるため、どの宛名も印刷しませんでした\n";

@@ -10,9 +10,10 @@ namespace pomeki::batch {
 
 // What became of the job's output.
 enum class Output {
-  Delivered,     // written to the PDF file, or taken by CUPS
-  Failed,        // not written, or not taken
-  MayStillPrint  // sent to CUPS, which never said whether it took it
+  Delivered,      // written to the PDF file, or taken by CUPS
+  Failed,         // not written, or not taken
+  MayStillPrint,  // sent to CUPS, which stopped answering about it
+  Waiting         // taken by CUPS and held in the queue, or stopped with it: not printed yet
 };
 
 // The closing lines of a batch job (UTF-8): the pages printed (or, for a check, that would be,

@@ -57,6 +57,16 @@ std::u32string jobStateText(const QString& queue, int jobId, const cups::JobStat
   return job + U" の状態をCUPSが答えません";
 }
 
+std::u32string jobWaitingText(const QString& queue, int jobId, const cups::JobState& state) {
+  const std::u32string id = paint::fromQString(QString::number(jobId));
+  const std::u32string cancel = U"取り消すには「cancel " + id + U"」を実行してください";
+  if (state.stage == cups::JobState::Stage::Held) {
+    return jobStateText(queue, jobId, state) + U"。印刷するには「lp -i " + id + U" -H resume」、" +
+           cancel;
+  }
+  return jobStateText(queue, jobId, state) + U"。プリンタを再開すると印刷されます。" + cancel;
+}
+
 DefaultQueue defaultQueue() {
   const cups::Queues queues = cups::listQueues();
   DefaultQueue out;
@@ -84,24 +94,6 @@ std::u32string cupsQueueProblem(const QString& name) {
   }
   if (state.stopped) return quoted(name) + U"は停止しています。プリンタを再開してください";
   return {};
-}
-
-std::u32string jobProblem(const QString& queue, const cups::JobState& state) {
-  using Stage = cups::JobState::Stage;
-  // CUPS took the job: a later silence says nothing against it.
-  if (state.reach != cups::Reach::Answered) return {};
-  switch (state.stage) {
-    case Stage::Held:
-      return quoted(queue) + U"で印刷が保留されています" + said(state.message);
-    case Stage::Stopped:
-      return quoted(queue) + U"で印刷が止まっています" + said(state.message);
-    case Stage::Canceled:
-      return quoted(queue) + U"で印刷が取り消されました" + said(state.message);
-    case Stage::Aborted:
-      return quoted(queue) + U"で印刷が中止されました" + said(state.message);
-    default:
-      return {};
-  }
 }
 
 }  // namespace pomeki::print

@@ -11,10 +11,6 @@ namespace pomeki::print {
 // of reach or not answering, the queue gone, refusing jobs or stopped.
 std::u32string cupsQueueProblem(const QString& name);
 
-// What a followed job's last state means for the user, or empty when it printed, is still on
-// its way, or CUPS no longer answers about it (it took the job: that is no failure).
-std::u32string jobProblem(const QString& queue, const cups::JobState& state);
-
 // The message for a print system that could not be reached or did not answer.
 std::u32string cupsUnreachable(cups::Reach reach);
 
@@ -25,6 +21,10 @@ std::u32string jobMayPrint(const QString& queue, int jobId, bool following);
 
 // What CUPS says of a job, named by its queue and id: waiting, printing, printed, or its problem.
 std::u32string jobStateText(const QString& queue, int jobId, const cups::JobState& state);
+
+// A job that waits in its queue, held or stopped with it, named by its queue and id with its
+// state and how to let it print or take it back.
+std::u32string jobWaitingText(const QString& queue, int jobId, const cups::JobState& state);
 
 // The queue a job goes to when the user chose none: the print system's default, never another.
 struct DefaultQueue {

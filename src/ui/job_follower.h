@@ -11,10 +11,10 @@ class QThread;
 
 namespace pomeki::ui {
 
-// Follows the jobs CUPS took, each on a worker thread so that the window stays responsive, and
-// reports on the GUI thread a job that was held, stopped, cancelled or aborted. A job whose
-// document CUPS never confirmed is asked after until CUPS answers, and its state is reported
-// whatever it is. It waits for its workers when it goes.
+// Follows the jobs CUPS took (print::followHandedJob), each on a worker thread so that the
+// window stays responsive, and reports on the GUI thread what there is to tell of each: held,
+// cancelled or aborted, or CUPS silent about it; for a job whose document CUPS never confirmed,
+// its state once CUPS answers. It waits for its workers when it goes.
 class JobFollower final : public QObject {
  public:
   // Called on the GUI thread with news of a job and the line of the message it replaces

@@ -143,15 +143,14 @@ TEST(BookMarks, TakenFromAnEarlierReadNeedTheSameEntriesThere) {
        kBom + "番号,姓,2026送,2027送\r\n1,甲,,\r\n2,乙,,○\r\n"},
       {"another run's marks", kBom + "番号,姓,2026送\r\n1,甲,○\r\n2,乙,○\r\n",
        files::FileError::None, kBom + "番号,姓,2026送,2027送\r\n1,甲,○,\r\n2,乙,○,○\r\n"},
-      {"an entry edited", kBom + "番号,姓,2026送\r\n1,甲,\r\n2,丙,\r\n",
-       files::FileError::Changed, ""},
+      {"an entry edited", kBom + "番号,姓,2026送\r\n1,甲,\r\n2,丙,\r\n", files::FileError::Changed,
+       ""},
       {"an entry put before", kBom + "番号,姓,2026送\r\n3,丙,\r\n1,甲,\r\n2,乙,\r\n",
        files::FileError::Changed, ""},
       {"the entry gone", kBom + "番号,姓,2026送\r\n1,甲,\r\n", files::FileError::Changed, ""},
   };
   for (const Case& c : cases) {
-    const address::MarkedFile marked =
-        address::withMarks(c.now, 2027, Mark::Sent, {1}, &takenFrom);
+    const address::MarkedFile marked = address::withMarks(c.now, 2027, Mark::Sent, {1}, &takenFrom);
     EXPECT_EQ(marked.error, c.error) << c.name;
     EXPECT_EQ(marked.bytes, c.after) << c.name;
   }

@@ -577,6 +577,36 @@ class BatchPrintTest : public QObject {
     QCOMPARE(bytesOf(file(QStringLiteral("own.csv.bak"))), before);
   }
 
+  // A job the queue holds is named with its id and state and how to release or cancel it; it
+  // may still print, so the exit status is 4, and nothing is marked sent.
+  void aHeldJobIsNamedWithHowToReleaseIt() {
+    const QByteArray before =
+        "\xEF\xBB\xBF番号,区分,姓,郵便番号,都道府県,番地\r\n"
+        "1,差出人,甲,184-0013,東京都,前原町3-12-7\r\n"
+        "2,,乙,100-0001,東京都,千代田1-1\r\n";
+    writeFile(file(QStringLiteral("held.csv")), before);
+
+    const Run run =
+        printBatch(folder_.path(), {QStringLiteral("--printer"), QStringLiteral("PomekiHeld"),
+                                    QStringLiteral("--mark-sent"), QStringLiteral("2027"),
+                                    QStringLiteral("held.csv")});
+
+    QCOMPARE(run.status, 4);
+    const QRegularExpression held(QStringLiteral(
+        "「PomekiHeld」のジョブ (\\d+) は保留されています。印刷するには「lp -i \\1 -H resume」、"
+        "取り消すには「cancel \\1」を実行してください\n"));
+    const QRegularExpressionMatch said = held.match(run.errors);
+    QVERIFY2(said.hasMatch(), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(
+                 QStringLiteral("\n1枚を送りましたが、ジョブはまだキューで待っています\n")),
+             qPrintable(run.errors));
+    QCOMPARE(bytesOf(file(QStringLiteral("held.csv"))), before);
+    // The job waits in the queue until released; taken back here.
+    const int job = said.captured(1).toInt();
+    QVERIFY(print::cups::jobState("PomekiHeld", job).stage == print::cups::JobState::Stage::Held);
+    QVERIFY(print::cups::cancelJob("PomekiHeld", job));
+  }
+
   // Two runs that mark one book at once both keep their marks: the second to save is given the
   // book as the first saved it. Run a few times, as the two saves seldom meet.
   void twoRunsMarkingOneBookAtOnceKeepBothMarks() {
@@ -1040,6 +1070,10 @@ class BatchPrintTest : public QObject {
         << QStringLiteral("は(印刷待ちです|印刷中です|印刷を終えました)");
     QTest::newRow("no answer from the document on")
         << static_cast<int>(Mode::SlowFromDocumentOn) << 600000 << 4
+        << QStringLiteral("は印刷される場合があります。プリンタとジョブの状態を確かめてください");
+    // CUPS confirmed the document, then went silent: the job is there and may print.
+    QTest::newRow("no answer after the document's")
+        << static_cast<int>(Mode::SilentAfterDocument) << 600000 << 4
         << QStringLiteral("は印刷される場合があります。プリンタとジョブの状態を確かめてください");
   }
 

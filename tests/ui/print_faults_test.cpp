@@ -194,11 +194,61 @@ class PrintFaultsTest : public QObject {
 
     // CUPS took the job; the window follows it and says when the printer gave up on it.
     auto* label = child<QLabel>(&window, "Label4");
-    QTRY_VERIFY_WITH_TIMEOUT(
-        label->text().contains(QStringLiteral("「PomekiFails」で印刷が中止されました")), 30000);
+    const QRegularExpression aborted(
+        QStringLiteral("「PomekiFails」のジョブ \\d+ は中止されました"));
+    QTRY_VERIFY_WITH_TIMEOUT(aborted.match(label->text()).hasMatch(), 30000);
     QVERIFY(label->text().startsWith(QStringLiteral("1枚を PomekiFails に送りました")));
     QVERIFY2(label->toolTip().contains(QStringLiteral("（")), qPrintable(label->toolTip()));
     QCOMPARE(child<QComboBox>(&window, "Combo1")->currentIndex(), 2);
+  }
+
+  // A job the queue holds is named with its id and state and how to release or cancel it, as
+  // pomeki-print names it (BatchPrintTest).
+  void aHeldJobIsNamedWithHowToReleaseIt() {
+    ui::Form1 window;
+    window.openFile(uitest::exampleFile());
+    window.destination().queue = QStringLiteral("PomekiHeld");
+
+    QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
+
+    auto* label = child<QLabel>(&window, "Label4");
+    const QRegularExpression held(QStringLiteral(
+        "「PomekiHeld」のジョブ (\\d+) は保留されています。印刷するには「lp -i \\1 -H resume」、"
+        "取り消すには「cancel \\1」を実行してください"));
+    QTRY_VERIFY_WITH_TIMEOUT(held.match(label->text()).hasMatch(), 30000);
+    QVERIFY(label->text().startsWith(QStringLiteral("1枚を PomekiHeld に送りました")));
+    QVERIFY(print::cups::cancelJob("PomekiHeld", held.match(label->text()).captured(1).toInt()));
+  }
+
+  // A scheduler that confirms the upload and then stops answering: the job is there and may
+  // print, and the window says so with its id, as pomeki-print does (exit status 4).
+  void aSchedulerSilentAfterTheUploadLeavesTheJobNamed() {
+    uitest::SlowScheduler slow(uitest::SlowScheduler::Mode::SilentAfterDocument, 600000);
+    QVERIFY(slow.listening());
+    const QString book = folder_.filePath(QStringLiteral("window-silent.csv"));
+    QFile::remove(book);
+    QVERIFY(QFile::copy(uitest::exampleFile(), book));
+    const std::vector<int> before =
+        uitest::jobIdsOf(slow.realServer(), "PomekiPDF", "window-silent.csv");
+    ui::Form1 window;
+    window.openFile(book);
+    window.destination().queue = QStringLiteral("PomekiPDF");
+    auto* label = child<QLabel>(&window, "Label4");
+    {
+      const ServerSwitch through(slow.socket());
+      QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
+      QTRY_VERIFY_WITH_TIMEOUT(label->text().contains(QStringLiteral("印刷される場合があります")),
+                               20000);
+    }
+    const std::vector<int> added = uitest::newJobs(
+        before, uitest::jobIdsOf(slow.realServer(), "PomekiPDF", "window-silent.csv"));
+    QCOMPARE(added.size(), std::size_t{1});
+    QVERIFY2(
+        label->text().endsWith(
+            QStringLiteral("CUPSの応答がありません。「PomekiPDF」のジョブ %1 は印刷される場合が"
+                           "あります。プリンタとジョブの状態を確かめてください")
+                .arg(added.front())),
+        qPrintable(label->text()));
   }
 
   void aSchedulerThatDoesNotAnswerNeverFreezesTheWindow() {

@@ -32,7 +32,10 @@ class SlowScheduler {
   enum class Mode {
     DocumentAnswerLate,  // the answer to a document comes after the delay
     SlowFromDocumentOn,  // from the first document on, every answer comes after the delay
-    CutAtDocument        // the connection that carries a document is closed as it starts
+    CutAtDocument,       // the connection that carries a document is closed as it starts
+    // the document is answered at once; every answer on a later connection comes after the
+    // delay (a scheduler that stops answering once it confirmed the upload)
+    SilentAfterDocument
   };
 
   SlowScheduler(Mode mode, int delayMs) : mode_(mode), delay_(std::chrono::milliseconds(delayMs)) {
@@ -78,6 +81,7 @@ class SlowScheduler {
     int client = -1;
     int server = -1;
     bool document = false;
+    bool acceptedAfterDocument = false;
     std::string tail;  // the last bytes from the client, to find "%PDF-" across reads
     std::deque<Held> toClient;
   };
@@ -122,6 +126,7 @@ class SlowScheduler {
         Pair pair;
         pair.client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         pair.server = connectToRealServer();
+        pair.acceptedAfterDocument = documentSeen_;
         if (pair.client >= 0 && pair.server >= 0) {
           pairs_.push_back(std::move(pair));
         } else {
@@ -181,7 +186,8 @@ class SlowScheduler {
       return;
     }
     const bool late = (mode_ == Mode::DocumentAnswerLate && pair.document) ||
-                      (mode_ == Mode::SlowFromDocumentOn && documentSeen_);
+                      (mode_ == Mode::SlowFromDocumentOn && documentSeen_) ||
+                      (mode_ == Mode::SilentAfterDocument && pair.acceptedAfterDocument);
     Clock::time_point due = Clock::now() + (late ? delay_ : Clock::duration::zero());
     if (!pair.toClient.empty() && pair.toClient.back().due > due) due = pair.toClient.back().due;
     pair.toClient.push_back({due, std::string(buffer, static_cast<std::size_t>(n))});
