@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <system_error>
 
 #include "card/card_pipeline.h"
@@ -32,6 +33,7 @@ constexpr std::u32string_view kWrittenToFile = U" に書き出しました";
 constexpr std::u32string_view kSaved = U" に保存しました";
 constexpr std::u32string_view kCancelled = U"」の読み込みを中止しました";
 constexpr std::u32string_view kRestored = U" のバックアップに戻しました";
+constexpr std::u32string_view kAdjusted = U" mm にしました";
 
 std::u32string operator+(std::u32string left, std::u32string_view right) {
   return left.append(right);
@@ -64,7 +66,8 @@ std::u32string reason(files::FileError error, std::size_t limitBytes) {
     case files::FileError::Cancelled:
       return U"中止しました";
     case files::FileError::Busy:
-      return U"ほかのプログラムが同じフォルダに保存しています。しばらくしてからもう一度お試しください";
+      return U"ほかのプログラムが同じフォルダに保存しています。しばらくしてからもう一度お試しくださ"
+             U"い";
     default:
       return U"読み書きできません";
   }
@@ -533,8 +536,15 @@ std::u32string replacedLine(std::u32string_view message, std::u32string_view rep
 }
 
 std::u32string saved(const std::string& path) {
-  return U"「" + fileName(path) + U"」を " + bounded(text::fromUtf8Escaped(text::folderOf(path))) +
-         kSaved;
+  // The folder named in full: a file saved here is not said to be saved in ".".
+  std::error_code error;
+  const std::filesystem::path whole = std::filesystem::absolute(path, error);
+  const std::string folder = text::folderOf(error ? path : whole.string());
+  return U"「" + fileName(path) + U"」を " + bounded(text::fromUtf8Escaped(folder)) + kSaved;
+}
+
+std::u32string adjusted(std::u32string_view right, std::u32string_view down) {
+  return U"右へ " + std::u32string(right) + U"、下へ " + std::u32string(down) + kAdjusted;
 }
 
 std::u32string changedSinceRead(const std::string& path) {
@@ -569,7 +579,7 @@ bool confirms(std::u32string_view line) {
   if (line == kLoading) return true;
   for (std::u32string_view ending :
        {kReadAs, kImported, kLeftOut, kChanged, kSentToQueue, kWrittenToFile, kSaved, kCancelled,
-        kRestored, kJobWaiting, kJobPrinting, kJobDone}) {
+        kRestored, kAdjusted, kJobWaiting, kJobPrinting, kJobDone}) {
     if (line.ends_with(ending)) return true;
   }
   return false;

@@ -146,6 +146,9 @@ std::u32string replacedLine(std::u32string_view message, std::u32string_view rep
 
 // "「name」を folder に保存しました" after an address list was saved.
 std::u32string saved(const std::string& path);
+// The adjustments a calibration reading set, the values first, as the small label shows its
+// beginning: "右へ 1.5、下へ -1.5 mm にしました". The dialog showed them before and after.
+std::u32string adjusted(std::u32string_view right, std::u32string_view down);
 
 // The question before a file that changed on disk since it was read is written over, and what
 // the label says when the answer is no.

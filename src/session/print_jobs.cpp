@@ -189,8 +189,7 @@ Adjustments enterReading(Window& window, double readRight, double readDown) {
   window.setText(TextBox::Down, newDown);
   window.setSaveButtonVisible(true);
   redrawPreview(window);
-  window.setMessage(U"位置合わせ: 右へ " + right + U" → " + newRight + U" mm、下へ " + down +
-                    U" → " + newDown + U" mm（「設定保存」で保存します）");
+  window.setMessage(messages::adjusted(newRight, newDown));
   return after;
 }
 

@@ -75,6 +75,7 @@ void saveSettings(Window& window, const std::string& path) {
     return;
   }
   window.setSaveButtonVisible(false);
+  window.setMessage(messages::saved(path));
 }
 
 }  // namespace pomeki::card

@@ -14,6 +14,7 @@
 #include "layout/recording_surface.h"
 #include "layout/units.h"
 #include "session/commands.h"
+#include "session/messages.h"
 #include "text/unicode.h"
 
 using namespace pomeki;
@@ -261,8 +262,9 @@ TEST(CalibrationCard, WindowPrintsTheCardAndTakesAReading) {
   EXPECT_DOUBLE_EQ(after.right, 2);
   EXPECT_TRUE(window.saveVisible);
   EXPECT_TRUE(window.previewSurface.drawsAnything());
-  EXPECT_NE(window.label.find(U"右へ 1 → 2 mm"), std::u32string::npos)
-      << text::toUtf8(window.label);
+  // Told as done: the label shows it in its text colour, not as a failure.
+  EXPECT_EQ(window.label, U"右へ 2、下へ -2 mm にしました");
+  EXPECT_TRUE(card::messages::confirms(window.label));
 }
 
 // A printer that cannot take the job prints nothing and says why.

@@ -20,7 +20,9 @@
 #include "layout/recording_surface.h"
 #include "print/adjustment_profiles.h"
 #include "print/cups_client.h"
+#include "session/messages.h"
 #include "ui/main_window.h"
+#include "ui/message_label.h"
 #include "ui/preview_panel.h"
 #include "ui_support.h"
 
@@ -313,6 +315,12 @@ class CalibrationTest : public QObject {
     QCOMPARE(window.text(card::TextBox::Right), std::u32string(U"1.5"));
     QCOMPARE(window.text(card::TextBox::Down), std::u32string(U"-1.5"));
     QVERIFY(window.saveButtonVisible());
+    // Told as a thing done, the new values where the small label shows them.
+    auto* label = child<ui::MessageLabel>(&window, "Label4");
+    QCOMPARE(label->text(), QStringLiteral("右へ 1.5、下へ -1.5 mm にしました"));
+    QVERIFY2(label->shownText().startsWith(QStringLiteral("右へ 1.5、下へ -1.5")),
+             qPrintable(label->shownText()));
+    QVERIFY(card::messages::confirms(window.message()));
     // 1 mm of adjustment further right: 0.988 paper millimetres, 40 twips each on the preview.
     QVERIFY(std::abs(preview->drawn().glyphs().front().x - before - 56 / (1440 / 25.4) * 40) < 1);
   }

@@ -207,6 +207,9 @@ class FileFaultsTest : public QObject {
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files),
              QStringList{QStringLiteral("kept.txt")});
     QVERIFY(button("Command5")->isHidden());
+    // Said, with the folder named in full.
+    QCOMPARE(message(), QStringLiteral("「wakuchosei.txt」を %1 に保存しました")
+                            .arg(QDir::currentPath()));
 
     fixtures::FolderLock lock(elsewhere.path().toStdString());
     if (!lock.locked()) QSKIP(lock.reason.c_str());
