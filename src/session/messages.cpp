@@ -508,6 +508,18 @@ std::u32string sent(const JobReport& job) {
          (job.toFile ? kWrittenToFile : kSentToQueue);
 }
 
+std::u32string cardsQuestion(std::size_t cards, std::u32string_view destination) {
+  // Grouped by thousands, as a count of cards is read: 1,800枚.
+  const std::string plain = std::to_string(cards);
+  std::string digits;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    if (i > 0 && (plain.size() - i) % 3 == 0) digits += ',';
+    digits += plain[i];
+  }
+  return text::fromUtf8(digits) + U"枚を " + std::u32string(destination) +
+         U" に印刷します。よろしいですか？";
+}
+
 std::u32string withSent(std::u32string_view message, std::u32string_view sentLine) {
   // An earlier job's line is the last one; the new job's takes its place.
   const std::size_t lastBreak = message.rfind(U'\n');

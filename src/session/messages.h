@@ -144,6 +144,9 @@ std::u32string withSent(std::u32string_view message, std::u32string_view sent);
 std::u32string replacedLine(std::u32string_view message, std::u32string_view replaced,
                             std::u32string_view news);
 
+// The question before a job of several cards: "12枚を PomekiPDF に印刷します。よろしいですか？".
+std::u32string cardsQuestion(std::size_t cards, std::u32string_view destination);
+
 // "「name」を folder に保存しました" after an address list was saved.
 std::u32string saved(const std::string& path);
 // The adjustments a calibration reading set, the values first, as the small label shows its

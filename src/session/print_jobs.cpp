@@ -229,6 +229,10 @@ PrintPlan printBookEntries(Window& window, const std::vector<std::size_t>& place
     return {};
   }
   if (!printerReady(window)) return {};
+  // A job of the book may be thousands of cards: how many go where is said first.
+  if (count > 1 && !window.ask(messages::cardsQuestion(count, window.destinationName()))) {
+    return {};
+  }
   // The plan numbers the chosen addressees from 1; the label and the marks use the numbers
   // the list box shows.
   const std::vector<address::ListEntry>& shown = window.listEntries();

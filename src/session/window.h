@@ -99,6 +99,9 @@ class Window {
   virtual bool ask(std::u32string_view question) = 0;
   // Why the printer cannot take a job now, or empty when it can. Asked before a job starts.
   virtual std::u32string printerProblem() = 0;
+  // The name of the printer or PDF file the next job goes to, as jobReport names it; asked once
+  // printerProblem found none.
+  virtual std::u32string destinationName() = 0;
   // How the job that just ended went. Asked once after each job.
   virtual JobReport jobReport() = 0;
   // Calls `then` once the job reported next (jobReport) went out whole: at once for a PDF file

@@ -48,6 +48,11 @@ using address::Mark;
 
 namespace {
 
+// Why an editor whose book the main window no longer shows prints nothing.
+QString noLongerPrints() {
+  return QStringLiteral("メインウィンドウで別のファイルを開いたため、ここからは印刷できません");
+}
+
 const QString kGeometryKey = QStringLiteral("bookEditor/geometry");
 const QString kHeaderKey = QStringLiteral("bookEditor/header");
 const QString kSplitterKey = QStringLiteral("bookEditor/splitter");
@@ -831,8 +836,7 @@ bool BookEditor::saveNow() {
 
 void BookEditor::print(const std::vector<std::size_t>& places) {
   if (window_ == nullptr) {
-    status_->setText(
-        QStringLiteral("メインウィンドウで別のファイルを開いたため、ここからは印刷できません"));
+    status_->setText(noLongerPrints());
     return;
   }
   if (places.empty()) {
@@ -847,6 +851,7 @@ void BookEditor::print(const std::vector<std::size_t>& places) {
   how.notPrinted = [self = QPointer<BookEditor>(this)](const std::vector<std::size_t>& printed) {
     if (self) self->showNotPrinted(printed);
   };
+  if (onPrint) onPrint();
   card::printBookEntries(*window_, places, how);
   status_->setText(paint::toQString(window_->message()));
 }
@@ -894,6 +899,15 @@ void BookEditor::detach(std::unique_ptr<card::OpenBook> book) {
   detached_ = std::move(book);
   open_ = detached_.get();
   window_ = nullptr;
+  // Printing goes through the main window's list, which is now another file's.
+  const QString why = noLongerPrints();
+  for (const char* name : {"printSelected", "printShown", "printAll", "reprint", "jobSender"}) {
+    if (auto* control = findChild<QWidget*>(QString::fromLatin1(name))) {
+      control->setEnabled(false);
+      control->setToolTip(why);
+    }
+  }
+  status_->setText(why);
 }
 
 void BookEditor::bookChangedElsewhere() {

@@ -42,6 +42,9 @@ class BookEditor final : public QWidget {
 
   // Called after each save and when the window closes: the main window shows the book again.
   std::function<void()> onSaved;
+  // Called as a print from the editor starts: the main window asks its questions about that job
+  // over the editor, rather than coming in front of it.
+  std::function<void()> onPrint;
 
   // The main window opens another file: the editor keeps the book it edits as its own and
   // prints no more.

@@ -75,6 +75,7 @@ class Form1 final : public QMainWindow, public card::Window {
   const postcode::Table* postcodes() override { return postcode::programTable().table.get(); }
   bool ask(std::u32string_view question) override;
   std::u32string printerProblem() override;
+  std::u32string destinationName() override;
   card::JobReport jobReport() override;
   void whenJobComplete(std::function<void()> then) override;
   void whenJobFails(std::function<void()> then) override { jobFailed_ = std::move(then); }
@@ -194,6 +195,9 @@ class Form1 final : public QMainWindow, public card::Window {
   std::unique_ptr<BackgroundLoad> backgroundLoad_;
   std::unique_ptr<JobFollower> jobFollower_;
   QPointer<BookEditor> bookEditor_;
+  // The window the questions about the last job are asked over: the editor for its prints,
+  // else (null) this window.
+  QPointer<QWidget> askOver_;
 };
 
 }  // namespace pomeki::ui

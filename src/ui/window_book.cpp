@@ -84,6 +84,7 @@ void Form1::editBook() {
   }
   bookEditor_ = new BookEditor(*this, this);
   bookEditor_->onSaved = [this] { card::showEditedBook(*this); };
+  bookEditor_->onPrint = [this] { askOver_ = bookEditor_.data(); };
   bookEditor_->show();
 }
 

@@ -84,8 +84,11 @@ void Form1::updatePostcodeData() {
 }
 
 bool Form1::ask(std::u32string_view question) {
+  // Asked over the book editor when the print came from it, so that this window does not come
+  // in front of the editor with the question.
+  QWidget* over = askOver_ != nullptr ? askOver_.data() : this;
   QMessageBox box(QMessageBox::Question, QStringLiteral("印刷"), paint::toQString(question),
-                  QMessageBox::Yes | QMessageBox::No, this);
+                  QMessageBox::Yes | QMessageBox::No, over);
   box.setObjectName(QStringLiteral("printQuestion"));
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);

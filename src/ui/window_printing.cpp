@@ -21,6 +21,7 @@ namespace pomeki::ui {
 void Form1::wirePrintButtons() {
   connect(controls_.printOneButton, &QPushButton::clicked, this, [this] {
     whenLoaded([this] {
+      askOver_ = nullptr;
       const std::size_t number = card::selectedAddressee(*this);
       nameJob(number, number);
       chooseDefaultDestination();  // the plan measures the cards on its paper
@@ -29,6 +30,7 @@ void Form1::wirePrintButtons() {
   });
   connect(controls_.printRangeButton, &QPushButton::clicked, this, [this] {
     whenLoaded([this] {
+      askOver_ = nullptr;
       const card::PrintRange range = card::rangeInBoxes(*this);
       nameJob(range.start >= 1 ? static_cast<std::size_t>(range.start) : 0,
               range.end >= 1 ? static_cast<std::size_t>(range.end) : 0);
@@ -93,14 +95,18 @@ std::u32string Form1::printerProblem() {
   return none;
 }
 
+std::u32string Form1::destinationName() {
+  return paint::fromQString(destination_.toPdf() ? QFileInfo(destination_.pdfFile).fileName()
+                                                 : destination_.queue);
+}
+
 card::JobReport Form1::jobReport() {
   const print::JobOutcome outcome = printerSurface_->takeOutcome();
   card::JobReport report;
   report.problem = outcome.problem;
   report.pages = outcome.pages;
   report.toFile = destination_.toPdf();
-  report.destination = paint::fromQString(report.toFile ? QFileInfo(destination_.pdfFile).fileName()
-                                                        : destination_.queue);
+  report.destination = destinationName();
   std::function<void()> complete = std::exchange(jobComplete_, nullptr);
   std::function<void()> failed = std::exchange(jobFailed_, nullptr);
   if (!outcome.problem.empty() || outcome.pages == 0) complete = nullptr;

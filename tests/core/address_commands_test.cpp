@@ -457,7 +457,13 @@ TEST_F(SentMarkTest, ABookJobMayHaveItsOwnSenderAndHandsBackWhatDidNotPrint) {
   how.sender = 8;
   how.notPrinted = [&handedBack](const std::vector<std::size_t>& places) { handedBack = places; };
 
-  // 山田 (place 0), the entry without an address (1) and 佐藤 (4).
+  // 山田 (place 0), the entry without an address (1) and 佐藤 (4): how many cards go where is
+  // asked first, and No prints nothing.
+  EXPECT_EQ(card::printBookEntries(window, {0, 1, 4}, how).printed(), 0u);
+  EXPECT_EQ(window.questions,
+            std::vector<std::u32string>{U"2枚を TestPrinter に印刷します。よろしいですか？"});
+  EXPECT_FALSE(window.printerSurface.drawsAnything());
+  window.answers = {true};
   EXPECT_EQ(card::printBookEntries(window, {0, 1, 4}, how).printed(), 2u);
 
   std::u32string drawn;

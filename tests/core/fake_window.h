@@ -119,6 +119,7 @@ class FakeWindow final : public card::Window {
     return next;
   }
   std::u32string printerProblem() override { return problem; }
+  std::u32string destinationName() override { return U"TestPrinter"; }
   void whenJobComplete(std::function<void()> then) override {
     completions.push_back(std::move(then));
   }

@@ -92,12 +92,14 @@ class Answerer {
     QObject::connect(&timer_, &QTimer::timeout, [this, button] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         asked << box->text();
+        over << box->parentWidget();
         box->button(button)->click();
       }
     });
     timer_.start(10);
   }
   QStringList asked;
+  QList<QWidget*> over;  // the window each question was asked over
 
  private:
   QTimer timer_;
@@ -287,6 +289,51 @@ class BookEditorTest : public QObject {
     editor.close();
   }
 
+  // A job of several cards from the editor says first how many go where, asked over the editor
+  // so that the main window does not come in front of it; once the main window opens another
+  // file the editor's print buttons are off, and say why.
+  void aJobOfSeveralCardsSaysHowManyGoWhereFirst() {
+    const QString path = folder_.filePath(QStringLiteral("count.csv"));
+    writeFile(path,
+              "\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
+              "1,差出人,小松原,誠,184-0013,東京都,小金井市,前原町3-12-7\r\n"
+              "2,宛先,山田,太郎,100-0001,東京都,千代田区,千代田1-1\r\n"
+              "3,宛先,鈴木,花子,530-0001,大阪府,大阪市北区,梅田1-1\r\n"
+              "4,宛先,住所,なし,,,,\r\n");
+    ui::Form1 window;
+    window.openFile(path);
+    ui::BookEditor& editor = editorOf(window);
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    const QString pdf = folder_.filePath(QStringLiteral("count.pdf"));
+    window.destination().pdfFile = pdf;
+    {
+      Answerer no(QMessageBox::No);
+      child<QPushButton>(&editor, "printAll")->click();
+      QCOMPARE(no.asked,
+               QStringList{QStringLiteral("2枚を count.pdf に印刷します。よろしいですか？")});
+      QCOMPARE(no.over, QList<QWidget*>{&editor});
+    }
+    QVERIFY(!QFileInfo::exists(pdf));
+    {
+      Answerer yes(QMessageBox::Yes);
+      child<QPushButton>(&editor, "printAll")->click();
+      QTRY_COMPARE(yes.asked.size(), 2);  // then whether to mark them sent
+      QCOMPARE(yes.over, (QList<QWidget*>{&editor, &editor}));
+    }
+    QVERIFY(QFileInfo(pdf).size() > 0);
+
+    window.openFile(uitest::exampleFile());
+    for (const char* name : {"printSelected", "printShown", "printAll", "jobSender"}) {
+      auto* control = child<QWidget>(&editor, name);
+      QVERIFY2(!control->isEnabled(), name);
+      QCOMPARE(
+          control->toolTip(),
+          QStringLiteral("メインウィンドウで別のファイルを開いたため、ここからは印刷できません"));
+    }
+    editor.close();
+  }
+
   void thisYearsListShowsWhoGetsACardAndPrintingItMarksThemSent() {
     const int year = address::cardYearToday();
     const QString y = QString::number(year);
@@ -313,8 +360,9 @@ class BookEditorTest : public QObject {
     window.destination().pdfFile = file(QStringLiteral("marks.pdf"));
     Answerer yes(QMessageBox::Yes);
     child<QPushButton>(&editor, "printShown")->click();
-    QTRY_COMPARE(yes.asked.size(), 1);
-    QCOMPARE(yes.asked[0],
+    QTRY_COMPARE(yes.asked.size(), 2);
+    QCOMPARE(yes.asked[0], QStringLiteral("2枚を marks.pdf に印刷します。よろしいですか？"));
+    QCOMPARE(yes.asked[1],
              QStringLiteral("印刷した 2 件に %1送 の印を付けて住所録を保存しますか？").arg(y));
     QTRY_VERIFY(bytesOf(path) != before);
     QVERIFY(QFileInfo(file(QStringLiteral("marks.pdf"))).size() > 0);
@@ -665,7 +713,7 @@ class BookEditorTest : public QObject {
     window.openFile(path);
     ui::BookEditor& editor = editorOf(window);
     window.destination().queue = QStringLiteral("PomekiFails");
-    Answerer no(QMessageBox::No);
+    Answerer yes(QMessageBox::Yes);
 
     child<QPushButton>(&editor, "printAll")->click();
 
