@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "book/book_selection.h"
@@ -57,8 +59,31 @@ struct Options {
   Conversion conversion = Conversion::None;
   std::string convertTo;
   // --postcodes: rebuild the postcode table from these postal files instead of printing.
+  bool rebuildPostcodes = false;
   std::vector<std::string> postcodeFiles;
 };
+
+// One option of pomeki-print, as the parser, both help texts and the manual page know it.
+struct OptionSpec {
+  // Which use of the program the option belongs to, and where the help lists it.
+  enum class Use { Print, Conversion, Postcodes, Information };
+  std::string_view name;     // "--pdf"
+  std::string_view valueJa;  // the value's name in the help; empty for an option without one
+  std::string_view valueEn;
+  Use use = Use::Print;
+  // What the help says of it; empty for an option listed on the line of the one before it
+  // ("--from N --to M") or outside the lists.
+  std::string_view helpJa;
+  std::string_view helpEn;
+  // Sets the option from its value (empty for one without); why the value is refused, in
+  // Japanese then English, or empty. `name` is the option as given.
+  std::string (*apply)(Options& options, const std::string& name, const std::string& value);
+
+  bool takesValue() const { return !valueEn.empty(); }
+};
+
+// Every option, in the order of the help.
+std::span<const OptionSpec> optionTable();
 
 // The options or, when the line cannot be used, why not (Japanese, then English).
 struct ParsedOptions {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
 #include "batch/batch_options.h"
 #include "batch/batch_report.h"
 #include "batch/job_settings.h"
@@ -115,33 +118,44 @@ TEST(BatchOptions, BadLinesAreRefusedWithAReason) {
 // An empty value must not quietly mean "not given" (an empty --pdf would print on the default
 // printer).
 TEST(BatchOptions, AnEmptyValueIsRefusedForEveryOption) {
-  for (const char* option : {"--pdf",
-                             "--printer",
-                             "--from",
-                             "--to",
-                             "--settings",
-                             "--right",
-                             "--down",
-                             "--sender",
-                             "--convert",
-                             "--font",
-                             "--size",
-                             "--year",
-                             "--group",
-                             "--ids",
-                             "--mark-sent",
-                             "--profile",
-                             "--kanji-zero",
-                             "--save-book",
-                             "--export-design-kit",
-                             "--export-vcard",
-                             "--export-list"}) {
-    const std::string name = option;
+  for (const batch::OptionSpec& option : batch::optionTable()) {
+    if (!option.takesValue()) continue;
+    const std::string name(option.name);
     for (const std::vector<std::string>& line : {std::vector<std::string>{name, "", "a.csv"},
                                                  std::vector<std::string>{name + "=", "a.csv"}}) {
       EXPECT_EQ(parseOptions(line).error, name + ": 値が空です / the value is empty") << line[0];
     }
   }
+}
+
+// The options are declared once: the help in both languages and the manual page name exactly
+// the options the parser takes, and each is taken.
+TEST(BatchOptions, TheHelpAndTheManualPageNameEveryOptionAndNoOther) {
+  const auto namesIn = [](std::string text) {
+    // The manual page writes each hyphen as "\\-".
+    for (std::size_t at = 0; (at = text.find("\\-", at)) != std::string::npos;) text.erase(at, 1);
+    std::set<std::string> names;
+    const std::regex option("--[a-z][a-z-]*");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+         it != std::sregex_iterator(); ++it) {
+      names.insert(it->str());
+    }
+    return names;
+  };
+  std::set<std::string> table;
+  for (const batch::OptionSpec& option : batch::optionTable()) {
+    table.insert(std::string(option.name));
+    std::vector<std::string> line{std::string(option.name)};
+    if (option.takesValue()) line.push_back(option.name == "--ids" ? "3" : "on");
+    EXPECT_EQ(parseOptions(line).error.find("知らないオプション"), std::string::npos)
+        << option.name;
+  }
+  const std::string help = batch::helpText();
+  const std::size_t english = help.find("Usage:");
+  ASSERT_NE(english, std::string::npos);
+  EXPECT_EQ(namesIn(help.substr(0, english)), table);
+  EXPECT_EQ(namesIn(help.substr(english)), table);
+  EXPECT_EQ(namesIn(fixtures::readBytes(POMEKI_SOURCE_DIR "/docs/man/pomeki-print.1")), table);
 }
 
 // The adjustments stay texts, as the window's boxes hold them, once they read whole.
