@@ -431,10 +431,8 @@ void BatchPrinter::chooseCheckedQueue() {
 void BatchPrinter::printCards(print::PrinterSurface& surface) {
   paint::FontGlyphCheck glyphs;
   Progress progress(static_cast<std::size_t>(to_ - from_ + 1));
-  card::PlanPolicy policy;
-  policy.printPartlyOff = options_.allowOutside;
   card::PrintJob job{job_,
-                     policy,
+                     {},
                      &glyphs,
                      options_.check ? nullptr : &surface,
                      [&progress](std::size_t done, std::size_t) { progress.update(done); },
@@ -443,8 +441,14 @@ void BatchPrinter::printCards(print::PrinterSurface& surface) {
                      &interruptionRequested(),
                      postcodes_.table.get(),
                      file_.book.get()};
-  plan_ = card::planRange(file_.entries, static_cast<std::size_t>(from_),
-                          static_cast<std::size_t>(to_), job);
+  const auto first = static_cast<std::size_t>(from_);
+  const auto last = static_cast<std::size_t>(to_);
+  // The window's job, with --allow-outside as the answer about cards partly off the postcard:
+  // decided and printed in one pass.
+  card::JobRun run = card::runJob(
+      job, [&](const card::PrintJob& j) { return card::planRange(file_.entries, first, last, j); },
+      {.partlyOffKnown = options_.allowOutside, .printPartlyOff = {}, .readyToPrint = {}});
+  plan_ = std::move(run.plan);
 }
 
 Output BatchPrinter::endJob(print::PrinterSurface& surface, std::optional<int>& stopStatus) {

@@ -287,4 +287,31 @@ void printCalibrationCard(const PrintJob& job) {
                       job.settings.right, job.settings.down);
 }
 
+JobRun runJob(const PrintJob& job, const Planner& plan, const JobChoices& choices) {
+  JobRun run;
+  PrintJob printing = job;
+  if (choices.partlyOffKnown) {
+    // Nothing to ask: decided and printed in one pass.
+    printing.policy.printPartlyOff = *choices.partlyOffKnown;
+    run.plan = plan(printing);
+    run.sent = printing.printer != nullptr;
+    return run;
+  }
+  // Decided before the printer is asked, so that a card that would go out wrong never waits on
+  // it; drawn on the printer only when it prints.
+  PrintJob decideOnly = job;
+  decideOnly.printer = nullptr;
+  run.plan = plan(decideOnly);
+  if (!run.plan.numbers(Fate::PartlyOff).empty() && choices.printPartlyOff &&
+      choices.printPartlyOff(run.plan)) {
+    printing.policy.printPartlyOff = decideOnly.policy.printPartlyOff = true;
+    run.plan = plan(decideOnly);
+  }
+  if (run.plan.printed() == 0 || printing.printer == nullptr) return run;
+  if (choices.readyToPrint && !choices.readyToPrint(run.plan)) return run;
+  run.plan = plan(printing);
+  run.sent = true;
+  return run;
+}
+
 }  // namespace pomeki::card

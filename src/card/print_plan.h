@@ -132,6 +132,37 @@ PrintPlan planRange(const std::vector<address::ListEntry>& entries, std::size_t 
 // printed: it is the card the preview shows, and the user chose it.
 PrintPlan planCard(const address::CurrentCard& card, std::size_t number, const PrintJob& job);
 
+// Decides (and, with the job's printer, prints) the cards of one job: planRange or planCard
+// with the job's cards bound.
+using Planner = std::function<PrintPlan(const PrintJob& job)>;
+
+// What a job asks of the front end that runs it: the window asks the user, pomeki-print answers
+// from its options.
+struct JobChoices {
+  // The answer to "print the cards partly off the postcard too?" when it is known before the
+  // cards are decided (pomeki-print's --allow-outside): the job is then decided and printed in
+  // one pass. Otherwise the cards are decided first, without the printer, and
+  // `printPartlyOff` is asked with that plan when some are partly off.
+  std::optional<bool> partlyOffKnown;
+  std::function<bool(const PrintPlan& decided)> printPartlyOff;
+  // Called with the plan decided just before any card goes to the printer: false stops the job
+  // there (the printer cannot take it). Not called when no card is to print, nor when the
+  // answer about cards partly off is known (the front end got ready before).
+  std::function<bool(const PrintPlan& decided)> readyToPrint;
+};
+
+// A job run: its cards as printed, or, when none went to the printer, as decided.
+struct JobRun {
+  PrintPlan plan;
+  bool sent = false;  // the printer was given the job's cards (its document is still open)
+};
+
+// Runs a job as every front end runs it: decides its cards without the printer, asks about
+// cards partly off the postcard and decides again with the answer, then, when a card is to
+// print and the front end is ready, decides and prints them on the job's printer. A job
+// without a printer (a check) only decides. The caller ends the printer's document.
+JobRun runJob(const PrintJob& job, const Planner& plan, const JobChoices& choices);
+
 // Prints the calibration card on the job's printer at the job's adjustments, as one page whose
 // end the job's end makes (as for a single card). Nothing is decided: the card is always whole.
 void printCalibrationCard(const PrintJob& job);

@@ -55,6 +55,26 @@ void markWhenComplete(Window& window, const PrintPlan& plan) {
   window.whenJobComplete([&window, book, places] { offerSentMarks(window, book, places); });
 }
 
+// How the window answers a job's questions: the user is asked about cards partly off the
+// postcard; before the cards go, the printer is asked whether it can take them (when
+// `checkPrinter`), and the ink it may cut off is said and kept in `warnings`. A one-card job
+// keeps the label's message when there is no such ink.
+JobChoices windowChoices(Window& window, bool oneCard, bool checkPrinter,
+                         std::u32string& warnings) {
+  return {.partlyOffKnown = std::nullopt,
+          .printPartlyOff =
+              [&window, oneCard](const PrintPlan& decided) {
+                return window.ask(messages::partlyOffQuestion(decided, oneCard));
+              },
+          .readyToPrint =
+              [&window, oneCard, checkPrinter, &warnings](const PrintPlan& decided) {
+                if (checkPrinter && !printerReady(window)) return false;
+                warnings = messages::outsidePrintableCards(decided);
+                if (!warnings.empty() || !oneCard) window.setMessage(warnings);
+                return true;
+              }};
+}
+
 }  // namespace
 
 PrintSettings printSettings(const Window& window) {
@@ -94,39 +114,29 @@ PrintJob jobOf(Window& window) {
 }  // namespace
 
 PrintPlan printCurrentCard(Window& window) {
-  PrintJob job = jobOf(window);
-  // Decided before the printer is asked, so that a card that would go out wrong never waits
-  // on it; drawn on the printer only when it prints.
-  PrintJob decideOnly = job;
-  decideOnly.printer = nullptr;
   const std::size_t number = selectedAddressee(window);
-  PrintPlan plan = planCard(window.card(), number, decideOnly);
-  if (!plan.numbers(Fate::PartlyOff).empty() &&
-      window.ask(messages::partlyOffQuestion(plan, true))) {
-    job.policy.printPartlyOff = decideOnly.policy.printPartlyOff = true;
-    plan = planCard(window.card(), number, decideOnly);
+  std::u32string warning;
+  const JobRun run = runJob(
+      jobOf(window),
+      [&window, number](const PrintJob& j) { return planCard(window.card(), number, j); },
+      windowChoices(window, true, true, warning));
+  if (!run.sent) {
+    if (run.plan.printed() == 0) window.setMessage(messages::cardNotPrinted(run.plan));
+    // Otherwise the printer cannot take it, and the label says why.
+    return run.plan.printed() == 0 ? run.plan : PrintPlan{};
   }
-  if (plan.printed() == 0) {
-    window.setMessage(messages::cardNotPrinted(plan));
-    return plan;
-  }
-  if (!printerReady(window)) return {};
-  // Said before the job: ink the printer may cut off.
-  const std::u32string warning = messages::outsidePrintableCards(plan);
-  if (!warning.empty()) window.setMessage(warning);
-  planCard(window.card(), number, job);
   window.printer().EndDoc();
-  markWhenComplete(window, plan);
+  markWhenComplete(window, run.plan);
   // A message shown before stays: a successful print clears nothing. The note of the card, said
   // last, replaces the same note of an earlier print of it.
-  const std::u32string note = messages::cardWarnings(plan);
+  const std::u32string note = messages::cardWarnings(run.plan);
   std::u32string before = window.message();
   if (!note.empty() && before.ends_with(note)) {
     before.resize(before.size() - note.size());
     if (before.ends_with(U'\n')) before.pop_back();
   }
   window.setMessage(afterJob(window, before, note));
-  return plan;
+  return run.plan;
 }
 
 PrintPlan printRange(Window& window) {
@@ -142,21 +152,15 @@ PrintPlan printRange(Window& window) {
   if (!printerReady(window)) return {};
 
   const auto [first, last] = range.numbers();
-  PrintJob job = jobOf(window);
-  // Decided first, without the printer, to ask about cards partly off the postcard and to
-  // warn of ink the printer may cut off before anything is sent.
-  PrintJob decideOnly = job;
-  decideOnly.printer = nullptr;
-  PrintPlan decided = planRange(window.listEntries(), first, last, decideOnly);
-  if (!decided.numbers(Fate::PartlyOff).empty() &&
-      window.ask(messages::partlyOffQuestion(decided, false))) {
-    job.policy.printPartlyOff = decideOnly.policy.printPartlyOff = true;
-    decided = planRange(window.listEntries(), first, last, decideOnly);
-  }
-  const std::u32string warnings = messages::outsidePrintableCards(decided);
-  window.setMessage(warnings);
-  const PrintPlan plan = planRange(window.listEntries(), first, last, job);
-  window.printer().EndDoc();
+  std::u32string warnings;
+  const JobRun run = runJob(
+      jobOf(window),
+      [&window, first, last](const PrintJob& j) {
+        return planRange(window.listEntries(), first, last, j);
+      },
+      windowChoices(window, false, false, warnings));
+  const PrintPlan& plan = run.plan;
+  window.printer().EndDoc();  // a job without a card ends as one: its report says none went
   markWhenComplete(window, plan);
 
   // The list and the preview show the range's last addressee, as after stepping through it.
@@ -255,17 +259,11 @@ PrintPlan printBookEntries(Window& window, const std::vector<std::size_t>& place
   PrintJob job = jobOf(window);
   // The cards' senders are read from the book their numbers were set in.
   if (fromSender) job.book = &*fromSender;
-  PrintJob decideOnly = job;
-  decideOnly.printer = nullptr;
-  PrintPlan decided = renumbered(planRange(list.entries, 1, count, decideOnly));
-  if (!decided.numbers(Fate::PartlyOff).empty() &&
-      window.ask(messages::partlyOffQuestion(decided, false))) {
-    job.policy.printPartlyOff = decideOnly.policy.printPartlyOff = true;
-    decided = renumbered(planRange(list.entries, 1, count, decideOnly));
-  }
-  const std::u32string warnings = messages::outsidePrintableCards(decided);
-  window.setMessage(warnings);
-  const PrintPlan plan = renumbered(planRange(list.entries, 1, count, job));
+  std::u32string warnings;
+  const JobRun run = runJob(
+      job, [&](const PrintJob& j) { return renumbered(planRange(list.entries, 1, count, j)); },
+      windowChoices(window, false, false, warnings));
+  const PrintPlan& plan = run.plan;
   window.printer().EndDoc();
   markWhenComplete(window, plan);
   if (how.notPrinted) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,91 @@ struct PlanCase {
   card::PrintSettings settings;
   std::vector<Fate> fates;
 };
+
+// A plan of addressees 1, 2, … with these fates.
+card::PrintPlan planOf(const std::vector<card::Fate>& fates) {
+  card::PrintPlan plan;
+  for (const card::Fate fate : fates) {
+    card::Decision decision;
+    decision.number = plan.decisions.size() + 1;
+    decision.fate = fate;
+    plan.decisions.push_back(decision);
+  }
+  return plan;
+}
+
+// Every front end runs a job the same way: decided without the printer, asked about cards partly
+// off the postcard only when there are some, decided again with the answer, printed only when a
+// card is to print and the front end is ready; a known answer decides and prints in one pass.
+TEST(RunJob, DecidesAsksDecidesAgainThenPrints) {
+  struct Case {
+    const char* name;
+    std::optional<bool> known;
+    bool partlyOff;  // the planner's second card is partly off the postcard
+    bool answer;     // to the question about it
+    bool ready;
+    // What the planner was called with, in turn: 'd' decided, 'D' decided printing partly off,
+    // 'p' printed, 'P' printed partly off.
+    std::string calls;
+    std::size_t printed;
+    bool sent;
+    int asked;
+  } cases[] = {
+      {"none partly off", std::nullopt, false, false, true, "dp", 2, true, 0},
+      {"partly off, yes", std::nullopt, true, true, true, "dDP", 2, true, 1},
+      {"partly off, no", std::nullopt, true, false, true, "dp", 1, true, 1},
+      {"the printer not ready", std::nullopt, false, false, false, "d", 2, false, 0},
+      {"known yes", true, true, false, true, "P", 2, true, 0},
+      {"known no", false, true, false, true, "p", 1, true, 0},
+  };
+  for (const Case& c : cases) {
+    layout::RecordingSurface printer;
+    card::PrintJob job;
+    job.printer = &printer;
+    std::string calls;
+    const card::Planner plan = [&](const card::PrintJob& j) {
+      const bool printing = j.printer != nullptr;
+      calls += j.policy.printPartlyOff ? (printing ? 'P' : 'D') : (printing ? 'p' : 'd');
+      const bool off = c.partlyOff && !j.policy.printPartlyOff;
+      return planOf({card::Fate::Printed, off ? card::Fate::PartlyOff : card::Fate::Printed});
+    };
+    int asked = 0;
+    int ready = 0;
+    const card::JobRun run = card::runJob(job, plan,
+                                          {.partlyOffKnown = c.known,
+                                           .printPartlyOff =
+                                               [&](const card::PrintPlan&) {
+                                                 ++asked;
+                                                 return c.answer;
+                                               },
+                                           .readyToPrint =
+                                               [&](const card::PrintPlan& decided) {
+                                                 ++ready;
+                                                 EXPECT_EQ(decided.printed(), c.printed) << c.name;
+                                                 return c.ready;
+                                               }});
+    EXPECT_EQ(calls, c.calls) << c.name;
+    EXPECT_EQ(run.plan.printed(), c.printed) << c.name;
+    EXPECT_EQ(run.sent, c.sent) << c.name;
+    EXPECT_EQ(asked, c.asked) << c.name;
+    EXPECT_EQ(ready, c.known ? 0 : 1) << c.name;
+  }
+  // A job with no card to print never asks whether the printer is ready.
+  card::PrintJob job;
+  layout::RecordingSurface printer;
+  job.printer = &printer;
+  bool readyAsked = false;
+  const card::JobRun none =
+      card::runJob(job, [](const card::PrintJob&) { return planOf({card::Fate::Empty}); },
+                   {.partlyOffKnown = std::nullopt,
+                    .printPartlyOff = {},
+                    .readyToPrint = [&](const card::PrintPlan&) {
+                      readyAsked = true;
+                      return true;
+                    }});
+  EXPECT_FALSE(none.sent);
+  EXPECT_FALSE(readyAsked);
+}
 
 TEST(PrintPlan, DecidesEachAddresseeOfARange) {
   const std::u32string fine = U",一郎,,123-4567,東京都港区,";
