@@ -84,7 +84,10 @@ void Form1::editBook() {
   }
   bookEditor_ = new BookEditor(*this, this);
   bookEditor_->onSaved = [this] { card::showEditedBook(*this); };
-  bookEditor_->onPrint = [this] { askOver_ = bookEditor_.data(); };
+  bookEditor_->onPrint = [this] {
+    askOver_ = bookEditor_.data();
+    nameJob(0, 0);  // the book's entries, chosen in the editor, have no range of numbers
+  };
   bookEditor_->show();
 }
 

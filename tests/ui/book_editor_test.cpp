@@ -85,26 +85,6 @@ QStringList shownNames(ui::BookEditor& editor) {
   return names;
 }
 
-// Answers every question box with `button` while it runs.
-class Answerer {
- public:
-  explicit Answerer(QMessageBox::StandardButton button) {
-    QObject::connect(&timer_, &QTimer::timeout, [this, button] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        asked << box->text();
-        over << box->parentWidget();
-        box->button(button)->click();
-      }
-    });
-    timer_.start(10);
-  }
-  QStringList asked;
-  QList<QWidget*> over;  // the window each question was asked over
-
- private:
-  QTimer timer_;
-};
-
 }  // namespace
 
 // The address book editor, driven as a user drives it: the keyboard, the filters, undo, the
@@ -217,7 +197,7 @@ class BookEditorTest : public QObject {
       if (found == nullptr) qFatal("no field %s", name);
       return found;
     };
-    Answerer yes(QMessageBox::Yes);
+    uitest::Answerer yes(QMessageBox::Yes);
 
     // Twenty edits of every kind, on several entries.
     for (int round = 0; round < 4; ++round) {
@@ -308,7 +288,7 @@ class BookEditorTest : public QObject {
     const QString pdf = folder_.filePath(QStringLiteral("count.pdf"));
     window.destination().pdfFile = pdf;
     {
-      Answerer no(QMessageBox::No);
+      uitest::Answerer no(QMessageBox::No);
       child<QPushButton>(&editor, "printAll")->click();
       QCOMPARE(no.asked,
                QStringList{QStringLiteral("2枚を count.pdf に印刷します。よろしいですか？")});
@@ -316,7 +296,7 @@ class BookEditorTest : public QObject {
     }
     QVERIFY(!QFileInfo::exists(pdf));
     {
-      Answerer yes(QMessageBox::Yes);
+      uitest::Answerer yes(QMessageBox::Yes);
       child<QPushButton>(&editor, "printAll")->click();
       QTRY_COMPARE(yes.asked.size(), 2);  // then whether to mark them sent
       QCOMPARE(yes.over, (QList<QWidget*>{&editor, &editor}));
@@ -358,7 +338,7 @@ class BookEditorTest : public QObject {
     QCOMPARE(shownNames(editor), (QStringList{"印無　五郎", "受取　次郎"}));
 
     window.destination().pdfFile = file(QStringLiteral("marks.pdf"));
-    Answerer yes(QMessageBox::Yes);
+    uitest::Answerer yes(QMessageBox::Yes);
     child<QPushButton>(&editor, "printShown")->click();
     QTRY_COMPARE(yes.asked.size(), 2);
     QCOMPARE(yes.asked[0], QStringLiteral("2枚を marks.pdf に印刷します。よろしいですか？"));
@@ -713,7 +693,7 @@ class BookEditorTest : public QObject {
     window.openFile(path);
     ui::BookEditor& editor = editorOf(window);
     window.destination().queue = QStringLiteral("PomekiFails");
-    Answerer yes(QMessageBox::Yes);
+    uitest::Answerer yes(QMessageBox::Yes);
 
     child<QPushButton>(&editor, "printAll")->click();
 
@@ -764,12 +744,12 @@ class BookEditorTest : public QObject {
                 .startsWith(QStringLiteral("「book.csv」を保存できませんでした（")));
     QCOMPARE(window.openBook()->book.entries[0][address::Field::Family], std::string("山田"));
     {
-      Answerer no(QMessageBox::No);
+      uitest::Answerer no(QMessageBox::No);
       QVERIFY(!editor.close());
       QCOMPARE(no.asked.size(), 1);
     }
     QVERIFY(editor.isVisible());
-    Answerer yes(QMessageBox::Yes);
+    uitest::Answerer yes(QMessageBox::Yes);
     QVERIFY(editor.close());
   }
 
@@ -809,11 +789,11 @@ class BookEditorTest : public QObject {
     if (changed) {
       // Another program writes the book; the user keeps it rather than write over it.
       writeFile(path, onDisk + "2,,石井,二,100-0001\r\n");
-      Answerer no(QMessageBox::No);
+      uitest::Answerer no(QMessageBox::No);
       QVERIFY(!editor->saveNow());
     }
     if (fault == QStringLiteral("other book opened")) {
-      Answerer no(QMessageBox::No);
+      uitest::Answerer no(QMessageBox::No);
       window.openFile(uitest::exampleFile());
       QVERIFY(window.bookEditor() != editor.data());
     }
@@ -826,7 +806,7 @@ class BookEditorTest : public QObject {
       }
     };
     {
-      Answerer no(QMessageBox::No);
+      uitest::Answerer no(QMessageBox::No);
       leave();
       QVERIFY(!no.asked.isEmpty());
       // The question names the book and why its changes are not on disk.
@@ -838,7 +818,7 @@ class BookEditorTest : public QObject {
     QVERIFY(window.isVisible());
     QVERIFY(editor != nullptr && editor->isVisible() && editor->isWindowModified());
     if (changed) QCOMPARE(bytesOf(path), onDisk + "2,,石井,二,100-0001\r\n");
-    Answerer yes(QMessageBox::Yes);
+    uitest::Answerer yes(QMessageBox::Yes);
     if (way == QStringLiteral("menu")) {
       // The program's own loop, which the exit ends.
       QTimer::singleShot(0, &window, leave);
@@ -905,7 +885,7 @@ class BookEditorTest : public QObject {
             (folder ? QStringLiteral("フォルダです）")
                     : QStringLiteral("シンボリックリンクです）")));
     {
-      Answerer yes(QMessageBox::Yes);
+      uitest::Answerer yes(QMessageBox::Yes);
       QVERIFY(editor.saveNow());
       QCOMPARE(yes.asked, QStringList{question});
     }
@@ -948,7 +928,7 @@ class BookEditorTest : public QObject {
     QCOMPARE(bytesOf(path).size(), before.size());
     if (asked) QCOMPARE(QFileInfo(path).lastModified(), modified);
 
-    Answerer no(QMessageBox::No);
+    uitest::Answerer no(QMessageBox::No);
     QCOMPARE(editor.saveNow(), !asked);
 
     if (asked) {

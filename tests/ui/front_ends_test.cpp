@@ -4,12 +4,16 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "batch/batch_report.h"
+#include "book/book_entry.h"
 #include "session/commands.h"
+#include "slow_scheduler.h"
 #include "text/cp932.h"
+#include "ui/book_editor.h"
 #include "ui/main_window.h"
 #include "ui_support.h"
 
@@ -147,6 +151,163 @@ class FrontEndsTest : public QObject {
       QVERIFY2(
           batch.contains(QStringLiteral("\n5: 郵便番号 100-0001 は東京都千代田区千代田の番号で")),
           qPrintable(batch));
+    }
+  }
+
+  // The main window, the book editor and pomeki-print print one book alike: the same cards, the
+  // same news of the job (its id aside) and the same marks, on a good queue, a failing one, one
+  // that holds the job and a scheduler that stops answering once it has the document.
+  void theThreeFrontEndsPrintABookAlike_data() {
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<int>("output");  // batch::Output
+    QTest::addColumn<int>("status");  // pomeki-print's exit status
+    QTest::addColumn<QString>("news");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("a good queue") << QStringLiteral("PomekiPDF") << false
+                                  << static_cast<int>(batch::Output::Delivered) << 0 << QString()
+                                  << true;
+    QTest::newRow("a failing queue")
+        << QStringLiteral("PomekiFails") << false << static_cast<int>(batch::Output::Failed) << 3
+        << QStringLiteral("は中止されました") << false;
+    QTest::newRow("a held job") << QStringLiteral("PomekiHeld") << false
+                                << static_cast<int>(batch::Output::Waiting) << 4
+                                << QStringLiteral("は保留されています") << false;
+    QTest::newRow("a scheduler silent after the upload")
+        << QStringLiteral("PomekiPDF") << true << static_cast<int>(batch::Output::MayStillPrint)
+        << 4 << QStringLiteral("は印刷される場合があります") << false;
+  }
+
+  void theThreeFrontEndsPrintABookAlike() {
+    QFETCH(QString, queue);
+    QFETCH(bool, silent);
+    QFETCH(int, output);
+    QFETCH(int, status);
+    QFETCH(QString, news);
+    QFETCH(bool, marked);
+    const QString year = QString::number(address::cardYearToday());
+    const QString path = file(QStringLiteral("three.csv"));
+    const QByteArray before =
+        "\xEF\xBB\xBF番号,区分,姓,名,郵便番号,都道府県,市区町村,番地\r\n"
+        "1,差出人,小松原,誠,184-0013,東京都,小金井市,前原町3-12-7\r\n"
+        "2,,山田,太郎,100-0005,東京都,千代田区,丸の内1-1\r\n"
+        "3,,鈴木,花子,530-0001,大阪府,大阪市北区,梅田1-1\r\n";
+    // Each front end its own scheduler that goes silent after the document, when one does.
+    struct Scheduler {
+      std::optional<uitest::SlowScheduler> slow;
+      std::optional<uitest::ServerSwitch> through;
+      explicit Scheduler(bool silent) {
+        if (!silent) return;
+        slow.emplace(uitest::SlowScheduler::Mode::SilentAfterDocument, 600000);
+        through.emplace(slow->socket());
+      }
+    };
+    // The line that tells of the job, its id taken out; empty when none does.
+    const auto newsIn = [](const QString& text) {
+      for (QString line : text.split(QLatin1Char('\n'))) {
+        if (!line.contains(QStringLiteral("のジョブ "))) continue;
+        return line.replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("N"));
+      }
+      return QString();
+    };
+    const auto expectMarks = [&](const char* frontEnd) {
+      const QByteArray now = uitest::bytesOf(path);
+      QVERIFY2(marked ? now.contains(year.toUtf8() + "送") : now == before, frontEnd);
+    };
+
+    const std::string realServer = cupsServer();  // asked whatever scheduler a front end uses
+    const std::vector<int> jobsBefore =
+        uitest::jobIdsOf(realServer, queue.toUtf8().constData(), "年賀状宛名 three.csv");
+
+    // The main window: every addressee of the list.
+    writeFile(path, before);
+    QString windowNews;
+    {
+      const Scheduler scheduler(silent);
+      ui::Form1 window;
+      window.openFile(path);
+      window.destination().queue = queue;
+      uitest::Answerer yes(QMessageBox::Yes);
+      child<QLineEdit>(&window, "Text4")->setText(QStringLiteral("1"));
+      QTest::mouseClick(child<QPushButton>(&window, "Command3"), Qt::LeftButton);
+      auto* label = child<QLabel>(&window, "Label4");
+      QVERIFY2(label->text().contains(QStringLiteral("2枚を %1 に送りました").arg(queue)),
+               qPrintable(label->text()));
+      if (marked) {
+        QTRY_VERIFY_WITH_TIMEOUT(uitest::bytesOf(path) != before, 30000);
+      } else {
+        QTRY_VERIFY_WITH_TIMEOUT(label->text().contains(news), 30000);
+      }
+      windowNews = newsIn(label->text());
+      expectMarks("the main window");
+    }
+
+    // The book editor: all of the book.
+    writeFile(path, before);
+    QString editorNews;
+    {
+      const Scheduler scheduler(silent);
+      ui::Form1 window;
+      window.openFile(path);
+      window.destination().queue = queue;
+      ui::BookEditor* editor = window.bookEditor();
+      QVERIFY(editor != nullptr);
+      uitest::Answerer yes(QMessageBox::Yes);
+      child<QPushButton>(editor, "printAll")->click();
+      auto* label = child<QLabel>(&window, "Label4");
+      if (marked) {
+        QTRY_VERIFY_WITH_TIMEOUT(uitest::bytesOf(path) != before, 30000);
+      } else {
+        QTRY_VERIFY_WITH_TIMEOUT(label->text().contains(news), 30000);
+      }
+      QVERIFY2(label->text().contains(QStringLiteral("2枚を %1 に送りました").arg(queue)),
+               qPrintable(label->text()));
+      editorNews = newsIn(label->text());
+      QCOMPARE(yes.asked.first(),
+               QStringLiteral("2枚を %1 に印刷します。よろしいですか？").arg(queue));
+      expectMarks("the editor");
+      editor->close();
+    }
+
+    // pomeki-print.
+    writeFile(path, before);
+    const Scheduler scheduler(silent);
+    QProcess batchRun;
+    batchRun.setWorkingDirectory(folder_.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (silent) {
+      environment.insert(QStringLiteral("CUPS_SERVER"),
+                         QString::fromLocal8Bit(scheduler.slow->socket()));
+    }
+    batchRun.setProcessEnvironment(environment);
+    batchRun.start(QStringLiteral(POMEKI_PRINT),
+                   {QStringLiteral("--printer"), queue, QStringLiteral("--mark-sent"), year, path});
+    QVERIFY(batchRun.waitForFinished(120000));
+    const QString said = QString::fromUtf8(batchRun.readAllStandardError());
+    QCOMPARE(batchRun.exitCode(), status);
+    expectMarks("pomeki-print");
+
+    // The same cards and the same news.
+    card::PrintPlan both;  // addressees 1 and 2 printed
+    for (const std::size_t number : {1, 2}) {
+      card::Decision printed;
+      printed.number = number;
+      both.decisions.push_back(printed);
+    }
+    const QString report =
+        QString::fromStdString(batch::reportText(both, false, static_cast<batch::Output>(output)));
+    QVERIFY2(said.contains(report), qPrintable(said + QStringLiteral("\n---\n") + report));
+    QCOMPARE(editorNews, windowNews);
+    QCOMPARE(newsIn(said), windowNews);
+    if (!news.isEmpty()) QVERIFY2(windowNews.contains(news), qPrintable(windowNews));
+    // Each front end's job is named after the book; what the queue holds is taken back.
+    const std::vector<int> jobs =
+        uitest::jobIdsOf(realServer, queue.toUtf8().constData(), "年賀状宛名 three.csv");
+    QVERIFY(jobs.size() >= 3);
+    if (queue == QStringLiteral("PomekiHeld")) {
+      const std::vector<int> held = uitest::newJobs(jobsBefore, jobs);
+      QCOMPARE(held.size(), std::size_t{3});
+      for (const int job : held) QVERIFY(print::cups::cancelJob("PomekiHeld", job));
     }
   }
 

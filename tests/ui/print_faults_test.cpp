@@ -105,24 +105,6 @@ class PrivateScheduler {
   QByteArray socket_;
 };
 
-// Every CUPS call of this process, on every thread, goes to `server` while it lives.
-class ServerSwitch {
- public:
-  explicit ServerSwitch(const QByteArray& server) : before_(cupsServer()) {
-    qputenv("CUPS_SERVER", server);  // read by the threads that start from now on
-    cupsSetServer(server.constData());
-  }
-  ~ServerSwitch() {
-    qputenv("CUPS_SERVER", before_);
-    cupsSetServer(before_.constData());
-  }
-  ServerSwitch(const ServerSwitch&) = delete;
-  ServerSwitch& operator=(const ServerSwitch&) = delete;
-
- private:
-  QByteArray before_;
-};
-
 // A file CUPS takes as a PDF document, large enough to take several writes.
 QString documentFile(const QTemporaryDir& folder) {
   const QString path = folder.filePath(QStringLiteral("document.pdf"));
@@ -235,7 +217,7 @@ class PrintFaultsTest : public QObject {
     window.destination().queue = QStringLiteral("PomekiPDF");
     auto* label = child<QLabel>(&window, "Label4");
     {
-      const ServerSwitch through(slow.socket());
+      const uitest::ServerSwitch through(slow.socket());
       QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
       QTRY_VERIFY_WITH_TIMEOUT(label->text().contains(QStringLiteral("印刷される場合があります")),
                                20000);
@@ -313,7 +295,7 @@ class PrintFaultsTest : public QObject {
     window.destination().queue = QStringLiteral("PomekiPDF");
     auto* label = child<QLabel>(&window, "Label4");
     {
-      const ServerSwitch through(slow.socket());
+      const uitest::ServerSwitch through(slow.socket());
       QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
       const QString first = label->text();
       QVERIFY2(first.contains(QStringLiteral("は印刷される場合があります")), qPrintable(first));
@@ -353,7 +335,8 @@ class PrintFaultsTest : public QObject {
             : folder_.filePath(QStringLiteral("missing.pdf")).toStdString();
     print::cups::Submission sent;
     {
-      const ServerSwitch through(cut ? proxy.socket() : QByteArray(proxy.realServer().c_str()));
+      const uitest::ServerSwitch through(cut ? proxy.socket()
+                                             : QByteArray(proxy.realServer().c_str()));
       sent = print::cups::submitPdf("PomekiStopped", document, "cancelled", "");
     }
 
@@ -401,7 +384,7 @@ class PrintFaultsTest : public QObject {
     window.openFile(uitest::exampleFile());
     QString message;
     {
-      const ServerSwitch through(server);
+      const uitest::ServerSwitch through(server);
       QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
       message = child<QLabel>(&window, "Label4")->text();
     }
@@ -439,7 +422,7 @@ class PrintFaultsTest : public QObject {
         uitest::jobIdsOf(silent.realServer(), "PomekiPDF", "after the stop");
     print::cups::Submission sent;
     {
-      const ServerSwitch through(silent.socket());
+      const uitest::ServerSwitch through(silent.socket());
       sent = print::cups::submitPdf("PomekiStopped", document, "live", "");
     }
     QVERIFY(sent.jobId > 0);

@@ -222,6 +222,24 @@ class SlowScheduler {
   std::thread worker_;
 };
 
+// Every CUPS call of this process, on every thread, goes to `server` while it lives.
+class ServerSwitch {
+ public:
+  explicit ServerSwitch(const QByteArray& server) : before_(cupsServer()) {
+    qputenv("CUPS_SERVER", server);  // read by the threads that start from now on
+    cupsSetServer(server.constData());
+  }
+  ~ServerSwitch() {
+    qputenv("CUPS_SERVER", before_);
+    cupsSetServer(before_.constData());
+  }
+  ServerSwitch(const ServerSwitch&) = delete;
+  ServerSwitch& operator=(const ServerSwitch&) = delete;
+
+ private:
+  QByteArray before_;
+};
+
 // The ids of the jobs a queue of the real scheduler has had, finished or not, whose title
 // holds `titled`, asked on a connection of their own whatever server the calling thread uses.
 // Other tests may print to the same queue meanwhile: their jobs have other titles.

@@ -2,13 +2,17 @@
 
 #include <cups/cups.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "paint/fonts.h"
 #include "print/process_setup.h"
@@ -103,5 +107,25 @@ inline QString lastJobTitle(const QString& queue) {
   cupsFreeJobs(count, jobs);
   return title;
 }
+
+// Answers every question box with `button` while it runs.
+class Answerer {
+ public:
+  explicit Answerer(QMessageBox::StandardButton button) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, button] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked << box->text();
+        over << box->parentWidget();
+        box->button(button)->click();
+      }
+    });
+    timer_.start(10);
+  }
+  QStringList asked;
+  QList<QWidget*> over;  // the window each question was asked over
+
+ private:
+  QTimer timer_;
+};
 
 }  // namespace pomeki::uitest
