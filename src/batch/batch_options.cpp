@@ -41,11 +41,7 @@ std::string badValue(const std::string& option, const std::string& value, const 
   return option + " " + value + ": " + japanese + " / " + english;
 }
 
-}  // namespace
-
-namespace {
-
-// The help's lists: the options that print, the conversions, and (no list) the postcodes'.
+// What each option sets in the options; why its value is refused, or empty.
 std::string setPdf(Options& o, const std::string&, const std::string& value) {
   o.pdf = value;
   return {};
