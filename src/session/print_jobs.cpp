@@ -151,7 +151,9 @@ PrintPlan printRange(Window& window) {
   if (refusal != RangeRefusal::None) return {};
   if (!printerReady(window)) return {};
 
-  const auto [first, last] = range.numbers();
+  // Named, not bound, so that the planner can capture them.
+  const std::size_t first = range.numbers().first;
+  const std::size_t last = range.numbers().second;
   std::u32string warnings;
   const JobRun run = runJob(
       jobOf(window),
