@@ -378,25 +378,25 @@ std::optional<int> BatchPrinter::setUpPrinter() {
   // A profile's printer when no other is named.
   if (queue.empty() && profileQueue_) queue = profileQueue_->toStdString();
   if (queue.empty()) {
-    const print::cups::Queues queues = print::cups::listQueues();
-    if (queues.reach != print::cups::Reach::Answered) {
-      say(print::cupsUnreachable(queues.reach));
+    const print::DefaultQueue found = print::defaultQueue();
+    if (found.reach != print::cups::Reach::Answered) {
+      say(print::cupsUnreachable(found.reach));
       return kOutputFailed;
     }
-    queue = queues.defaultName;
+    queue = found.name.toStdString();
   }
   if (queue.empty()) {
     say("既定のプリンタがありません。--printer か --pdf を指定してください / no default "
         "printer");
     return kOutputFailed;
   }
-  destination_.queue = QString::fromStdString(queue);
-  const std::u32string problem = print::cupsQueueProblem(destination_.queue);
+  const QString name = QString::fromStdString(queue);
+  const std::u32string problem = print::cupsQueueProblem(name);
   if (!problem.empty()) {
     say(problem);
     return kOutputFailed;
   }
-  choosePaper();
+  destination_.chooseQueue(name);
   if (!destination_.paper.isPostcard()) {
     say("「" + queue +
         "」には はがき（100 × 148 mm）の用紙がありません / the printer offers no "
@@ -405,27 +405,14 @@ std::optional<int> BatchPrinter::setUpPrinter() {
   return std::nullopt;
 }
 
-void BatchPrinter::choosePaper() {
-  // The queue's postcard, found by its size, with the printable area its driver reports.
-  const print::cups::QueueState state =
-      print::cups::queueState(destination_.queue.toStdString(), true);
-  const std::vector<print::Paper> papers = print::papersOf(state.media);
-  const int chosen = print::preferredPaper(papers, QString::fromStdString(state.defaultMedia));
-  if (chosen >= 0) destination_.paper = papers[static_cast<std::size_t>(chosen)];
-}
-
 void BatchPrinter::chooseCheckedQueue() {
   // The queue named, else the default one as a print would take; without either the cards are
   // measured as a PDF file would hold them.
   std::string queue = options_.printer;
   if (queue.empty() && profileQueue_) queue = profileQueue_->toStdString();
-  if (queue.empty()) {
-    const print::cups::Queues queues = print::cups::listQueues();
-    if (queues.reach == print::cups::Reach::Answered) queue = queues.defaultName;
-  }
+  if (queue.empty()) queue = print::defaultQueue().name.toStdString();
   if (queue.empty()) return;
-  destination_.queue = QString::fromStdString(queue);
-  choosePaper();
+  destination_.chooseQueue(QString::fromStdString(queue));
 }
 
 void BatchPrinter::printCards(print::PrinterSurface& surface) {

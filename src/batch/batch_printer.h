@@ -41,8 +41,6 @@ class BatchPrinter {
   int printCalibrationCard();
   // Sets up the printer for a PDF file or a CUPS queue; an exit status when there is none.
   std::optional<int> setUpPrinter();
-  // Takes the postcard of the destination's queue, with its printable area, when it has one.
-  void choosePaper();
   // For a check: the queue whose printable area the cards are measured against, if any.
   void chooseCheckedQueue();
   // Makes, checks and (unless checking) prints every card of the range.

@@ -113,6 +113,14 @@ card::PrintArea PrintDestination::area() const {
                            paper.bottomMm);
 }
 
+void PrintDestination::chooseQueue(const QString& name) {
+  queue = name;
+  const cups::QueueState state = cups::queueState(name.toStdString(), true);
+  const std::vector<Paper> papers = papersOf(state.media);
+  const int chosen = preferredPaper(papers, QString::fromStdString(state.defaultMedia));
+  if (chosen >= 0) paper = papers[static_cast<std::size_t>(chosen)];
+}
+
 std::string PrintDestination::pdfPath() const {
   return pdfBytes.empty() ? QFile::encodeName(pdfFile).toStdString() : pdfBytes;
 }

@@ -51,6 +51,10 @@ struct PrintDestination {
   card::PrintArea area() const;
   // The path the PDF file is opened at: the bytes that were checked are the bytes written.
   std::string pdfPath() const;
+  // Sends the jobs to `queue`, on the paper the program prefers among those the queue offers
+  // (preferredPaper, with the printable area its driver reports); the paper stays as it was
+  // when the queue offers none or cannot be asked.
+  void chooseQueue(const QString& name);
 };
 
 }  // namespace pomeki::print

@@ -68,11 +68,7 @@ std::u32string Form1::chooseDefaultDestination() {
   if (!destination_.queue.isEmpty() || !destination_.pdfFile.isEmpty()) return {};
   const print::DefaultQueue queue = print::defaultQueue();
   if (queue.name.isEmpty()) return queue.problem;
-  const print::cups::QueueState state = print::cups::queueState(queue.name.toStdString(), true);
-  const std::vector<print::Paper> papers = print::papersOf(state.media);
-  const int chosen = print::preferredPaper(papers, QString::fromStdString(state.defaultMedia));
-  destination_.queue = queue.name;
-  if (chosen >= 0) destination_.paper = papers[static_cast<std::size_t>(chosen)];
+  destination_.chooseQueue(queue.name);
   return {};
 }
 
