@@ -215,6 +215,21 @@ class FrontEndsTest : public QObject {
       QVERIFY2(marked ? now.contains(year.toUtf8() + "送") : now == before, frontEnd);
     };
 
+    // Once a front end handed the job over: the sent line, then the marks on a good queue or the
+    // news of the job on another, which `jobNews` takes without its id.
+    const auto awaitTheJob = [&](ui::Form1& window, QString& jobNews, const char* frontEnd) {
+      auto* label = child<QLabel>(&window, "Label4");
+      QVERIFY2(label->text().contains(QStringLiteral("2枚を %1 に送りました").arg(queue)),
+               qPrintable(label->text()));
+      if (marked) {
+        QTRY_VERIFY_WITH_TIMEOUT(uitest::bytesOf(path) != before, 30000);
+      } else {
+        QTRY_VERIFY_WITH_TIMEOUT(label->text().contains(news), 30000);
+      }
+      jobNews = newsIn(label->text());
+      expectMarks(frontEnd);
+    };
+
     const std::string realServer = cupsServer();  // asked whatever scheduler a front end uses
     const std::vector<int> jobsBefore =
         uitest::jobIdsOf(realServer, queue.toUtf8().constData(), "年賀状宛名 three.csv");
@@ -230,16 +245,8 @@ class FrontEndsTest : public QObject {
       uitest::Answerer yes(QMessageBox::Yes);
       child<QLineEdit>(&window, "Text4")->setText(QStringLiteral("1"));
       QTest::mouseClick(child<QPushButton>(&window, "Command3"), Qt::LeftButton);
-      auto* label = child<QLabel>(&window, "Label4");
-      QVERIFY2(label->text().contains(QStringLiteral("2枚を %1 に送りました").arg(queue)),
-               qPrintable(label->text()));
-      if (marked) {
-        QTRY_VERIFY_WITH_TIMEOUT(uitest::bytesOf(path) != before, 30000);
-      } else {
-        QTRY_VERIFY_WITH_TIMEOUT(label->text().contains(news), 30000);
-      }
-      windowNews = newsIn(label->text());
-      expectMarks("the main window");
+      awaitTheJob(window, windowNews, "the main window");
+      if (QTest::currentTestFailed()) return;
     }
 
     // The book editor: all of the book.
@@ -254,18 +261,10 @@ class FrontEndsTest : public QObject {
       QVERIFY(editor != nullptr);
       uitest::Answerer yes(QMessageBox::Yes);
       child<QPushButton>(editor, "printAll")->click();
-      auto* label = child<QLabel>(&window, "Label4");
-      if (marked) {
-        QTRY_VERIFY_WITH_TIMEOUT(uitest::bytesOf(path) != before, 30000);
-      } else {
-        QTRY_VERIFY_WITH_TIMEOUT(label->text().contains(news), 30000);
-      }
-      QVERIFY2(label->text().contains(QStringLiteral("2枚を %1 に送りました").arg(queue)),
-               qPrintable(label->text()));
-      editorNews = newsIn(label->text());
+      awaitTheJob(window, editorNews, "the editor");
+      if (QTest::currentTestFailed()) return;
       QCOMPARE(yes.asked.first(),
                QStringLiteral("2枚を %1 に印刷します。よろしいですか？").arg(queue));
-      expectMarks("the editor");
       editor->close();
     }
 
