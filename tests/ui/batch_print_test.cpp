@@ -37,7 +37,6 @@ using namespace pomeki;
 using pomeki::uitest::bytesOf;
 using pomeki::uitest::cardName;
 using pomeki::uitest::child;
-using pomeki::uitest::lastJobTitle;
 using pomeki::uitest::writeFile;
 
 namespace {
@@ -1046,11 +1045,16 @@ class BatchPrintTest : public QObject {
   }
 
   void aQueueGetsANamedJob() {
+    // Found by its title among the queue's jobs: other test programs print to it meanwhile.
+    const std::string server = cupsServer();
+    const std::vector<int> before = uitest::jobIdsOf(server, "PomekiPDF", "年賀状宛名 short.csv 1");
     const Run run = printBatch(
         folder_.path(), {QStringLiteral("--printer"), QStringLiteral("PomekiPDF"),
                          QStringLiteral("--to"), QStringLiteral("1"), QStringLiteral("short.csv")});
     QCOMPARE(run.status, 0);
-    QCOMPARE(lastJobTitle(QStringLiteral("PomekiPDF")), QStringLiteral("年賀状宛名 short.csv 1"));
+    const std::vector<int> added =
+        uitest::newJobs(before, uitest::jobIdsOf(server, "PomekiPDF", "年賀状宛名 short.csv 1"));
+    QCOMPARE(added.size(), std::size_t{1});
   }
 
   // A scheduler that answers the document after 8 s: the job is there and prints, so the
